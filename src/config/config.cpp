@@ -1,0 +1,108 @@
+#include "config/config.h"
+
+#include "config/settings_keys.h"
+#include "config/settings_values.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#ifndef ORVANTA_VERSION
+#define ORVANTA_VERSION ""
+#endif
+
+namespace orvanta::Config {
+namespace {
+
+Settings* boundSettings = nullptr;
+Environment* boundEnvironment = nullptr;
+
+Url defaultBase()
+{
+    static const Url url = *Url::parse(defaultBaseUrl);
+    return url;
+}
+
+} // namespace
+
+void bind(Settings& settings, Environment& environment)
+{
+    boundSettings = &settings;
+    boundEnvironment = &environment;
+}
+
+Settings& settings()
+{
+    assert(boundSettings != nullptr && "Config::bind must run first");
+    return *boundSettings;
+}
+
+Environment& environment()
+{
+    assert(boundEnvironment != nullptr && "Config::bind must run first");
+    return *boundEnvironment;
+}
+
+Url base()
+{
+    // A relative reference would leave every service address unresolvable, so only an absolute
+    // URL replaces the default.
+    if (const auto stored = settings::string(settings(), SettingsKey::baseUrl)) {
+        if (auto url = Url::parse(*stored)) return *url;
+    }
+    return defaultBase();
+}
+
+std::string serviceHost()
+{
+    const Url current = base();
+    return current.host().empty() ? defaultBase().host() : current.host();
+}
+
+Url url(std::string_view path, const QueryPairs& query)
+{
+    std::string joined;
+    for (size_t i = 0; i < query.size(); ++i) {
+        const auto& [name, value] = query[i];
+        if (i > 0) joined += '&';
+        joined += name;
+        joined += '=';
+        joined += percentEncode(value);
+    }
+    // The path is resolved on its own and the pairs appended as written, because names go out
+    // unencoded and need not be valid in a strict URL grammar.
+    auto resolved = base().resolve(path);
+    // Paths are the callers' own literals, so one that does not resolve is a programming error.
+    if (!resolved) {
+        assert(false && "Config::url was given a path that does not form a URL");
+        std::abort();
+    }
+    return resolved->withQuery(joined);
+}
+
+std::string version()
+{
+    const std::string_view compiled = ORVANTA_VERSION;
+    return compiled.empty() ? std::string("0") : std::string(compiled);
+}
+
+std::filesystem::path systemDownloads()
+{
+    if (auto folder = environment().downloadsFolder(); folder && !folder->empty()) return *folder;
+    return environment().homeFolder() / "Downloads";
+}
+
+std::filesystem::path downloadDir()
+{
+    if (const auto stored = settings::string(settings(), SettingsKey::downloadDir)) {
+        std::error_code error;
+        if (!stored->empty() && std::filesystem::is_directory(*stored, error)) return std::filesystem::path(*stored);
+    }
+    return systemDownloads();
+}
+
+bool downloadAsk()
+{
+    return settings::boolObject(settings(), SettingsKey::downloadAsk, true);
+}
+
+} // namespace orvanta::Config

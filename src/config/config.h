@@ -1,0 +1,47 @@
+#pragma once
+
+#include "config/url.h"
+#include "platform/environment.h"
+#include "platform/settings.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Which service the application talks to, how its addresses are built, which version this is and
+// where downloads go. Config keeps no state of its own: every read goes to the stored settings
+// anew, so a setting changed while the application runs applies at the next use.
+namespace orvanta::Config {
+
+using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr std::string_view defaultBaseUrl = "https://workspace.orvanta.example";
+
+inline constexpr std::array<std::string_view, 3> authPaths = {
+    "/auth/google/start",
+    "/auth/microsoft/start",
+    "/auth/google/workspace",
+};
+
+// The process's settings store and environment, as the platform provides them. Set once at start
+// (and by tests); both must outlive every use.
+void bind(Settings& settings, Environment& environment);
+Settings& settings();
+Environment& environment();
+
+// "BaseURL" when it is an absolute URL that parses unchanged, the default otherwise.
+Url base();
+// The host of `base`, or of the default base URL when the base has none.
+std::string serviceHost();
+// The path with "?" and the pairs (names as given, values percent-encoded), resolved against `base`.
+Url url(std::string_view path, const QueryPairs& query);
+
+std::string version();
+std::filesystem::path downloadDir();
+std::filesystem::path systemDownloads();
+bool downloadAsk();
+
+} // namespace orvanta::Config

@@ -1,0 +1,67 @@
+#include "config/settings_values.h"
+
+namespace orvanta::settings {
+namespace {
+
+bool stringIsTrue(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i == text.size()) return false;
+    const char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+} // namespace
+
+bool boolObject(const Settings& settings, std::string_view key, bool fallback)
+{
+    const auto value = settings.read(key);
+    return value && value->is_boolean() ? value->get<bool>() : fallback;
+}
+
+bool boolValue(const Settings& settings, std::string_view key)
+{
+    const auto value = settings.read(key);
+    if (!value) return false;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number_integer()) return value->get<std::int64_t>() != 0;
+    if (value->is_number()) return value->get<double>() != 0.0;
+    if (value->is_string()) return stringIsTrue(value->get_ref<const std::string&>());
+    return false;
+}
+
+std::optional<std::string> string(const Settings& settings, std::string_view key)
+{
+    const auto value = settings.read(key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::vector<std::string> stringList(const Settings& settings, std::string_view key)
+{
+    const auto value = settings.read(key);
+    std::vector<std::string> out;
+    if (!value || !value->is_array()) return out;
+    for (const auto& item : *value) {
+        if (!item.is_string()) return {};
+        out.push_back(item.get<std::string>());
+    }
+    return out;
+}
+
+std::vector<std::int64_t> integerList(const Settings& settings, std::string_view key)
+{
+    const auto value = settings.read(key);
+    std::vector<std::int64_t> out;
+    if (!value || !value->is_array()) return out;
+    for (const auto& item : *value) {
+        if (!item.is_number_integer()) return {};
+        out.push_back(item.get<std::int64_t>());
+    }
+    return out;
+}
+
+} // namespace orvanta::settings

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/web_view.h"
+#include "platform/window.h"
+
+#include <memory>
+
+namespace orvanta {
+
+// Makes the desktop's own objects for the core.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    virtual std::unique_ptr<WebView> makeWebView(const WebViewConfig& config) = 0;
+    // The window's content shows `content`, with room above it for the window's own layers.
+    virtual std::unique_ptr<Window> makeWindow(const WindowSpec& spec, WebView& content) = 0;
+};
+
+} // namespace orvanta

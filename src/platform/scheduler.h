@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace orvanta {
+
+using Duration = std::chrono::milliseconds;
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// A piece of delayed or repeating work on the main queue. Dropping the handle does not cancel
+// it: like a run-loop timer, it lives until it has run or is cancelled.
+class Cancellable {
+public:
+    virtual ~Cancellable() = default;
+    virtual void cancel() = 0;
+    virtual bool isCancelled() const = 0;
+};
+
+// The main queue with its clock. Everything it runs, runs on the main thread.
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+
+    virtual void post(std::function<void()> work) = 0;
+    virtual std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) = 0;
+    // Repeats every interval; the platform may fire up to `tolerance` late to save power.
+    virtual std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) = 0;
+    virtual TimePoint now() const = 0;
+};
+
+} // namespace orvanta

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/geometry.h"
+#include "platform/scheduler.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace orvanta {
+
+// A message that a page posted to the application's channel, with the host of the frame that
+// really sent it (empty for frames without a host, such as blank or data documents).
+struct ScriptMessage {
+    std::string frameHost;
+    nlohmann::json body;
+};
+
+class ScriptMessageHandler {
+public:
+    virtual ~ScriptMessageHandler() = default;
+    virtual void didReceiveScriptMessage(const ScriptMessage& message) = 0;
+};
+
+// How the web view is built. The web view keeps `messageHandler` strongly for its whole life.
+struct WebViewConfig {
+    std::string userAgentSuffix;
+    bool elementFullScreen = false;
+    bool javaScript = true;
+    bool backForwardGestures = false;
+    bool magnification = false;
+    Colour underPageColour;
+    bool inspectable = false;
+    std::string messageChannel;
+    std::shared_ptr<ScriptMessageHandler> messageHandler;
+};
+
+struct LoadRequest {
+    std::string url;
+    // A load that has not committed by then fails as timed out.
+    Duration timeout{0};
+};
+
+struct NavigationError {
+    enum class Kind {
+        Cancelled,   // the load was stopped or replaced by another
+        Interrupted, // the engine ended the load after a policy decision
+        TimedOut,
+        Other,
+    };
+    Kind kind = Kind::Other;
+    std::string domain;
+    int code = 0;
+    std::string message;
+};
+
+// Events of the web view. Every call arrives on the main thread.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    virtual void didStartNavigation() {}
+    virtual void didReceiveRedirect() {}
+    virtual void didCommitNavigation() {}
+    virtual void didFinishNavigation() {}
+    // `provisional`: the load failed before anything of the new page was shown.
+    virtual void didFailNavigation(bool provisional, const NavigationError& error)
+    {
+        (void)provisional;
+        (void)error;
+    }
+    virtual void contentProcessDidTerminate() {}
+};
+
+class WebView {
+public:
+    virtual ~WebView() = default;
+
+    // The web view holds its delegate weakly, and stops calling it once it is gone.
+    virtual void setDelegate(std::weak_ptr<WebViewDelegate> delegate) = 0;
+    virtual void load(const LoadRequest& request) = 0;
+    virtual std::string currentUrl() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual std::string userAgent() const = 0;
+};
+
+} // namespace orvanta

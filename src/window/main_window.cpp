@@ -1,0 +1,98 @@
+#include "window/main_window.h"
+
+#include "config/config.h"
+#include "config/contract.h"
+#include "config/settings_keys.h"
+#include "config/settings_values.h"
+#include "window/window_constants.h"
+
+namespace orvanta {
+
+namespace K = MainWindowConstants;
+
+std::shared_ptr<MainWindow> MainWindow::create(MainWindowPorts ports)
+{
+    std::shared_ptr<MainWindow> controller(new MainWindow(ports));
+    controller->finishCreation();
+    return controller;
+}
+
+MainWindow::MainWindow(MainWindowPorts ports)
+    : ports_(ports)
+    , messageHandler_(std::make_shared<WeakHandler>())
+{
+    WebViewConfig config;
+    config.userAgentSuffix = std::string(K::userAgentPrefix) + Config::version();
+    config.elementFullScreen = true;
+    config.javaScript = true;
+    config.messageChannel = std::string(Contract::messageChannel);
+    config.messageHandler = messageHandler_;
+    config.backForwardGestures = true;
+    config.magnification = true;
+    config.underPageColour = K::background;
+    config.inspectable = settings::boolValue(Config::settings(), SettingsKey::inspectable);
+    webView_ = ports_.desktop.makeWebView(config);
+
+    WindowSpec spec;
+    spec.title = std::string(K::title);
+    spec.titleVisible = false;
+    spec.contentSize = K::contentSize;
+    spec.minimumSize = K::minimumSize;
+    spec.background = K::background;
+    spec.lightAppearance = true;
+    spec.resizable = true;
+    spec.tabbing = false;
+    window_ = ports_.desktop.makeWindow(spec, *webView_);
+}
+
+// Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.
+void MainWindow::finishCreation()
+{
+    window_->setDelegate(weak_from_this());
+    window_->centre();
+    frameAutosave_ = std::make_shared<FrameAutosave>(ports_.windowState, ports_.scheduler,
+                                                     std::string(K::frameAutosaveName), K::minimumSize);
+    // A frame saved by an earlier run wins over the centred first placement.
+    if (const auto saved = frameAutosave_->saved()) window_->setFrame(*saved);
+
+    webView_->setDelegate(weak_from_this());
+    messageHandler_->target = weak_from_this();
+
+    load(Contract::startPage);
+}
+
+void MainWindow::load(std::string_view path)
+{
+    const auto address = Config::base().resolve(path);
+    if (!address) {
+        ports_.log.line("Orvanta Laden: keine gültige Adresse, nicht geladen: " + std::string(path));
+        return;
+    }
+    webView_->load(LoadRequest{address->str(), K::loadTimeout});
+}
+
+void MainWindow::saveFrame()
+{
+    frameAutosave_->flush();
+}
+
+bool MainWindow::windowShouldClose()
+{
+    // Closing only hides: the page, its history and its session stay alive for the next showing.
+    window_->hide();
+    return false;
+}
+
+void MainWindow::windowDidChangeFrame(const Rect& frame)
+{
+    frameAutosave_->frameChanged(frame);
+}
+
+void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
+{
+    const auto request = decodePageMessage(message, Config::serviceHost());
+    if (std::holds_alternative<PageRequest::Ignore>(request)) return;
+    if (onPageRequest) onPageRequest(request);
+}
+
+} // namespace orvanta

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/geometry.h"
+#include "platform/scheduler.h"
+
+#include <string_view>
+
+namespace orvanta::MainWindowConstants {
+
+inline constexpr std::string_view title = "Orvanta";
+inline constexpr Size contentSize{1240, 840};
+inline constexpr Size minimumSize{380, 480};
+// The off-white of the window and of the area behind the page.
+inline constexpr Colour background{250, 250, 247, 1.0};
+inline constexpr std::string_view frameAutosaveName = "OrvantaMain";
+inline constexpr std::string_view userAgentPrefix = "Version/17.0 Safari/605.1.15 OrvantaMac/";
+inline constexpr Duration loadTimeout = std::chrono::seconds(60);
+// Moving or resizing sends a stream of frames; only the one the user stops at is saved.
+inline constexpr Duration frameSaveDelay = std::chrono::milliseconds(400);
+
+} // namespace orvanta::MainWindowConstants

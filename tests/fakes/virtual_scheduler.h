@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/scheduler.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace orvanta::testing {
+
+// A main queue on virtual time: nothing runs until the test advances the clock, and then
+// everything due runs in time order, so a one-hour timer is tested in microseconds.
+class VirtualScheduler final : public Scheduler {
+public:
+    void post(std::function<void()> work) override;
+    std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) override;
+    std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) override;
+    TimePoint now() const override { return now_; }
+
+    // Moves the clock forward, running every item that falls due on the way.
+    void advance(Duration by);
+    // Runs what is due now (posted work included) without moving the clock.
+    void runDue() { advance(Duration{0}); }
+    size_t pendingCount() const;
+
+private:
+    struct Item;
+    void schedule(TimePoint when, std::shared_ptr<Item> item);
+
+    TimePoint now_{};
+    std::uint64_t sequence_ = 0;
+    std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Item>> queue_;
+};
+
+} // namespace orvanta::testing

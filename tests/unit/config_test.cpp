@@ -1,0 +1,205 @@
+#include "config/config.h"
+#include "config/language.h"
+#include "config/settings_values.h"
+#include "fakes/core_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace orvanta {
+namespace {
+
+using testing::CoreFixture;
+using Json = nlohmann::json;
+
+class ConfigTest : public CoreFixture {};
+
+TEST_F(ConfigTest, BaseFallsBackToTheDefaultUnlessBaseUrlIsAnAbsoluteUrl)
+{
+    struct Case {
+        const char* name;
+        std::optional<Json> stored;
+        std::string expected;
+    };
+    const std::string fallback(Config::defaultBaseUrl);
+    const Case cases[] = {
+        {"absent", std::nullopt, fallback},
+        {"empty string", Json(""), fallback},
+        {"not a URL", Json("not a url"), fallback},
+        {"relative reference", Json("/vorzimmer"), fallback},
+        {"another type", Json(42), fallback},
+        {"origin", Json("http://127.0.0.1:8080"), "http://127.0.0.1:8080"},
+        {"with a path", Json("https://example.org/sub/"), "https://example.org/sub/"},
+        {"kept unchanged", Json("HTTPS://Example.ORG"), "HTTPS://Example.ORG"},
+    };
+    for (const auto& c : cases) {
+        settings.values = Json::object();
+        if (c.stored) settings.values["BaseURL"] = *c.stored;
+        EXPECT_EQ(Config::base().str(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ConfigTest, ServiceHostIsTheBaseHostOrTheDefaultHost)
+{
+    EXPECT_EQ(Config::serviceHost(), "workspace.orvanta.example");
+    settings.values["BaseURL"] = "http://127.0.0.1:8080";
+    EXPECT_EQ(Config::serviceHost(), "127.0.0.1");
+    settings.values["BaseURL"] = "http://Mixed.Example";
+    EXPECT_EQ(Config::serviceHost(), "Mixed.Example") << "hosts are compared exactly, so kept as written";
+    settings.values["BaseURL"] = "mailto:team@example.org";
+    EXPECT_EQ(Config::serviceHost(), "workspace.orvanta.example") << "a base without a host";
+}
+
+TEST_F(ConfigTest, UrlEncodesValuesAndResolvesAgainstTheBase)
+{
+    struct Case {
+        const char* name;
+        const char* base;
+        const char* path;
+        Config::QueryPairs query;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"sign-in start", "https://w.example", "/auth/app/start", {{"next", "/vorzimmer?x=1"}},
+         "https://w.example/auth/app/start?next=%2Fvorzimmer%3Fx%3D1"},
+        {"no pairs still ends in ?", "https://w.example", "/auth/app/redeem", {}, "https://w.example/auth/app/redeem?"},
+        {"UTF-8 and space", "https://w.example", "/p", {{"v", "ä b"}}, "https://w.example/p?v=%C3%A4%20b"},
+        {"unreserved unchanged", "https://w.example", "/p", {{"v", "a-b.c_d~e"}}, "https://w.example/p?v=a-b.c_d~e"},
+        {"name never encoded", "https://w.example", "/p", {{"a name", "1"}}, "https://w.example/p?a name=1"},
+        {"duplicates kept in order", "https://w.example", "/p", {{"t", "1"}, {"n", "2"}, {"t", "3"}},
+         "https://w.example/p?t=1&n=2&t=3"},
+        {"absolute path drops the base path", "https://w.example/sub/", "/auth/app/start", {{"next", "/"}},
+         "https://w.example/auth/app/start?next=%2F"},
+        {"port kept", "http://127.0.0.1:8080", "/p", {{"k", "v"}}, "http://127.0.0.1:8080/p?k=v"},
+    };
+    for (const auto& c : cases) {
+        settings.values["BaseURL"] = c.base;
+        EXPECT_EQ(Config::url(c.path, c.query).str(), c.expected) << c.name;
+    }
+}
+
+TEST(UrlTest, ParseAcceptsOnlyCompleteAbsoluteUrls)
+{
+    EXPECT_TRUE(Url::parse("https://example.org/a?b=c#d"));
+    EXPECT_TRUE(Url::parse("http://[::1]:8080/"));
+    EXPECT_FALSE(Url::parse(""));
+    EXPECT_FALSE(Url::parse("example.org"));
+    EXPECT_FALSE(Url::parse("https://exa mple.org/"));
+    EXPECT_FALSE(Url::parse("https://example.org/\xC3\xA4")) << "raw non-ASCII would need changing to parse";
+
+    const auto url = Url::parse("http://[::1]:8080/a/b?q=1");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->host(), "::1");
+    EXPECT_EQ(url->port(), "8080");
+    EXPECT_EQ(url->path(), "/a/b");
+    EXPECT_EQ(url->query(), "q=1");
+}
+
+TEST(UrlTest, ResolveFollowsRfc3986)
+{
+    const auto base = *Url::parse("http://a/b/c/d;p?q");
+    // Normal examples of RFC 3986, section 5.4.1.
+    const std::pair<const char*, const char*> cases[] = {
+        {"g", "http://a/b/c/g"},     {"./g", "http://a/b/c/g"},   {"/g", "http://a/g"},
+        {"//g", "http://g"},         {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"}, {"../g", "http://a/b/g"}, {"../../g", "http://a/g"},
+    };
+    for (const auto& [reference, expected] : cases) {
+        const auto resolved = base.resolve(reference);
+        ASSERT_TRUE(resolved) << reference;
+        EXPECT_EQ(resolved->str(), expected) << reference;
+    }
+    EXPECT_FALSE(base.resolve("a path with spaces"));
+}
+
+class DownloadFolderTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("orvanta-config-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "chosen");
+        std::ofstream(folder / "a-file") << "x";
+        environment.downloads = folder / "Downloads";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(DownloadFolderTest, DownloadDirIsTheStoredFolderOnlyWhileItExists)
+{
+    struct Case {
+        const char* name;
+        std::optional<Json> stored;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, folder / "Downloads"},
+        {"existing folder", Json((folder / "chosen").string()), folder / "chosen"},
+        {"a file", Json((folder / "a-file").string()), folder / "Downloads"},
+        {"removed folder", Json((folder / "gone").string()), folder / "Downloads"},
+        {"another type", Json(true), folder / "Downloads"},
+        {"tilde is not expanded", Json("~"), folder / "Downloads"},
+    };
+    for (const auto& c : cases) {
+        settings.values = Json::object();
+        if (c.stored) settings.values["DownloadDir"] = *c.stored;
+        EXPECT_EQ(Config::downloadDir(), c.expected) << c.name;
+        if (c.stored) {
+            EXPECT_EQ(settings.values["DownloadDir"], *c.stored) << c.name << ": the stored value stays";
+        }
+    }
+}
+
+TEST_F(DownloadFolderTest, SystemDownloadsFallsBackToTheHomeFolder)
+{
+    environment.downloads.reset();
+    environment.home = "/home/anna";
+    EXPECT_EQ(Config::systemDownloads(), "/home/anna/Downloads");
+}
+
+TEST_F(ConfigTest, DownloadAskCountsOnlyABoolean)
+{
+    const std::pair<std::optional<Json>, bool> cases[] = {
+        {std::nullopt, true}, {Json(false), false}, {Json(true), true}, {Json("false"), true}, {Json(0), true},
+    };
+    for (const auto& [stored, expected] : cases) {
+        settings.values = Json::object();
+        if (stored) settings.values["DownloadAsk"] = *stored;
+        EXPECT_EQ(Config::downloadAsk(), expected) << (stored ? stored->dump() : "absent");
+    }
+}
+
+TEST_F(ConfigTest, LenientBooleanReadingAcceptsNumbersAndWords)
+{
+    const std::pair<Json, bool> cases[] = {
+        {Json(true), true},   {Json(false), false}, {Json(1), true},      {Json(0), false},   {Json(0.5), true},
+        {Json("YES"), true},  {Json("true"), true}, {Json(" 007"), true}, {Json("no"), false}, {Json("0"), false},
+        {Json(""), false},    {Json::array({1}), false},
+    };
+    for (const auto& [stored, expected] : cases) {
+        settings.values["Inspectable"] = stored;
+        EXPECT_EQ(settings::boolValue(settings, "Inspectable"), expected) << stored.dump();
+    }
+    settings.values.erase("Inspectable");
+    EXPECT_FALSE(settings::boolValue(settings, "Inspectable"));
+}
+
+TEST_F(ConfigTest, VersionIsNeverEmpty)
+{
+    EXPECT_FALSE(Config::version().empty());
+}
+
+TEST(LanguageTest, GermanOnlyWhenTheFirstLanguageIsGerman)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(languageFor(V{}), Language::German);
+    EXPECT_EQ(languageFor(V{"de_DE.UTF-8", "en"}), Language::German);
+    EXPECT_EQ(languageFor(V{"de"}), Language::German);
+    EXPECT_EQ(languageFor(V{"en_GB", "de"}), Language::English);
+    EXPECT_EQ(languageFor(V{"C"}), Language::English);
+}
+
+} // namespace
+} // namespace orvanta
