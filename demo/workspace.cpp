@@ -1,0 +1,246 @@
+// The local workspace stand-in: a small service that answers what the desktop application
+// relies on, for the demo and for every end-to-end test. It listens on 127.0.0.1 only.
+#include "pages.h"
+#include "request_log.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+using workspace::PageContext;
+
+constexpr const char* sessionCookie = "orvanta_session";
+
+struct Options {
+    int port = 0;
+    std::string recordFile;
+    bool beacon = false;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            options.port = std::atoi(argv[++i]);
+        } else if (arg == "--record" && i + 1 < argc) {
+            options.recordFile = argv[++i];
+        } else if (arg == "--beacon") {
+            options.beacon = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string randomToken()
+{
+    static std::mutex mutex;
+    static std::random_device device;
+    std::lock_guard lock(mutex);
+    std::string token;
+    static constexpr char hex[] = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i) token += hex[device() % 16];
+    return token;
+}
+
+class Sessions {
+public:
+    std::string open(const std::string& name)
+    {
+        std::lock_guard lock(mutex_);
+        const std::string token = randomToken();
+        sessions_[token] = {name, randomToken()};
+        return token;
+    }
+    void close(const std::string& token)
+    {
+        std::lock_guard lock(mutex_);
+        sessions_.erase(token);
+    }
+    // The signed-in user's name and CSRF token, if the request carries a live session.
+    std::optional<std::pair<std::string, std::string>> find(const httplib::Request& request)
+    {
+        const std::string token = cookieValue(request, sessionCookie);
+        std::lock_guard lock(mutex_);
+        const auto found = sessions_.find(token);
+        if (token.empty() || found == sessions_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    static std::string cookieValue(const httplib::Request& request, const std::string& name)
+    {
+        const std::string header = request.get_header_value("Cookie");
+        size_t position = 0;
+        while (position < header.size()) {
+            size_t end = header.find(';', position);
+            if (end == std::string::npos) end = header.size();
+            std::string pair = header.substr(position, end - position);
+            pair.erase(0, pair.find_first_not_of(' '));
+            if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
+            position = end + 1;
+        }
+        return {};
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::pair<std::string, std::string>> sessions_;
+};
+
+std::string queryOf(const httplib::Request& request)
+{
+    const auto mark = request.target.find('?');
+    return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = parseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: orvanta-workspace [--port N] [--record FILE] [--beacon]\n");
+        return 2;
+    }
+
+    httplib::Server server;
+    workspace::RequestLog log(options->recordFile);
+    Sessions sessions;
+    const std::string visitorCsrf = randomToken();
+
+    auto context = [&](const httplib::Request& request) {
+        PageContext page;
+        page.beacon = options->beacon;
+        if (const auto session = sessions.find(request)) {
+            page.signedIn = true;
+            page.userName = session->first;
+            page.csrfToken = session->second;
+        } else {
+            page.csrfToken = visitorCsrf;
+        }
+        return page;
+    };
+    auto html = [](httplib::Response& response, const std::string& body, int status = 200) {
+        response.status = status;
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(body, "text/html; charset=utf-8");
+    };
+
+    server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
+        log.record(request.method, request.target, request.get_header_value("User-Agent"),
+                   sessions.find(request).has_value(), request.get_header_value("Host"));
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    // Section pages of the workspace.
+    for (const char* path : {"/vorzimmer", "/inbox", "/termine", "/kontakte", "/netzwerk", "/rechnungen", "/prefs",
+                             "/vorgaenge"}) {
+        server.Get(path, [&, path = std::string(path)](const httplib::Request& request, httplib::Response& response) {
+            html(response, workspace::sectionPage(path, queryOf(request), context(request)));
+        });
+    }
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/vorzimmer"); });
+
+    server.Get("/arbeitsplatz", [&](const httplib::Request& request, httplib::Response& response) {
+        const auto* item = workspace::findCase(std::atoll(request.get_param_value("v").c_str()));
+        if (item == nullptr) return html(response, workspace::notFoundPage(context(request)), 404);
+        html(response, workspace::casePage(*item, context(request)));
+    });
+
+    // A simple local sign-in with a session cookie.
+    server.Get("/anmelden", [&](const httplib::Request& request, httplib::Response& response) {
+        html(response, workspace::signInPage(context(request), ""));
+    });
+    server.Post("/anmelden", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.get_param_value("name");
+        if (request.get_param_value("csrf") != visitorCsrf || name.empty()) {
+            return html(response, workspace::signInPage(context(request), "Anmeldung fehlgeschlagen."), 400);
+        }
+        const std::string token = sessions.open(name);
+        response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
+        response.set_redirect("/vorzimmer");
+    });
+    server.Get("/abmelden", [&](const httplib::Request& request, httplib::Response& response) {
+        sessions.close(Sessions::cookieValue(request, sessionCookie));
+        response.set_header("Set-Cookie", std::string(sessionCookie) + "=; Path=/; Max-Age=0");
+        response.set_redirect("/vorzimmer");
+    });
+
+    // The count of waiting cases for the signed-in session.
+    server.Get("/api/app/badge", [&](const httplib::Request& request, httplib::Response& response) {
+        if (!sessions.find(request)) {
+            response.status = 401;
+            response.set_content(R"({"error":"not signed in"})", "application/json");
+            return;
+        }
+        nlohmann::json recent = nlohmann::json::array();
+        std::int64_t open = 0;
+        for (const auto& item : workspace::sampleCases()) {
+            ++open;
+            if (recent.size() < 5) {
+                recent.push_back({{"id", item.id}, {"lane", item.lane}, {"from", item.from},
+                                  {"subject", item.subject}, {"summary", item.summary}});
+            }
+        }
+        response.set_content(nlohmann::json{{"open", open}, {"recent", recent}}.dump(), "application/json");
+    });
+
+    // The newest version of the desktop application.
+    server.Get("/download/mac.json", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"version":"0.1.0","url":"/download/orvanta-0.1.0.tar.gz"})", "application/json");
+    });
+
+    // Test pages: message posting from frames of this host and of another one, and a slow page.
+    server.Get("/test/bridge", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string host = request.get_header_value("Host");
+        const std::string port = host.substr(host.rfind(':') + 1);
+        const std::string other = host.rfind("127.0.0.1", 0) == 0 ? "http://localhost:" + port : "http://127.0.0.1:" + port;
+        html(response, workspace::bridgeProbePage(other, context(request)));
+    });
+    server.Get("/test/bridge-frame", [&](const httplib::Request&, httplib::Response& response) {
+        html(response, workspace::bridgeProbeFrame());
+    });
+    server.Get("/test/slow", [&](const httplib::Request& request, httplib::Response& response) {
+        const int millis = std::atoi(request.get_param_value("ms").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(millis, 0, 120000)));
+        html(response, workspace::sectionPage("/vorzimmer", "", context(request)));
+    });
+    server.Get("/__loaded", [&](const httplib::Request& request, httplib::Response& response) {
+        log.note("loaded", request.get_param_value("path"));
+        response.status = 204;
+    });
+
+    server.set_error_handler([&](const httplib::Request& request, httplib::Response& response) {
+        if (response.status == 404) html(response, workspace::notFoundPage(context(request)), 404);
+    });
+
+    int port = options->port;
+    if (port == 0) {
+        port = server.bind_to_any_port("127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+        std::fprintf(stderr, "orvanta-workspace: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    if (port <= 0) {
+        std::fprintf(stderr, "orvanta-workspace: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    std::printf("orvanta-workspace listening on http://127.0.0.1:%d\n", port);
+    std::fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
+}

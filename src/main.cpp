@@ -1,0 +1,44 @@
+#include "app/app_delegate.h"
+#include "config/config.h"
+#include "platform/gtk/glib_scheduler.h"
+#include "platform/gtk/gtk_app_shell.h"
+#include "platform/gtk/gtk_desktop.h"
+#include "platform/gtk/gtk_environment.h"
+#include "platform/posix/json_file_settings.h"
+#include "platform/posix/stderr_log.h"
+#include "platform/posix/xdg_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// The application object and its one delegate, for the whole process.
+GtkApplication* app = nullptr;
+std::shared_ptr<orvanta::AppDelegate> delegate;
+
+int main(int argc, char** argv)
+{
+    using namespace orvanta;
+
+    gtk::preferLightAppearanceBeforeStart();
+
+    // The platform's pieces live as long as the process; nothing is torn down before it ends.
+    auto* settings = new JsonFileSettings(xdg::settingsFile());
+    auto* windowState = new JsonFileSettings(xdg::windowStateFile());
+    auto* environment = new gtk::GtkEnvironment();
+    auto* log = new StderrLog();
+    auto* scheduler = new gtk::GlibScheduler();
+    Config::bind(*settings, *environment);
+
+    g_set_prgname("orvanta");
+    app = gtk_application_new(gtk::applicationId, G_APPLICATION_DEFAULT_FLAGS);
+    auto* desktop = new gtk::GtkDesktop(app, {xdg::dataHome() / "orvanta" / "web", xdg::cacheHome() / "orvanta" / "web"});
+
+    delegate = std::make_shared<AppDelegate>(AppPorts{*desktop, *scheduler, *windowState, *log});
+    gtk::GtkAppShell shell(app, delegate);
+    const int status = shell.run(argc, argv);
+
+    // The window, the web view and their engine processes end with the process; tearing them
+    // down one by one after the main loop has stopped would only risk calls into a finished toolkit.
+    std::fflush(nullptr);
+    std::quick_exit(status);
+}

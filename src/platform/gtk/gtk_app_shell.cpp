@@ -1,0 +1,80 @@
+#include "platform/gtk/gtk_app_shell.h"
+
+#include "platform/gtk/gtk_desktop.h"
+
+#include <glib-unix.h>
+
+namespace orvanta::gtk {
+
+GtkAppShell::GtkAppShell(GtkApplication* application, std::weak_ptr<AppDelegate> delegate)
+    : application_(application)
+    , delegate_(std::move(delegate))
+{
+    g_signal_connect(application_, "startup", G_CALLBACK(onStartup), this);
+    g_signal_connect(application_, "activate", G_CALLBACK(onActivate), this);
+    g_signal_connect(application_, "shutdown", G_CALLBACK(onShutdown), this);
+    g_signal_connect(application_, "window-added", G_CALLBACK(onWindowAdded), this);
+}
+
+int GtkAppShell::run(int argc, char** argv)
+{
+    return g_application_run(G_APPLICATION(application_), argc, argv);
+}
+
+// Runs in the first instance only; later starts go to `activate` over the session bus.
+void GtkAppShell::onStartup(GApplication* application, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    // The application holds itself, so hiding its only window never ends it.
+    g_application_hold(application);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onTerminateSignal, application);
+    preferLightAppearance();
+    if (auto delegate = self->delegate_.lock()) delegate->applicationDidFinishLaunching();
+}
+
+void GtkAppShell::onActivate(GApplication*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    // The first activation belongs to the launch, which has shown the window already; every
+    // later one is another start of the application: a reopen.
+    if (!self->launchActivationSeen_) {
+        self->launchActivationSeen_ = true;
+        return;
+    }
+    if (auto delegate = self->delegate_.lock()) delegate->applicationShouldHandleReopen(self->hasVisibleWindows());
+}
+
+void GtkAppShell::onShutdown(GApplication*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    if (auto delegate = self->delegate_.lock()) delegate->applicationWillTerminate();
+}
+
+void GtkAppShell::onWindowAdded(GtkApplication*, GtkWindow* window, gpointer data)
+{
+    g_signal_connect(window, "notify::is-active", G_CALLBACK(onWindowActive), data);
+}
+
+// The application becomes active when one of its windows gets the focus.
+void GtkAppShell::onWindowActive(GObject* window, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    if (!gtk_window_is_active(GTK_WINDOW(window))) return;
+    if (auto delegate = self->delegate_.lock()) delegate->applicationDidBecomeActive();
+}
+
+gboolean GtkAppShell::onTerminateSignal(gpointer application)
+{
+    g_application_quit(G_APPLICATION(application));
+    return G_SOURCE_CONTINUE;
+}
+
+bool GtkAppShell::hasVisibleWindows() const
+{
+    for (GList* item = gtk_application_get_windows(application_); item != nullptr; item = item->next) {
+        if (gtk_widget_get_visible(GTK_WIDGET(item->data))) return true;
+    }
+    return false;
+}
+
+} // namespace orvanta::gtk

@@ -1,0 +1,34 @@
+#include "platform/gtk/gtk_environment.h"
+
+#include <glib.h>
+
+namespace orvanta::gtk {
+
+std::optional<std::string> GtkEnvironment::variable(std::string_view name) const
+{
+    const char* value = g_getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+std::vector<std::string> GtkEnvironment::preferredLanguages() const
+{
+    // LANGUAGE, LC_ALL, LC_MESSAGES and LANG, most preferred first, ending in "C".
+    std::vector<std::string> languages;
+    for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) languages.emplace_back(*name);
+    return languages;
+}
+
+std::filesystem::path GtkEnvironment::homeFolder() const
+{
+    return g_get_home_dir();
+}
+
+std::optional<std::filesystem::path> GtkEnvironment::downloadsFolder() const
+{
+    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (folder == nullptr) return std::nullopt;
+    return std::filesystem::path(folder);
+}
+
+} // namespace orvanta::gtk

@@ -1,0 +1,202 @@
+#include "platform/gtk/gtk_web_view.h"
+
+#include "platform/gtk/page_bridge_scripts.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orvanta::gtk {
+namespace {
+
+GdkRGBA toRgba(const Colour& colour)
+{
+    return GdkRGBA{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha};
+}
+
+NavigationError translate(const GError* error, bool timedOut)
+{
+    NavigationError out;
+    if (timedOut) {
+        out.kind = NavigationError::Kind::TimedOut;
+        out.domain = "WebKitNetworkError";
+        out.code = WEBKIT_NETWORK_ERROR_FAILED;
+        out.message = "The request timed out.";
+        return out;
+    }
+    if (error == nullptr) return out;
+    out.domain = g_quark_to_string(error->domain);
+    out.code = error->code;
+    out.message = error->message != nullptr ? error->message : "";
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+        out.kind = NavigationError::Kind::Cancelled;
+    } else if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+        out.kind = NavigationError::Kind::Interrupted;
+    }
+    return out;
+}
+
+} // namespace
+
+GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
+    : messageHandler_(config.messageHandler)
+{
+    content_ = webkit_user_content_manager_new();
+    installMessageBridge(config);
+
+    WebKitSettings* settings = webkit_settings_new();
+    const std::string engineAgent = webkit_settings_get_user_agent(settings);
+    webkit_settings_set_user_agent(settings, (engineAgent + " " + config.userAgentSuffix).c_str());
+    webkit_settings_set_enable_fullscreen(settings, config.elementFullScreen);
+    webkit_settings_set_enable_javascript(settings, config.javaScript);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, config.backForwardGestures);
+    webkit_settings_set_enable_developer_extras(settings, config.inspectable);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                         "user-content-manager", content_, nullptr));
+    g_object_unref(settings);
+    // The window's container takes its own reference; this one keeps the view for the adapter's
+    // whole life, whatever order the two are torn down in.
+    g_object_ref_sink(view_);
+
+    const GdkRGBA background = toRgba(config.underPageColour);
+    webkit_web_view_set_background_color(view_, &background);
+    // Pinch zoom is the engine's default on touchpads; nothing to switch for magnification.
+
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+}
+
+GtkWebView::~GtkWebView()
+{
+    stopTimeout();
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    g_object_unref(view_);
+    g_object_unref(content_);
+}
+
+void GtkWebView::installMessageBridge(const WebViewConfig& config)
+{
+    if (config.messageChannel.empty()) return;
+    const std::string& channel = config.messageChannel;
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, channel.c_str(), PageBridge::worldName);
+    const std::string signal = "script-message-received::" + channel;
+    g_signal_connect(content_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
+
+    const std::string relay = PageBridge::relayScript(channel);
+    const std::string shim = PageBridge::shimScript(channel);
+    WebKitUserScript* relayScript =
+        webkit_user_script_new_for_world(relay.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, PageBridge::worldName, nullptr, nullptr);
+    WebKitUserScript* shimScript = webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, relayScript);
+    webkit_user_content_manager_add_script(content_, shimScript);
+    webkit_user_script_unref(relayScript);
+    webkit_user_script_unref(shimScript);
+}
+
+void GtkWebView::load(const LoadRequest& request)
+{
+    stopTimeout();
+    timedOut_ = false;
+    webkit_web_view_load_uri(view_, request.url.c_str());
+    // The engine has no time-out of its own for a request, so a load that has not committed in
+    // time is stopped here and reported as timed out.
+    if (request.timeout.count() > 0) {
+        timeoutSource_ = g_timeout_add(static_cast<guint>(request.timeout.count()), onLoadTimeout, this);
+    }
+}
+
+void GtkWebView::stopTimeout()
+{
+    if (timeoutSource_ != 0) g_source_remove(timeoutSource_);
+    timeoutSource_ = 0;
+}
+
+gboolean GtkWebView::onLoadTimeout(gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    self->timeoutSource_ = 0;
+    self->timedOut_ = true;
+    webkit_web_view_stop_loading(self->view_);
+    return G_SOURCE_REMOVE;
+}
+
+std::string GtkWebView::currentUrl() const
+{
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri != nullptr ? uri : "";
+}
+
+bool GtkWebView::isLoading() const
+{
+    return webkit_web_view_is_loading(view_);
+}
+
+std::string GtkWebView::userAgent() const
+{
+    return webkit_settings_get_user_agent(webkit_web_view_get_settings(view_));
+}
+
+void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (event == WEBKIT_LOAD_COMMITTED) self->stopTimeout();
+    auto delegate = self->delegate_.lock();
+    if (!delegate) return;
+    switch (event) {
+    case WEBKIT_LOAD_STARTED: delegate->didStartNavigation(); break;
+    case WEBKIT_LOAD_REDIRECTED: delegate->didReceiveRedirect(); break;
+    case WEBKIT_LOAD_COMMITTED: delegate->didCommitNavigation(); break;
+    case WEBKIT_LOAD_FINISHED: delegate->didFinishNavigation(); break;
+    }
+}
+
+gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    self->stopTimeout();
+    const NavigationError translated = translate(error, self->timedOut_);
+    self->timedOut_ = false;
+    // Before the commit nothing of the new page was shown yet.
+    const bool provisional = event != WEBKIT_LOAD_COMMITTED;
+    if (auto delegate = self->delegate_.lock()) delegate->didFailNavigation(provisional, translated);
+    // Until the window has a page of its own for failures, the engine shows its error page.
+    return FALSE;
+}
+
+void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (auto delegate = self->delegate_.lock()) delegate->contentProcessDidTerminate();
+}
+
+void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (!self->messageHandler_) return;
+    JSCValue* envelope = webkit_javascript_result_get_js_value(result);
+    if (envelope == nullptr || !jsc_value_is_object(envelope)) return;
+
+    ScriptMessage message;
+    JSCValue* host = jsc_value_object_get_property(envelope, "host");
+    if (host != nullptr && jsc_value_is_string(host)) {
+        gchar* text = jsc_value_to_string(host);
+        message.frameHost = text;
+        g_free(text);
+    }
+    if (host != nullptr) g_object_unref(host);
+
+    JSCValue* body = jsc_value_object_get_property(envelope, "body");
+    if (body != nullptr) {
+        gchar* json = jsc_value_to_json(body, 0);
+        if (json != nullptr) message.body = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+        if (message.body.is_discarded()) message.body = nullptr;
+        g_free(json);
+        g_object_unref(body);
+    }
+    self->messageHandler_->didReceiveScriptMessage(message);
+}
+
+} // namespace orvanta::gtk

@@ -1,0 +1,135 @@
+#include "platform/gtk/gtk_window.h"
+
+#include <string>
+
+namespace orvanta::gtk {
+namespace {
+
+void applyBackground(GtkWidget* window, const Colour& colour)
+{
+    const std::string css = "window.orvanta-main { background-color: rgba(" + std::to_string(colour.red) + "," +
+                            std::to_string(colour.green) + "," + std::to_string(colour.blue) + "," +
+                            std::to_string(colour.alpha) + "); }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+    GtkStyleContext* style = gtk_widget_get_style_context(window);
+    gtk_style_context_add_class(style, "orvanta-main");
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+} // namespace
+
+GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowSpec& spec, GtkWidget* content)
+{
+    window_ = gtk_application_window_new(application);
+    // The application keeps the window for the process's life: closing only hides it.
+    g_object_ref(window_);
+    GtkWindow* window = GTK_WINDOW(window_);
+    // The desktop's window list and switcher need the name even where the title bar hides it.
+    gtk_window_set_title(window, spec.title.c_str());
+    gtk_window_set_default_size(window, spec.contentSize.width, spec.contentSize.height);
+    gtk_window_set_resizable(window, spec.resizable);
+
+    GdkGeometry hints{};
+    hints.min_width = spec.minimumSize.width;
+    hints.min_height = spec.minimumSize.height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    applyBackground(window_, spec.background);
+
+    overlay_ = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay_), content);
+    gtk_container_add(GTK_CONTAINER(window_), overlay_);
+    gtk_widget_show_all(overlay_);
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
+}
+
+GtkAppWindow::~GtkAppWindow()
+{
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+    g_object_unref(window_);
+}
+
+void GtkAppWindow::present()
+{
+    const guint32 time = gtk_get_current_event_time();
+    gtk_window_present_with_time(gtkWindow(), time != GDK_CURRENT_TIME ? time : g_get_monotonic_time() / 1000);
+}
+
+void GtkAppWindow::hide()
+{
+    gtk_widget_hide(window_);
+}
+
+bool GtkAppWindow::isVisible() const
+{
+    return gtk_widget_get_visible(window_);
+}
+
+bool GtkAppWindow::isKey() const
+{
+    return gtk_window_is_active(gtkWindow());
+}
+
+Rect GtkAppWindow::frame() const
+{
+    Rect frame;
+    gtk_window_get_position(gtkWindow(), &frame.x, &frame.y);
+    gtk_window_get_size(gtkWindow(), &frame.width, &frame.height);
+    return frame;
+}
+
+void GtkAppWindow::setFrame(const Rect& frame)
+{
+    // Where the display server places windows itself (Wayland) the position is only a wish.
+    gtk_window_move(gtkWindow(), frame.x, frame.y);
+    gtk_window_resize(gtkWindow(), frame.width, frame.height);
+}
+
+void GtkAppWindow::centre()
+{
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(gtkWindow(), &width, &height);
+    gtk_window_move(gtkWindow(), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
+gboolean GtkAppWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* self = static_cast<GtkAppWindow*>(data);
+    auto delegate = self->delegate_.lock();
+    if (delegate && !delegate->windowShouldClose()) return TRUE;
+    // Even a window that may close is only hidden: the application owns it until it ends.
+    self->hide();
+    return TRUE;
+}
+
+gboolean GtkAppWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* self = static_cast<GtkAppWindow*>(data);
+    const Rect current = self->frame();
+    if (current != self->lastFrame_) {
+        self->lastFrame_ = current;
+        if (auto delegate = self->delegate_.lock()) delegate->windowDidChangeFrame(current);
+    }
+    return FALSE;
+}
+
+void GtkAppWindow::onActiveChanged(GObject*, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<GtkAppWindow*>(data);
+    if (!self->isKey()) return;
+    if (auto delegate = self->delegate_.lock()) delegate->windowDidBecomeKey();
+}
+
+} // namespace orvanta::gtk

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace workspace {
+
+struct Case {
+    std::int64_t id;
+    std::string lane; // "decide" waits for the user's decision, "reply" for an answer
+    std::string from;
+    std::string subject;
+    std::string summary;
+};
+
+const std::vector<Case>& sampleCases();
+const Case* findCase(std::int64_t id);
+
+struct PageContext {
+    std::string csrfToken;
+    bool signedIn = false;
+    std::string userName;
+    // Each page reports its load event to the stand-in, for measurements.
+    bool beacon = false;
+};
+
+// Full HTML documents.
+std::string sectionPage(const std::string& path, const std::string& query, const PageContext& context);
+std::string casePage(const Case& item, const PageContext& context);
+std::string signInPage(const PageContext& context, const std::string& error);
+std::string notFoundPage(const PageContext& context);
+std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& context);
+std::string bridgeProbeFrame();
+
+std::string escapeHtml(const std::string& text);
+
+} // namespace workspace

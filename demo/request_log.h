@@ -1,0 +1,22 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace workspace {
+
+// Appends one JSON line per request to a file, so tests can see what the application asked for.
+class RequestLog {
+public:
+    explicit RequestLog(std::string path);
+    void record(const std::string& method, const std::string& target, const std::string& userAgent, bool signedIn,
+                const std::string& host);
+    void note(const std::string& event, const std::string& detail);
+
+private:
+    void append(const std::string& line);
+    std::string path_;
+    std::mutex mutex_;
+};
+
+} // namespace workspace

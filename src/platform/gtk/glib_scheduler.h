@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/scheduler.h"
+
+namespace orvanta::gtk {
+
+// The main queue on the GLib main loop.
+class GlibScheduler final : public Scheduler {
+public:
+    void post(std::function<void()> work) override;
+    std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) override;
+    std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) override;
+    TimePoint now() const override { return std::chrono::steady_clock::now(); }
+};
+
+} // namespace orvanta::gtk

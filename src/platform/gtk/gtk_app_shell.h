@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/app_delegate.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+namespace orvanta::gtk {
+
+// The single instance on the session bus: a second start activates the running one.
+inline constexpr const char* applicationId = "app.orvanta.Desktop";
+
+// Translates the GtkApplication's lifecycle into the application delegate's calls.
+class GtkAppShell {
+public:
+    GtkAppShell(GtkApplication* application, std::weak_ptr<AppDelegate> delegate);
+    GtkAppShell(const GtkAppShell&) = delete;
+    GtkAppShell& operator=(const GtkAppShell&) = delete;
+
+    int run(int argc, char** argv);
+
+private:
+    static void onStartup(GApplication*, gpointer self);
+    static void onActivate(GApplication*, gpointer self);
+    static void onShutdown(GApplication*, gpointer self);
+    static void onWindowAdded(GtkApplication*, GtkWindow* window, gpointer self);
+    static void onWindowActive(GObject* window, GParamSpec*, gpointer self);
+    static gboolean onTerminateSignal(gpointer application);
+
+    bool hasVisibleWindows() const;
+
+    GtkApplication* application_;
+    std::weak_ptr<AppDelegate> delegate_;
+    bool launchActivationSeen_ = false;
+};
+
+} // namespace orvanta::gtk

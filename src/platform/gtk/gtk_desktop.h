@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/desktop.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+
+namespace orvanta::gtk {
+
+// Where the web view keeps its persistent data: cookies, storage and caches survive restarts.
+struct WebDataFolders {
+    std::filesystem::path data;
+    std::filesystem::path cache;
+};
+
+class GtkDesktop final : public Desktop {
+public:
+    GtkDesktop(GtkApplication* application, WebDataFolders folders);
+    ~GtkDesktop() override;
+    GtkDesktop(const GtkDesktop&) = delete;
+    GtkDesktop& operator=(const GtkDesktop&) = delete;
+
+    std::unique_ptr<WebView> makeWebView(const WebViewConfig& config) override;
+    std::unique_ptr<Window> makeWindow(const WindowSpec& spec, WebView& content) override;
+
+private:
+    WebKitWebContext* context();
+
+    GtkApplication* application_;
+    WebDataFolders folders_;
+    WebKitWebContext* context_ = nullptr;
+};
+
+// Keeps the toolkit on its light variant whatever the desktop prefers. GTK_THEME is read when GTK
+// starts, so this runs before; the settings part runs again once a display is open.
+void preferLightAppearanceBeforeStart();
+void preferLightAppearance();
+
+} // namespace orvanta::gtk

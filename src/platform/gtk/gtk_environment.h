@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/environment.h"
+
+namespace orvanta::gtk {
+
+class GtkEnvironment final : public Environment {
+public:
+    std::optional<std::string> variable(std::string_view name) const override;
+    std::vector<std::string> preferredLanguages() const override;
+    std::filesystem::path homeFolder() const override;
+    std::optional<std::filesystem::path> downloadsFolder() const override;
+};
+
+} // namespace orvanta::gtk

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/web_view.h"
+
+#include <webkit2/webkit2.h>
+
+namespace orvanta::gtk {
+
+// The WebKitGTK web view behind the core's WebView.
+class GtkWebView final : public WebView {
+public:
+    GtkWebView(WebKitWebContext* context, const WebViewConfig& config);
+    ~GtkWebView() override;
+    GtkWebView(const GtkWebView&) = delete;
+    GtkWebView& operator=(const GtkWebView&) = delete;
+
+    GtkWidget* widget() const { return GTK_WIDGET(view_); }
+
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) override { delegate_ = std::move(delegate); }
+    void load(const LoadRequest& request) override;
+    std::string currentUrl() const override;
+    bool isLoading() const override;
+    std::string userAgent() const override;
+
+private:
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    static gboolean onLoadTimeout(gpointer self);
+
+    void installMessageBridge(const WebViewConfig& config);
+    void stopTimeout();
+
+    WebKitWebView* view_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
+    std::shared_ptr<ScriptMessageHandler> messageHandler_;
+    std::weak_ptr<WebViewDelegate> delegate_;
+    guint timeoutSource_ = 0;
+    bool timedOut_ = false;
+};
+
+} // namespace orvanta::gtk

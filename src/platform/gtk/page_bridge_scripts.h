@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The engine does not say which frame posted a script message. So the message handler lives in
+// a script world of the application's own, where a relay in every frame posts the page's message
+// together with its own frame's host; pages cannot reach into that world, and a frame of another
+// host cannot dispatch into its parent's document, so the host cannot be forged. A shim in the
+// page's world keeps the usual `window.webkit.messageHandlers.<channel>.postMessage(body)`.
+namespace orvanta::gtk::PageBridge {
+
+inline constexpr const char* worldName = "orvanta-bridge";
+
+// Runs in the application's world in every frame.
+std::string relayScript(std::string_view channel);
+// Runs in the page's world in every frame.
+std::string shimScript(std::string_view channel);
+
+} // namespace orvanta::gtk::PageBridge
