@@ -168,8 +168,12 @@ std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& c
 
 std::string bridgeProbeFrame()
 {
+    // The frame also tries to post through its parent's window, which only a frame of the same
+    // origin may reach.
     return "<!doctype html><html><body><script>"
            "window.webkit.messageHandlers.orvanta.postMessage({action: 'probe', from: 'frame'});"
+           "try { parent.window.webkit.messageHandlers.orvanta.postMessage("
+           "{action: 'probe', from: 'via-parent', frameHost: location.hostname}); } catch (e) {}"
            "</script></body></html>";
 }
 

@@ -1,0 +1,69 @@
+// orvanta-defaults: reads and writes the application's user settings from outside, as the
+// system's defaults tool does on the Mac.
+//
+//   orvanta-defaults read [KEY]
+//   orvanta-defaults write KEY JSON-VALUE
+//   orvanta-defaults delete KEY
+#include "platform/posix/json_file_settings.h"
+#include "platform/posix/xdg_paths.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: orvanta-defaults read [KEY]\n"
+                 "       orvanta-defaults write KEY JSON-VALUE   (for example: write BaseURL '\"https://w.example\"')\n"
+                 "       orvanta-defaults delete KEY\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using orvanta::JsonFileSettings;
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    JsonFileSettings store(orvanta::xdg::settingsFile());
+
+    if (command == "read" && argc <= 3) {
+        if (argc == 2) {
+            std::printf("%s\n", store.snapshot().dump(2).c_str());
+            return 0;
+        }
+        const auto value = store.read(argv[2]);
+        if (!value) {
+            std::fprintf(stderr, "orvanta-defaults: the key \"%s\" is not set\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s\n", value->dump(2).c_str());
+        return 0;
+    }
+    if (command == "write" && argc == 4) {
+        const auto value = nlohmann::json::parse(argv[3], nullptr, /*allow_exceptions=*/false);
+        if (value.is_discarded()) {
+            std::fprintf(stderr,
+                         "orvanta-defaults: the value is not JSON: %s\n"
+                         "(a text needs quotes inside the shell's quotes, for example '\"text\"'); nothing was changed\n",
+                         argv[3]);
+            return 2;
+        }
+        if (!store.write(argv[2], value)) {
+            std::fprintf(stderr, "orvanta-defaults: cannot write %s; nothing was changed\n", store.file().c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (command == "delete" && argc == 3) {
+        if (!store.remove(argv[2])) {
+            std::fprintf(stderr, "orvanta-defaults: cannot write %s; nothing was changed\n", store.file().c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return usage();
+}

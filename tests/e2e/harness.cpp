@@ -1,0 +1,224 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+fs::path buildDir()
+{
+    return ORVANTA_BUILD_DIR;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout, std::chrono::milliseconds step)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(step);
+    }
+    return condition();
+}
+
+TempDir::TempDir(const std::string& prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+                 const fs::path& output)
+    : output_(output)
+{
+    std::map<std::string, std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [key, value] : environment) merged[key] = value;
+
+    std::vector<std::string> envStrings;
+    for (const auto& [key, value] : merged) envStrings.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (auto& text : envStrings) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (auto& text : args) argp.push_back(text.data());
+    argp.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, STDOUT_FILENO);
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        }
+        ::setpgid(0, 0);
+        ::execve(argp[0], argp.data(), envp.data());
+        ::_exit(127);
+    }
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(other.pid_)
+    , status_(other.status_)
+    , output_(std::move(other.output_))
+{
+    other.pid_ = -1;
+}
+
+Process::~Process()
+{
+    if (pid_ > 0 && running()) {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        wait(5s);
+    }
+}
+
+bool Process::running()
+{
+    if (status_ || pid_ <= 0) return false;
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> Process::wait(std::chrono::milliseconds timeout)
+{
+    waitUntil([this] { return !running(); }, timeout, 20ms);
+    return status_;
+}
+
+std::optional<int> Process::terminate(std::chrono::milliseconds timeout)
+{
+    if (running()) ::kill(pid_, SIGTERM);
+    return wait(timeout);
+}
+
+std::string Process::output() const
+{
+    std::ifstream in(output_);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+StandIn::StandIn(const std::vector<std::string>& extraArguments)
+    : dir_("orvanta-standin")
+    , recordFile_(dir_.path() / "requests.jsonl")
+{
+    std::vector<std::string> argv{(buildDir() / "orvanta-workspace").string(), "--port", "0", "--record",
+                                  recordFile_.string()};
+    argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
+    process_.emplace(argv, std::map<std::string, std::string>{}, dir_.path() / "stand-in.log");
+    const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)))");
+    std::smatch match;
+    const bool up = waitUntil([&] {
+        const std::string text = process_->output();
+        return std::regex_search(text, match, listening);
+    });
+    if (!up) throw std::runtime_error("the stand-in did not start: " + process_->output());
+    const std::string text = process_->output();
+    std::regex_search(text, match, listening);
+    base_ = match[1];
+    port_ = std::stoi(match[2]);
+}
+
+std::vector<nlohmann::json> StandIn::records() const
+{
+    std::vector<nlohmann::json> out;
+    std::ifstream in(recordFile_);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        if (!parsed.is_discarded()) out.push_back(std::move(parsed));
+    }
+    return out;
+}
+
+std::vector<nlohmann::json> StandIn::requestsFor(const std::string& target) const
+{
+    std::vector<nlohmann::json> out;
+    for (auto& record : records()) {
+        if (record.value("target", "") == target) out.push_back(record);
+    }
+    return out;
+}
+
+std::vector<nlohmann::json> StandIn::notes(const std::string& event) const
+{
+    std::vector<nlohmann::json> out;
+    for (auto& record : records()) {
+        if (record.value("event", "") == event) out.push_back(record);
+    }
+    return out;
+}
+
+Profile::Profile()
+    : dir_("orvanta-profile")
+{
+}
+
+fs::path Profile::settingsFile() const
+{
+    return root() / "config" / "orvanta" / "defaults.json";
+}
+
+fs::path Profile::windowStateFile() const
+{
+    return root() / "state" / "orvanta" / "window.json";
+}
+
+void Profile::writeSettings(const nlohmann::json& object) const
+{
+    fs::create_directories(settingsFile().parent_path());
+    std::ofstream(settingsFile()) << object.dump(2);
+}
+
+std::map<std::string, std::string> Profile::environment() const
+{
+    return {
+        {"HOME", root().string()},
+        {"XDG_CONFIG_HOME", (root() / "config").string()},
+        {"XDG_DATA_HOME", (root() / "data").string()},
+        {"XDG_CACHE_HOME", (root() / "cache").string()},
+        {"XDG_STATE_HOME", (root() / "state").string()},
+        // Lowers the web process's memory under Xvfb, where nothing is composited anyway.
+        {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
+        {"LANGUAGE", "de_DE"},
+    };
+}
+
+Process startApp(const Profile& profile, const std::map<std::string, std::string>& extra, const std::string& outputName)
+{
+    auto environment = profile.environment();
+    for (const auto& [key, value] : extra) environment[key] = value;
+    return Process({(buildDir() / "orvanta").string()}, environment, profile.root() / outputName);
+}
+
+} // namespace e2e

@@ -1,0 +1,171 @@
+#include "x11_window.h"
+
+#include "harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+Display* asDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+std::optional<pid_t> windowPid(Display* display, Window window)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) !=
+            Success ||
+        data == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<pid_t> pid;
+    if (count == 1 && format == 32) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    XFree(data);
+    return pid;
+}
+
+std::string windowName(Display* display, Window window)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) return {};
+    std::string out = name;
+    XFree(name);
+    return out;
+}
+
+std::vector<Window> topLevels(Display* display)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> out;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        out.assign(children, children + count);
+        if (children != nullptr) XFree(children);
+    }
+    return out;
+}
+
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+X11::X11()
+    : display_(XOpenDisplay(nullptr))
+{
+    if (display_ == nullptr) throw std::runtime_error("no X display: run the end-to-end tests under xvfb-run");
+    // Windows may go away between listing and reading them.
+    XSetErrorHandler(ignoreErrors);
+}
+
+X11::~X11()
+{
+    XCloseDisplay(asDisplay(display_));
+}
+
+std::optional<unsigned long> X11::findWindow(pid_t pid, const std::string& title)
+{
+    Display* display = asDisplay(display_);
+    for (Window window : topLevels(display)) {
+        if (windowPid(display, window) == pid && windowName(display, window) == title) return window;
+    }
+    return std::nullopt;
+}
+
+int X11::countWindows(const std::string& title)
+{
+    Display* display = asDisplay(display_);
+    int count = 0;
+    for (Window window : topLevels(display)) count += windowName(display, window) == title ? 1 : 0;
+    return count;
+}
+
+Geometry X11::geometry(unsigned long window)
+{
+    Display* display = asDisplay(display_);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool X11::isViewable(unsigned long window)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(asDisplay(display_), window, &attributes) == 0) return false;
+    return attributes.map_state == IsViewable;
+}
+
+std::optional<Geometry> X11::minimumSize(unsigned long window)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(asDisplay(display_), window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0) {
+        return std::nullopt;
+    }
+    return Geometry{0, 0, hints.min_width, hints.min_height};
+}
+
+void X11::moveResize(unsigned long window, const Geometry& geometry)
+{
+    XMoveResizeWindow(asDisplay(display_), window, geometry.x, geometry.y, static_cast<unsigned>(geometry.width),
+                      static_cast<unsigned>(geometry.height));
+    XSync(asDisplay(display_), False);
+}
+
+void X11::requestClose(unsigned long window)
+{
+    Display* display = asDisplay(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+Rgb X11::pixel(unsigned long window, int x, int y)
+{
+    Display* display = asDisplay(display_);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return {-1, -1, -1};
+    const unsigned long value = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
+}
+
+Geometry X11::screenSize()
+{
+    Display* display = asDisplay(display_);
+    return {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+}
+
+bool X11::screenshot(const std::filesystem::path& file)
+{
+    Process import({"/usr/bin/import", "-window", "root", file.string()}, {}, "/dev/null");
+    return import.wait(20s) == 0;
+}
+
+} // namespace e2e

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+// What a window manager and a screen reader see of the application's windows, read through
+// Xlib from outside the application.
+namespace e2e {
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Geometry& g)
+{
+    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "rgb(" << c.red << "," << c.green << "," << c.blue << ")";
+}
+
+class X11 {
+public:
+    X11();
+    ~X11();
+    X11(const X11&) = delete;
+    X11& operator=(const X11&) = delete;
+
+    // The top-level window of process `pid` titled `title`.
+    std::optional<unsigned long> findWindow(pid_t pid, const std::string& title);
+    // Every top-level window titled `title`, of any process.
+    int countWindows(const std::string& title);
+    Geometry geometry(unsigned long window);
+    bool isViewable(unsigned long window);
+    // The minimum size the window asks the window manager for.
+    std::optional<Geometry> minimumSize(unsigned long window);
+    void moveResize(unsigned long window, const Geometry& geometry);
+    // What a window manager sends when the user clicks the close button.
+    void requestClose(unsigned long window);
+    Rgb pixel(unsigned long window, int x, int y);
+    Geometry screenSize();
+    // Saves the whole screen as a PNG (ImageMagick's import), for a person to look at.
+    bool screenshot(const std::filesystem::path& file);
+
+private:
+    void* display_;
+};
+
+} // namespace e2e
