@@ -22,6 +22,11 @@ struct AppPorts {
     Log& log;
 };
 
+// The tray item and the software updater join with their features; until then the delegate keeps
+// their places empty.
+class StatusItem;
+class Updater;
+
 // A newer version of the application that the service offers.
 struct UpdateOffer {
     std::string version;
@@ -45,10 +50,12 @@ public:
     void showMain();
 
     std::shared_ptr<MainWindow> main;
+    std::shared_ptr<StatusItem> statusItem;
     HotKey hotKey;
     BadgePoller badge;
     std::optional<BadgeInfo> last;
     std::optional<UpdateOffer> update;
+    std::shared_ptr<Updater> updater;
 
 private:
     AppPorts ports_;

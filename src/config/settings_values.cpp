@@ -14,6 +14,20 @@ bool stringIsTrue(std::string_view text)
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
+// A stored list whose every item is of the wanted type; anything else reads as empty.
+template <typename T, typename IsItem>
+std::vector<T> listOf(const Settings& settings, std::string_view key, IsItem isItem)
+{
+    const auto value = settings.read(key);
+    std::vector<T> out;
+    if (!value || !value->is_array()) return out;
+    for (const auto& item : *value) {
+        if (!isItem(item)) return {};
+        out.push_back(item.get<T>());
+    }
+    return out;
+}
+
 } // namespace
 
 bool boolObject(const Settings& settings, std::string_view key, bool fallback)
@@ -42,26 +56,12 @@ std::optional<std::string> string(const Settings& settings, std::string_view key
 
 std::vector<std::string> stringList(const Settings& settings, std::string_view key)
 {
-    const auto value = settings.read(key);
-    std::vector<std::string> out;
-    if (!value || !value->is_array()) return out;
-    for (const auto& item : *value) {
-        if (!item.is_string()) return {};
-        out.push_back(item.get<std::string>());
-    }
-    return out;
+    return listOf<std::string>(settings, key, [](const nlohmann::json& item) { return item.is_string(); });
 }
 
 std::vector<std::int64_t> integerList(const Settings& settings, std::string_view key)
 {
-    const auto value = settings.read(key);
-    std::vector<std::int64_t> out;
-    if (!value || !value->is_array()) return out;
-    for (const auto& item : *value) {
-        if (!item.is_number_integer()) return {};
-        out.push_back(item.get<std::int64_t>());
-    }
-    return out;
+    return listOf<std::int64_t>(settings, key, [](const nlohmann::json& item) { return item.is_number_integer(); });
 }
 
 } // namespace orvanta::settings

@@ -1,0 +1,73 @@
+// The workspace stand-in answers what the application relies on from the service.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <regex>
+
+namespace e2e {
+namespace {
+
+class StandInTest : public ::testing::Test {
+protected:
+    StandIn standIn;
+    httplib::Client client{"127.0.0.1", standIn.port()};
+
+    // Signs in like a user would and returns the session cookie.
+    std::string signIn()
+    {
+        const auto page = client.Get("/anmelden");
+        std::smatch token;
+        const std::regex csrf(R"re(name="csrf" value="([0-9a-f]+)")re");
+        if (!page || !std::regex_search(page->body, token, csrf)) return {};
+        const auto answer = client.Post("/anmelden", httplib::Params{{"csrf", token[1]}, {"name", "Anna"}});
+        if (!answer || answer->status != 302) return {};
+        const std::string cookie = answer->get_header_value("Set-Cookie");
+        return cookie.substr(0, cookie.find(';'));
+    }
+};
+
+TEST_F(StandInTest, EverySectionPageCarriesTheCsrfToken)
+{
+    for (const char* path : {"/vorzimmer", "/vorzimmer?source=mac", "/vorzimmer?omni=1", "/inbox", "/termine",
+                             "/kontakte", "/netzwerk", "/rechnungen", "/prefs", "/vorgaenge", "/arbeitsplatz?v=1042"}) {
+        const auto page = client.Get(path);
+        ASSERT_TRUE(page) << path;
+        EXPECT_EQ(page->status, 200) << path;
+        EXPECT_NE(page->body.find("<meta name=\"csrf-token\" content=\""), std::string::npos) << path;
+    }
+    EXPECT_EQ(client.Get("/arbeitsplatz?v=1")->status, 404);
+}
+
+TEST_F(StandInTest, TheBadgeNeedsASignedInSessionAndHasTheExpectedShape)
+{
+    EXPECT_EQ(client.Get("/api/app/badge")->status, 401);
+    EXPECT_EQ(client.Post("/anmelden", httplib::Params{{"csrf", "forged"}, {"name", "Eve"}})->status, 400);
+
+    const std::string cookie = signIn();
+    ASSERT_FALSE(cookie.empty());
+    const auto badge = client.Get("/api/app/badge", httplib::Headers{{"Cookie", cookie}, {"Accept", "application/json"}});
+    ASSERT_TRUE(badge);
+    ASSERT_EQ(badge->status, 200);
+    const auto json = nlohmann::json::parse(badge->body);
+    EXPECT_TRUE(json["open"].is_number_integer());
+    ASSERT_TRUE(json["recent"].is_array());
+    ASSERT_FALSE(json["recent"].empty());
+    for (const auto& item : json["recent"]) {
+        EXPECT_TRUE(item["id"].is_number_integer());
+        for (const char* key : {"lane", "from", "subject", "summary"}) EXPECT_TRUE(item[key].is_string()) << key;
+    }
+}
+
+TEST_F(StandInTest, TheVersionRecordNamesAVersionAndAnAddress)
+{
+    const auto record = client.Get("/download/mac.json");
+    ASSERT_TRUE(record);
+    const auto json = nlohmann::json::parse(record->body);
+    EXPECT_TRUE(json["version"].is_string());
+    EXPECT_TRUE(json["url"].is_string());
+}
+
+} // namespace
+} // namespace e2e
