@@ -14,7 +14,7 @@ public:
 
     virtual std::unique_ptr<WebView> makeWebView(const WebViewConfig& config) = 0;
     // The window's content shows `content`, with room above it for the window's own layers.
-    virtual std::unique_ptr<Window> makeWindow(const WindowSpec& spec, WebView& content) = 0;
+    virtual std::unique_ptr<Window> makeWindow(const WindowStyle& style, WebView& content) = 0;
 };
 
 } // namespace orvanta

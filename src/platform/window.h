@@ -7,7 +7,7 @@
 
 namespace orvanta {
 
-struct WindowSpec {
+struct WindowStyle {
     std::string title;
     bool titleVisible = true;
     Size contentSize;

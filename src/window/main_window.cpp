@@ -33,16 +33,16 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.inspectable = settings::boolValue(Config::settings(), SettingsKey::inspectable);
     webView_ = ports_.desktop.makeWebView(config);
 
-    WindowSpec spec;
-    spec.title = std::string(K::title);
-    spec.titleVisible = false;
-    spec.contentSize = K::contentSize;
-    spec.minimumSize = K::minimumSize;
-    spec.background = K::background;
-    spec.lightAppearance = true;
-    spec.resizable = true;
-    spec.tabbing = false;
-    window_ = ports_.desktop.makeWindow(spec, *webView_);
+    WindowStyle style;
+    style.title = std::string(K::title);
+    style.titleVisible = false;
+    style.contentSize = K::contentSize;
+    style.minimumSize = K::minimumSize;
+    style.background = K::background;
+    style.lightAppearance = true;
+    style.resizable = true;
+    style.tabbing = false;
+    window_ = ports_.desktop.makeWindow(style, *webView_);
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.

@@ -45,14 +45,14 @@ private:
 
 class FakeWindow final : public Window {
 public:
-    FakeWindow(WindowSpec spec, Journal& journal)
-        : spec(std::move(spec))
+    FakeWindow(WindowStyle style, Journal& journal)
+        : style(std::move(style))
         , journal_(journal)
     {
-        currentFrame = {0, 0, this->spec.contentSize.width, this->spec.contentSize.height};
+        currentFrame = {0, 0, this->style.contentSize.width, this->style.contentSize.height};
     }
 
-    WindowSpec spec;
+    WindowStyle style;
     Rect currentFrame;
     Size screen{1920, 1080};
     bool visible = false;
@@ -115,10 +115,10 @@ public:
         webView = view.get();
         return view;
     }
-    std::unique_ptr<Window> makeWindow(const WindowSpec& spec, WebView&) override
+    std::unique_ptr<Window> makeWindow(const WindowStyle& style, WebView&) override
     {
         journal.push_back("makeWindow");
-        auto made = std::make_unique<FakeWindow>(spec, journal);
+        auto made = std::make_unique<FakeWindow>(style, journal);
         window = made.get();
         return made;
     }

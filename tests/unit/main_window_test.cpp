@@ -31,13 +31,13 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_EQ(config.messageChannel, "orvanta");
     EXPECT_FALSE(config.inspectable);
 
-    const auto& spec = desktop.window->spec;
-    EXPECT_EQ(spec.title, "Orvanta");
-    EXPECT_EQ(spec.contentSize, (Size{1240, 840}));
-    EXPECT_EQ(spec.minimumSize, (Size{380, 480}));
-    EXPECT_EQ(spec.background, (Colour{250, 250, 247, 1.0}));
-    EXPECT_TRUE(spec.lightAppearance);
-    EXPECT_FALSE(spec.tabbing);
+    const auto& style = desktop.window->style;
+    EXPECT_EQ(style.title, "Orvanta");
+    EXPECT_EQ(style.contentSize, (Size{1240, 840}));
+    EXPECT_EQ(style.minimumSize, (Size{380, 480}));
+    EXPECT_EQ(style.background, (Colour{250, 250, 247, 1.0}));
+    EXPECT_TRUE(style.lightAppearance);
+    EXPECT_FALSE(style.tabbing);
 
     ASSERT_EQ(desktop.webView->loads.size(), 1u);
     EXPECT_EQ(desktop.webView->loads[0].url, "http://127.0.0.1:8080/vorzimmer?source=mac");

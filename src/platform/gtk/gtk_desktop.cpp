@@ -70,11 +70,11 @@ std::unique_ptr<WebView> GtkDesktop::makeWebView(const WebViewConfig& config)
     return std::make_unique<GtkWebView>(context(), config);
 }
 
-std::unique_ptr<Window> GtkDesktop::makeWindow(const WindowSpec& spec, WebView& content)
+std::unique_ptr<Window> GtkDesktop::makeWindow(const WindowStyle& style, WebView& content)
 {
-    if (spec.lightAppearance) preferLightAppearance();
+    if (style.lightAppearance) preferLightAppearance();
     auto& view = dynamic_cast<GtkWebView&>(content);
-    return std::make_unique<GtkAppWindow>(application_, spec, view.widget());
+    return std::make_unique<GtkAppWindow>(application_, style, view.widget());
 }
 
 } // namespace orvanta::gtk

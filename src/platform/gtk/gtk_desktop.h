@@ -23,7 +23,7 @@ public:
     GtkDesktop& operator=(const GtkDesktop&) = delete;
 
     std::unique_ptr<WebView> makeWebView(const WebViewConfig& config) override;
-    std::unique_ptr<Window> makeWindow(const WindowSpec& spec, WebView& content) override;
+    std::unique_ptr<Window> makeWindow(const WindowStyle& style, WebView& content) override;
 
 private:
     WebKitWebContext* context();

@@ -20,22 +20,22 @@ void applyBackground(GtkWidget* window, const Colour& colour)
 
 } // namespace
 
-GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowSpec& spec, GtkWidget* content)
+GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowStyle& style, GtkWidget* content)
 {
     window_ = gtk_application_window_new(application);
     // The application keeps the window for the process's life: closing only hides it.
     g_object_ref(window_);
     GtkWindow* window = GTK_WINDOW(window_);
     // The desktop's window list and switcher need the name even where the title bar hides it.
-    gtk_window_set_title(window, spec.title.c_str());
-    gtk_window_set_default_size(window, spec.contentSize.width, spec.contentSize.height);
-    gtk_window_set_resizable(window, spec.resizable);
+    gtk_window_set_title(window, style.title.c_str());
+    gtk_window_set_default_size(window, style.contentSize.width, style.contentSize.height);
+    gtk_window_set_resizable(window, style.resizable);
 
     GdkGeometry hints{};
-    hints.min_width = spec.minimumSize.width;
-    hints.min_height = spec.minimumSize.height;
+    hints.min_width = style.minimumSize.width;
+    hints.min_height = style.minimumSize.height;
     gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-    applyBackground(window_, spec.background);
+    applyBackground(window_, style.background);
 
     overlay_ = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay_), content);

@@ -10,7 +10,7 @@ namespace orvanta::gtk {
 // the window's own layers above it.
 class GtkAppWindow final : public Window {
 public:
-    GtkAppWindow(GtkApplication* application, const WindowSpec& spec, GtkWidget* content);
+    GtkAppWindow(GtkApplication* application, const WindowStyle& style, GtkWidget* content);
     ~GtkAppWindow() override;
     GtkAppWindow(const GtkAppWindow&) = delete;
     GtkAppWindow& operator=(const GtkAppWindow&) = delete;
