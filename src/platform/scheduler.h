@@ -28,6 +28,8 @@ public:
     // Repeats every interval; the platform may fire up to `tolerance` late to save power.
     virtual std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) = 0;
     virtual TimePoint now() const = 0;
+    // The calendar time, for time stamps that people read.
+    virtual std::chrono::system_clock::time_point wallNow() const = 0;
 };
 
 } // namespace orvanta

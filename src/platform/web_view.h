@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,17 @@ struct NavigationError {
     std::string message;
 };
 
+// The outcome of a script run in the page: a value (as JSON; undefined reads as null) or an error.
+struct ScriptResult {
+    bool ok = false;
+    nlohmann::json value;
+    std::string error;
+
+    bool isTrue() const { return ok && value.is_boolean() && value.get<bool>(); }
+    bool isString() const { return ok && value.is_string(); }
+};
+using ScriptCompletion = std::function<void(const ScriptResult&)>;
+
 // Events of the web view. Every call arrives on the main thread.
 class WebViewDelegate {
 public:
@@ -79,6 +91,14 @@ public:
     // The web view holds its delegate weakly, and stops calling it once it is gone.
     virtual void setDelegate(std::weak_ptr<WebViewDelegate> delegate) = 0;
     virtual void load(const LoadRequest& request) = 0;
+    // Shows a document made in memory, with no base address (it stands at the blank address).
+    virtual void loadHtml(const std::string& html) = 0;
+    virtual void reload() = 0;
+    // Both run in the page's own script world; the completion always comes, later, on the main
+    // thread, also when the script fails.
+    virtual void evaluate(const std::string& script, ScriptCompletion completion) = 0;
+    // Runs `body` as the body of an async function whose parameters are the members of `arguments`.
+    virtual void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) = 0;
     virtual std::string currentUrl() const = 0;
     virtual bool isLoading() const = 0;
     virtual std::string userAgent() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/geometry.h"
+#include "platform/overlay_views.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@ public:
     // The user asked to close the window. Returning false keeps it open.
     virtual bool windowShouldClose() = 0;
     virtual void windowDidChangeFrame(const Rect& frame) { (void)frame; }
-    virtual void windowDidBecomeKey() {}
 };
 
 class Window {
@@ -42,6 +42,10 @@ public:
     virtual Rect frame() const = 0;
     virtual void setFrame(const Rect& frame) = 0;
     virtual void centre() = 0;
+
+    // The layers above the web view, back to front.
+    virtual LoadingOverlayView& loadingOverlay() = 0;
+    virtual HintPillView& hintPill() = 0;
 };
 
 } // namespace orvanta

@@ -43,6 +43,15 @@ MainWindow::MainWindow(MainWindowPorts ports)
     style.resizable = true;
     style.tabbing = false;
     window_ = ports_.desktop.makeWindow(style, *webView_);
+    overlay = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
+    hint = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
+    tracing_ = Config::environment().variable("ORVANTA_SMOKE_OPEN").has_value() ||
+               settings::boolValue(Config::settings(), SettingsKey::traceOpen);
+}
+
+Language MainWindow::language() const
+{
+    return languageFor(Config::environment().preferredLanguages());
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.
@@ -92,6 +101,10 @@ void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
 {
     const auto request = decodePageMessage(message, Config::serviceHost());
     if (std::holds_alternative<PageRequest::Ignore>(request)) return;
+    if (const auto* opened = std::get_if<PageRequest::Opened>(&request)) {
+        endLoading(opened->ok ? "Vorgang offen" : "Seite meldet: nicht geöffnet");
+        return;
+    }
     if (onPageRequest) onPageRequest(request);
 }
 

@@ -4,12 +4,19 @@
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/settings.h"
+#include "config/language.h"
 #include "window/frame_autosave.h"
+#include "window/hint_pill.h"
+#include "window/loading_overlay.h"
 #include "window/message_bridge.h"
 #include "window/weak_handler.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvanta {
@@ -36,10 +43,26 @@ public:
 
     Window& window() { return *window_; }
     WebView& webView() { return *webView_; }
+    LoadingOverlay& loadingOverlay() { return *overlay; }
+    HintPill& hintPill() { return *hint; }
 
     // Resolves `path` against the service's base URL and loads it. A path that does not form an
     // address is logged and not loaded.
     void load(std::string_view path);
+
+    // Brings the window forward and opens a workspace page as a measured opening: through the
+    // page's own router when the cases overview is showing, by loading it otherwise.
+    void open(std::string_view path, const std::string& title);
+    // Brings the window forward with the workspace's instruction prompt open.
+    void openCommand();
+
+    // Starts an opening: shows the overlay and arms the time limit. A running opening is
+    // replaced without being logged.
+    void beginLoading(const std::string& title);
+    // Ends the running opening with a result; with none running it only hides the overlay.
+    void endLoading(const std::string& result);
+    bool isOpening() const { return openStart.has_value(); }
+    const std::string& currentOpenWay() const { return openWay; }
 
     // Saves the window's frame now rather than after the usual pause.
     void saveFrame();
@@ -54,15 +77,44 @@ public:
     // ScriptMessageHandler
     void didReceiveScriptMessage(const ScriptMessage& message) override;
 
+    // WebViewDelegate
+    void didStartNavigation() override;
+    void didReceiveRedirect() override;
+    void didCommitNavigation() override;
+    void didFinishNavigation() override;
+    void didFailNavigation(bool provisional, const NavigationError& error) override;
+    void contentProcessDidTerminate() override;
+
 private:
     explicit MainWindow(MainWindowPorts ports);
     void finishCreation();
+    Language language() const;
+
+    void openingLimitReached();
+    void logOpen(const std::string& result);
+    void trace(const std::string& event);
+    void pollReady(int attempt);
+    void pageReady();
+    void showOffline(const std::string& message);
 
     MainWindowPorts ports_;
     std::shared_ptr<WeakHandler> messageHandler_;
     std::unique_ptr<WebView> webView_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<FrameAutosave> frameAutosave_;
+    std::shared_ptr<LoadingOverlay> overlay;
+    std::shared_ptr<HintPill> hint;
+
+    // The running opening; none while idle.
+    std::optional<TimePoint> openStart;
+    std::chrono::system_clock::time_point openStartWall;
+    std::string openTitle;
+    std::string openWay;
+    std::shared_ptr<Cancellable> openLimit;
+    // Counts openings, so that a router answer meant for an earlier one is recognised.
+    std::uint64_t openingSerial_ = 0;
+    // Read once: a changed setting applies at the next start.
+    bool tracing_ = false;
 };
 
 } // namespace orvanta

@@ -18,4 +18,13 @@ inline constexpr Duration loadTimeout = std::chrono::seconds(60);
 // Moving or resizing sends a stream of frames; only the one the user stops at is saved.
 inline constexpr Duration frameSaveDelay = std::chrono::milliseconds(400);
 
+// Openings.
+inline constexpr Duration openingLimit = std::chrono::seconds(15);
+inline constexpr Duration slowLoadNoticeTime = std::chrono::seconds(6);
+inline constexpr Duration readinessPollInterval = std::chrono::milliseconds(200);
+// 75 polls 0.2 s apart cover the same 15 s as the opening's limit.
+inline constexpr int readinessPolls = 75;
+inline constexpr int readinessTraceEvery = 10;
+inline constexpr size_t openTimingsKept = 20;
+
 } // namespace orvanta::MainWindowConstants

@@ -13,7 +13,7 @@ namespace orvanta::testing {
 
 // Fresh fakes for every test, with the configuration reading from them.
 class CoreFixture : public ::testing::Test {
-protected:
+public:
     CoreFixture() { Config::bind(settings, environment); }
 
     MemorySettings settings;

@@ -2,14 +2,24 @@
 
 #include "platform/desktop.h"
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvanta::testing {
 
 // One journal for all fakes of a desktop, so tests can assert the order of calls across them.
 using Journal = std::vector<std::string>;
+
+// A script the page was asked to run, waiting for the test to answer it.
+struct PendingScript {
+    std::string script;
+    nlohmann::json arguments; // null for a plain evaluation
+    ScriptCompletion completion;
+};
 
 class FakeWebView final : public WebView {
 public:
@@ -21,6 +31,11 @@ public:
 
     WebViewConfig config;
     std::vector<LoadRequest> loads;
+    std::vector<std::string> htmlLoads;
+    int reloads = 0;
+    std::string url;
+    bool loading = false;
+    std::vector<PendingScript> scripts;
     std::weak_ptr<WebViewDelegate> delegate;
 
     void setDelegate(std::weak_ptr<WebViewDelegate> d) override { delegate = std::move(d); }
@@ -29,9 +44,49 @@ public:
         loads.push_back(request);
         journal_.push_back("load " + request.url);
     }
-    std::string currentUrl() const override { return loads.empty() ? std::string() : loads.back().url; }
-    bool isLoading() const override { return false; }
+    void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
+    void reload() override { ++reloads; }
+    void evaluate(const std::string& script, ScriptCompletion completion) override
+    {
+        scripts.push_back({script, nullptr, std::move(completion)});
+    }
+    void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override
+    {
+        scripts.push_back({body, arguments, std::move(completion)});
+    }
+    std::string currentUrl() const override { return url; }
+    bool isLoading() const override { return loading; }
     std::string userAgent() const override { return "Engine/1.0 " + config.userAgentSuffix; }
+
+    // Answers the oldest waiting script.
+    PendingScript answer(ScriptResult result)
+    {
+        if (scripts.empty()) throw std::logic_error("no script is waiting for an answer");
+        PendingScript pending = std::move(scripts.front());
+        scripts.erase(scripts.begin());
+        pending.completion(result);
+        return pending;
+    }
+    PendingScript answerValue(nlohmann::json value) { return answer({true, std::move(value), {}}); }
+    PendingScript answerError(const std::string& error = "ReferenceError") { return answer({false, nullptr, error}); }
+
+    // The engine's navigation steps for a load of `address`.
+    template <typename Step>
+    void report(Step step)
+    {
+        if (auto d = delegate.lock()) step(*d);
+    }
+    void commit(const std::string& address)
+    {
+        url = address;
+        loading = true;
+        report([](WebViewDelegate& d) { d.didCommitNavigation(); });
+    }
+    void finish()
+    {
+        loading = false;
+        report([](WebViewDelegate& d) { d.didFinishNavigation(); });
+    }
 
     // A page posts a message; it reaches whatever the web view was configured with.
     void postMessage(const std::string& frameHost, nlohmann::json body)
@@ -41,6 +96,45 @@ public:
 
 private:
     Journal& journal_;
+};
+
+class FakeOverlayView final : public LoadingOverlayView {
+public:
+    std::string text;
+    bool spinning = false;
+    bool hidden = false;
+    double alpha = 1.0;
+    bool takesClicks = false;
+    int fades = 0;
+    std::function<void()> fadeDone;
+
+    void setText(const std::string& t) override { text = t; }
+    void setSpinning(bool s) override { spinning = s; }
+    void setHidden(bool h) override { hidden = h; }
+    void setAlpha(double a) override { alpha = a; }
+    void fadeOut(Duration, std::function<void()> done) override
+    {
+        ++fades;
+        alpha = 0.0;
+        fadeDone = std::move(done);
+    }
+    void setTakesClicks(bool t) override { takesClicks = t; }
+    // The fade's animation ends.
+    void endFade()
+    {
+        if (auto done = std::exchange(fadeDone, nullptr)) done();
+    }
+};
+
+class FakePillView final : public HintPillView {
+public:
+    std::string text;
+    bool hidden = false;
+    std::vector<std::string> announcements;
+
+    void setText(const std::string& t) override { text = t; }
+    void setHidden(bool h) override { hidden = h; }
+    void announce(const std::string& t) override { announcements.push_back(t); }
 };
 
 class FakeWindow final : public Window {
@@ -53,6 +147,8 @@ public:
     }
 
     WindowStyle style;
+    FakeOverlayView overlay;
+    FakePillView pill;
     Rect currentFrame;
     Size screen{1920, 1080};
     bool visible = false;
@@ -84,6 +180,8 @@ public:
         currentFrame.y = (screen.height - currentFrame.height) / 2;
         journal_.push_back("centre");
     }
+    LoadingOverlayView& loadingOverlay() override { return overlay; }
+    HintPillView& hintPill() override { return pill; }
 
     // What the desktop does when the user clicks the close button: it closes unless told not to.
     void userClicksClose()

@@ -17,6 +17,12 @@ public:
     std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) override;
     std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) override;
     TimePoint now() const override { return now_; }
+    // Virtual calendar time starts at 2026-01-31T09:30:00Z and moves with the clock.
+    std::chrono::system_clock::time_point wallNow() const override
+    {
+        return std::chrono::system_clock::time_point(std::chrono::seconds(1769851800)) +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(now_.time_since_epoch());
+    }
 
     // Moves the clock forward, running every item that falls due on the way.
     void advance(Duration by);

@@ -11,6 +11,7 @@ public:
     std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) override;
     std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) override;
     TimePoint now() const override { return std::chrono::steady_clock::now(); }
+    std::chrono::system_clock::time_point wallNow() const override { return std::chrono::system_clock::now(); }
 };
 
 } // namespace orvanta::gtk

@@ -30,6 +30,37 @@ void GtkAppShell::onStartup(GApplication* application, gpointer data)
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onTerminateSignal, application);
     preferLightAppearance();
     if (auto delegate = self->delegate_.lock()) delegate->applicationDidFinishLaunching();
+    self->addActions();
+}
+
+// Ways into the workspace from outside the page, reachable over the session bus: "open" with a
+// path and a title, and "openCommand" for the instruction prompt.
+void GtkAppShell::addActions()
+{
+    GSimpleAction* open = g_simple_action_new("open", G_VARIANT_TYPE("(ss)"));
+    g_signal_connect(open, "activate", G_CALLBACK(onOpenAction), this);
+    g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(open));
+    g_object_unref(open);
+
+    GSimpleAction* openCommand = g_simple_action_new("openCommand", nullptr);
+    g_signal_connect(openCommand, "activate", G_CALLBACK(onOpenCommandAction), this);
+    g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(openCommand));
+    g_object_unref(openCommand);
+}
+
+void GtkAppShell::onOpenAction(GSimpleAction*, GVariant* parameter, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    const gchar* path = nullptr;
+    const gchar* title = nullptr;
+    g_variant_get(parameter, "(&s&s)", &path, &title);
+    if (auto delegate = self->delegate_.lock(); delegate && delegate->main) delegate->main->open(path, title);
+}
+
+void GtkAppShell::onOpenCommandAction(GSimpleAction*, GVariant*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    if (auto delegate = self->delegate_.lock(); delegate && delegate->main) delegate->main->openCommand();
 }
 
 void GtkAppShell::onActivate(GApplication*, gpointer data)

@@ -27,6 +27,9 @@ private:
     static void onWindowAdded(GtkApplication*, GtkWindow* window, gpointer self);
     static void onWindowActive(GObject* window, GParamSpec*, gpointer self);
     static gboolean onTerminateSignal(gpointer application);
+    static void onOpenAction(GSimpleAction*, GVariant* parameter, gpointer self);
+    static void onOpenCommandAction(GSimpleAction*, GVariant*, gpointer self);
+    void addActions();
 
     bool hasVisibleWindows() const;
 

@@ -26,12 +26,54 @@ NavigationError translate(const GError* error, bool timedOut)
     out.domain = g_quark_to_string(error->domain);
     out.code = error->code;
     out.message = error->message != nullptr ? error->message : "";
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         out.kind = NavigationError::Kind::Cancelled;
     } else if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
         out.kind = NavigationError::Kind::Interrupted;
     }
     return out;
+}
+
+// A script's value as JSON; what JSON cannot hold (undefined, functions) reads as null.
+ScriptResult toResult(JSCValue* value, GError* error)
+{
+    ScriptResult result;
+    if (error != nullptr) {
+        result.error = error->message != nullptr ? error->message : "script failed";
+        g_error_free(error);
+        return result;
+    }
+    result.ok = true;
+    if (value == nullptr) return result;
+    if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+        gchar* json = jsc_value_to_json(value, 0);
+        if (json != nullptr) {
+            auto parsed = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+            if (!parsed.is_discarded()) result.value = std::move(parsed);
+            g_free(json);
+        }
+    }
+    g_object_unref(value);
+    return result;
+}
+
+// The arguments of an async function call: strings, Booleans and numbers.
+GVariant* toArguments(const nlohmann::json& arguments)
+{
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+    if (arguments.is_object()) {
+        for (const auto& [name, value] : arguments.items()) {
+            GVariant* item = nullptr;
+            if (value.is_string()) item = g_variant_new_string(value.get_ref<const std::string&>().c_str());
+            else if (value.is_boolean()) item = g_variant_new_boolean(value.get<bool>());
+            else if (value.is_number_integer()) item = g_variant_new_int64(value.get<gint64>());
+            else if (value.is_number()) item = g_variant_new_double(value.get<double>());
+            if (item != nullptr) g_variant_builder_add(&builder, "{sv}", name.c_str(), item);
+        }
+    }
+    return g_variant_builder_end(&builder);
 }
 
 } // namespace
@@ -108,6 +150,46 @@ void GtkWebView::load(const LoadRequest& request)
     }
 }
 
+void GtkWebView::loadHtml(const std::string& html)
+{
+    webkit_web_view_load_html(view_, html.c_str(), nullptr);
+}
+
+void GtkWebView::reload()
+{
+    webkit_web_view_reload(view_);
+}
+
+// The completion travels with the call and never refers to the adapter, which may be gone when
+// the engine answers.
+void GtkWebView::evaluate(const std::string& script, ScriptCompletion completion)
+{
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onEvaluated,
+                                        new ScriptCompletion(std::move(completion)));
+}
+
+void GtkWebView::callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion)
+{
+    webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, toArguments(arguments), nullptr, nullptr,
+                                                   nullptr, onCalled, new ScriptCompletion(std::move(completion)));
+}
+
+void GtkWebView::onEvaluated(GObject* view, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<ScriptCompletion> completion(static_cast<ScriptCompletion*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    (*completion)(toResult(value, error));
+}
+
+void GtkWebView::onCalled(GObject* view, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<ScriptCompletion> completion(static_cast<ScriptCompletion*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    (*completion)(toResult(value, error));
+}
+
 void GtkWebView::stopTimeout()
 {
     if (timeoutSource_ != 0) g_source_remove(timeoutSource_);
@@ -162,8 +244,8 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*,
     // Before the commit nothing of the new page was shown yet.
     const bool provisional = event != WEBKIT_LOAD_COMMITTED;
     if (auto delegate = self->delegate_.lock()) delegate->didFailNavigation(provisional, translated);
-    // Until the window has a page of its own for failures, the engine shows its error page.
-    return FALSE;
+    // The window shows a page of its own for failures, not the engine's.
+    return TRUE;
 }
 
 void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)

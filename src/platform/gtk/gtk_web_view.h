@@ -18,6 +18,10 @@ public:
 
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) override { delegate_ = std::move(delegate); }
     void load(const LoadRequest& request) override;
+    void loadHtml(const std::string& html) override;
+    void reload() override;
+    void evaluate(const std::string& script, ScriptCompletion completion) override;
+    void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override;
     std::string currentUrl() const override;
     bool isLoading() const override;
     std::string userAgent() const override;
@@ -28,6 +32,8 @@ private:
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static gboolean onLoadTimeout(gpointer self);
+    static void onEvaluated(GObject* view, GAsyncResult* result, gpointer completion);
+    static void onCalled(GObject* view, GAsyncResult* result, gpointer completion);
 
     void installMessageBridge(const WebViewConfig& config);
     void stopTimeout();

@@ -37,19 +37,24 @@ GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowStyle& style
     gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
     applyBackground(window_, style.background);
 
+    // Back to front: the web view, the loading overlay, the hint pill.
     overlay_ = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay_), content);
+    gtk_widget_show(content);
+    loadingOverlay_ = std::make_unique<GtkLoadingOverlayView>(GTK_OVERLAY(overlay_));
+    hintPill_ = std::make_unique<GtkHintPillView>(GTK_OVERLAY(overlay_));
     gtk_container_add(GTK_CONTAINER(window_), overlay_);
-    gtk_widget_show_all(overlay_);
+    gtk_widget_show(overlay_);
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
-    g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
 }
 
 GtkAppWindow::~GtkAppWindow()
 {
     g_signal_handlers_disconnect_by_data(window_, this);
+    loadingOverlay_.reset();
+    hintPill_.reset();
     gtk_widget_destroy(window_);
     g_object_unref(window_);
 }
@@ -123,13 +128,6 @@ gboolean GtkAppWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer data)
         if (auto delegate = self->delegate_.lock()) delegate->windowDidChangeFrame(current);
     }
     return FALSE;
-}
-
-void GtkAppWindow::onActiveChanged(GObject*, GParamSpec*, gpointer data)
-{
-    auto* self = static_cast<GtkAppWindow*>(data);
-    if (!self->isKey()) return;
-    if (auto delegate = self->delegate_.lock()) delegate->windowDidBecomeKey();
 }
 
 } // namespace orvanta::gtk

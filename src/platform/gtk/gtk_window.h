@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/gtk/gtk_overlay_views.h"
 #include "platform/window.h"
 
 #include <gtk/gtk.h>
+
+#include <memory>
 
 namespace orvanta::gtk {
 
@@ -26,14 +29,17 @@ public:
     Rect frame() const override;
     void setFrame(const Rect& frame) override;
     void centre() override;
+    LoadingOverlayView& loadingOverlay() override { return *loadingOverlay_; }
+    HintPillView& hintPill() override { return *hintPill_; }
 
 private:
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onConfigure(GtkWidget*, GdkEvent*, gpointer self);
-    static void onActiveChanged(GObject*, GParamSpec*, gpointer self);
 
     GtkWidget* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
+    std::unique_ptr<GtkLoadingOverlayView> loadingOverlay_;
+    std::unique_ptr<GtkHintPillView> hintPill_;
     std::weak_ptr<WindowDelegate> delegate_;
     Rect lastFrame_{};
 };

@@ -1,0 +1,36 @@
+// Failed loads: the offline page before anything of the new page was shown, the end of the
+// opening after, and a reload when the page's process ended.
+#include "config/config.h"
+#include "config/contract.h"
+#include "window/main_window.h"
+#include "window/offline_page.h"
+
+namespace orvanta {
+
+void MainWindow::didFailNavigation(bool provisional, const NavigationError& error)
+{
+    if (!provisional) {
+        trace("Fehler " + std::to_string(error.code));
+        endLoading("Fehler");
+        return;
+    }
+    trace("Fehler vorläufig " + error.domain + " " + std::to_string(error.code));
+    if (decideProvisionalFailure(error) == ProvisionalFailure::Ignore) return;
+    endLoading("keine Verbindung");
+    showOffline(error.message);
+}
+
+void MainWindow::contentProcessDidTerminate()
+{
+    trace("Inhaltsprozess beendet");
+    webView_->reload();
+}
+
+void MainWindow::showOffline(const std::string& message)
+{
+    // An absolute path always resolves against an absolute base.
+    const auto retry = Config::base().resolve(Contract::vorzimmer);
+    webView_->loadHtml(offlinePage(language(), message, retry ? retry->str() : std::string()));
+}
+
+} // namespace orvanta

@@ -1,0 +1,155 @@
+// Openings: beginning and ending them, deciding when a page is ready, the time limit, the log
+// line, the stored timings and the optional trace of every navigation step.
+#include "config/config.h"
+#include "config/settings_keys.h"
+#include "config/settings_values.h"
+#include "window/main_window.h"
+#include "window/page_scripts.h"
+#include "window/texts.h"
+#include "window/window_constants.h"
+
+#include <ctime>
+
+namespace orvanta {
+namespace {
+
+namespace K = MainWindowConstants;
+
+// As an ISO 8601 date formatter writes it by default: 2026-01-31T09:30:00Z.
+std::string iso8601(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buffer;
+}
+
+std::string pathOf(const std::string& address)
+{
+    if (address.empty()) return "-";
+    const auto url = Url::parse(address);
+    return url ? url->path() : "-";
+}
+
+} // namespace
+
+void MainWindow::beginLoading(const std::string& title)
+{
+    openStart = ports_.scheduler.now();
+    openStartWall = ports_.scheduler.wallNow();
+    openTitle = title;
+    openWay.clear();
+    ++openingSerial_;
+
+    overlay->show(Texts::opening(language(), title));
+
+    if (openLimit) openLimit->cancel();
+    openLimit = ports_.scheduler.after(K::openingLimit, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->openingLimitReached();
+    });
+}
+
+void MainWindow::openingLimitReached()
+{
+    if (!openStart) return;
+    overlay->hide();
+    hint->flash(Texts::slowLoadNotice(language()), K::slowLoadNoticeTime);
+    logOpen("Zeitgrenze 15 s");
+    openStart.reset();
+}
+
+void MainWindow::endLoading(const std::string& result)
+{
+    if (!openStart) {
+        overlay->hide();
+        return;
+    }
+    if (openLimit) openLimit->cancel();
+    openLimit.reset();
+    overlay->hide();
+    logOpen(result);
+    openStart.reset();
+}
+
+void MainWindow::logOpen(const std::string& result)
+{
+    if (!openStart) return;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.scheduler.now() - *openStart).count();
+    const std::string way = openWay.empty() ? "geladen" : openWay;
+    ports_.log.line("Orvanta öffnen: " + std::to_string(millis) + " ms (" + way + ", " + result + ")");
+
+    auto timings = settings::stringList(Config::settings(), SettingsKey::openTimings);
+    timings.push_back(iso8601(openStartWall) + " " + std::to_string(millis) + " ms " + way + " " + result);
+    if (timings.size() > K::openTimingsKept) timings.erase(timings.begin(), timings.end() - K::openTimingsKept);
+    Config::settings().write(SettingsKey::openTimings, timings);
+}
+
+void MainWindow::trace(const std::string& event)
+{
+    if (!tracing_) return;
+    const long long millis =
+        openStart ? std::chrono::duration_cast<std::chrono::milliseconds>(ports_.scheduler.now() - *openStart).count() : -1;
+    ports_.log.line("Orvanta Laden: " + event + " (" + std::to_string(millis) + " ms, " + pathOf(webView_->currentUrl()) +
+                    ")");
+}
+
+void MainWindow::didStartNavigation()
+{
+    trace("Start");
+}
+
+void MainWindow::didReceiveRedirect()
+{
+    trace("Weiterleitung");
+}
+
+void MainWindow::didCommitNavigation()
+{
+    trace("Dokument da");
+    if (openStart) pollReady(0);
+}
+
+void MainWindow::didFinishNavigation()
+{
+    trace("fertig");
+    if (openStart) pageReady();
+}
+
+void MainWindow::pollReady(int attempt)
+{
+    if (!openStart || attempt >= K::readinessPolls) return;
+    webView_->evaluate(PageScripts::readyState, [weak = weak_from_this(), attempt](const ScriptResult& result) {
+        auto self = weak.lock();
+        if (!self || !self->openStart) return;
+        if (attempt % K::readinessTraceEvery == 0) {
+            self->trace("readyState " + (result.isString() ? result.value.get<std::string>() : std::string("?")));
+        }
+        if (result.isString() && result.value.get<std::string>() != "loading") {
+            self->pageReady();
+            return;
+        }
+        // Not ready yet, or the script failed: try again shortly.
+        self->ports_.scheduler.after(K::readinessPollInterval, [weak, attempt] {
+            if (auto again = weak.lock()) again->pollReady(attempt + 1);
+        });
+    });
+}
+
+void MainWindow::pageReady()
+{
+    const std::string text = Texts::openingForPage(language(), openTitle);
+    webView_->callAsync(PageScripts::openingIndicator, {{"t", text}}, [weak = weak_from_this()](const ScriptResult& result) {
+        auto self = weak.lock();
+        if (!self) return;
+        // A page with an indicator of its own shows the progress and reports the outcome itself.
+        if (result.isTrue()) {
+            self->overlay->hide();
+        } else {
+            self->endLoading("Seite fertig");
+        }
+    });
+}
+
+} // namespace orvanta

@@ -1,0 +1,466 @@
+#include "fakes/core_fixture.h"
+#include "window/main_window.h"
+#include "window/offline_page.h"
+
+#include <algorithm>
+
+namespace orvanta {
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+using testing::FakeWebView;
+
+constexpr const char* base = "https://w.example";
+
+// A main window on fakes, with helpers that play the engine's and the page's part.
+class OpeningTest : public testing::CoreFixture {
+public:
+    void SetUp() override
+    {
+        settings.values["BaseURL"] = base;
+        controller = MainWindow::create(MainWindowPorts{desktop, scheduler, windowState, log});
+        web().url = std::string(base) + "/vorzimmer?source=mac";
+        web().loads.clear();
+        log.lines.clear();
+    }
+
+    FakeWebView& web() { return *desktop.webView; }
+    testing::FakeOverlayView& overlayView() { return desktop.window->overlay; }
+
+    // What the engine reports for a full load that has arrived.
+    void commit(const std::string& path = "/arbeitsplatz?v=1") { web().commit(std::string(base) + path); }
+    std::string waitingScript() const { return desktop.webView->scripts.empty() ? "" : desktop.webView->scripts.front().script; }
+    void message(Json body, const std::string& host = "w.example") { web().postMessage(host, std::move(body)); }
+
+    std::vector<std::string> openLines() const
+    {
+        std::vector<std::string> out;
+        for (const auto& line : log.lines)
+            if (line.starts_with("Orvanta öffnen:")) out.push_back(line);
+        return out;
+    }
+    std::vector<std::string> timings() const
+    {
+        std::vector<std::string> out;
+        if (settings.values.contains("OpenTimings"))
+            for (const auto& entry : settings.values["OpenTimings"]) out.push_back(entry);
+        return out;
+    }
+
+    std::shared_ptr<MainWindow> controller;
+};
+
+// Each case plays a sequence of events against a fresh window and checks what was logged and
+// stored and what the overlay and the pill show at the end.
+struct Sequence {
+    const char* name;
+    std::function<void(OpeningTest&)> play;
+    std::vector<std::string> logged;
+    bool overlayVisible;
+    std::string pill; // empty: the pill is hidden
+};
+
+TEST_F(OpeningTest, SequencesOfEvents)
+{
+    const Sequence sequences[] = {
+        {"a page without its own indicator ends when it is ready",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.scheduler.advance(300ms);
+             t.commit();
+             t.web().answerValue("interactive"); // the first readiness poll
+             t.web().answerValue(false);         // no indicator on the page
+         },
+         {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
+        {"a page with its own indicator takes over and reports the case open",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.commit();
+             t.web().answerValue("complete");
+             t.web().answerValue(true);
+             t.scheduler.advance(1200ms);
+             t.message({{"action", "opened"}, {"ok", true}});
+         },
+         {"Orvanta öffnen: 1200 ms (geladen, Vorgang offen)"}, false, ""},
+        {"the page reports that it could not open the case",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=2", "");
+             t.commit();
+             t.web().answerValue("complete");
+             t.web().answerValue(true);
+             t.message({{"action", "opened"}, {"ok", false}});
+         },
+         {"Orvanta öffnen: 0 ms (geladen, Seite meldet: nicht geöffnet)"}, false, ""},
+        {"the router of the cases overview opens the case without a reload",
+         [](OpeningTest& t) {
+             t.web().url = std::string(base) + "/vorgaenge";
+             t.controller->open("/arbeitsplatz?v=3", "Mahnung");
+             t.web().answerValue(true);
+             t.scheduler.advance(250ms);
+             t.message({{"action", "opened"}, {"ok", true}});
+         },
+         {"Orvanta öffnen: 250 ms (ohne Neuladen, Vorgang offen)"}, false, ""},
+        {"\"opened\" while no opening runs logs nothing",
+         [](OpeningTest& t) { t.message({{"action", "opened"}, {"ok", true}}); }, {}, false, ""},
+        {"an opening nobody ends runs into the limit and shows the notice",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.commit();
+             t.web().answerValue("complete");
+             t.web().answerValue(true); // handed over to a page that never reports
+             t.scheduler.advance(15s);
+         },
+         {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
+        {"the notice goes after six seconds",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.scheduler.advance(21s);
+         },
+         {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, ""},
+        {"a second opening 10 s after the first replaces it, limit counted anew",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Eins");
+             t.scheduler.advance(10s);
+             t.controller->open("/arbeitsplatz?v=2", "Zwei");
+             t.scheduler.advance(10s);
+             ASSERT_TRUE(t.openLines().empty()) << "the first opening is never logged";
+             t.scheduler.advance(5s);
+         },
+         {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
+        {"a readiness poll whose script fails polls again",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.commit();
+             t.web().answerError();
+             ASSERT_TRUE(t.web().scripts.empty());
+             t.scheduler.advance(200ms);
+             ASSERT_EQ(t.waitingScript(), "document.readyState") << "one poll per 0.2 s";
+             t.web().answerValue(42); // not a string: still not ready
+             t.scheduler.advance(200ms);
+             t.web().answerValue("interactive");
+             t.web().answerError(); // the indicator script fails: the page counts as ready
+         },
+         {"Orvanta öffnen: 400 ms (geladen, Seite fertig)"}, false, ""},
+        {"a load that fails before anything arrives shows the offline page",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.web().report([](WebViewDelegate& d) {
+                 d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect"});
+             });
+         },
+         {"Orvanta öffnen: 0 ms (geladen, keine Verbindung)"}, false, ""},
+        {"a cancelled or interrupted load leaves the opening running",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.web().report([](WebViewDelegate& d) {
+                 d.didFailNavigation(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled"});
+                 d.didFailNavigation(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted"});
+             });
+         },
+         {}, true, ""},
+        {"a failure after the page arrived ends the opening",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.commit();
+             t.web().report([](WebViewDelegate& d) {
+                 d.didFailNavigation(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled"});
+             });
+         },
+         {"Orvanta öffnen: 0 ms (geladen, Fehler)"}, false, ""},
+        {"a late router answer after a newer opening does nothing",
+         [](OpeningTest& t) {
+             t.web().url = std::string(base) + "/vorgaenge";
+             t.controller->open("/arbeitsplatz?v=1", "Eins");
+             t.controller->open("/arbeitsplatz?v=2", "Zwei");
+             t.web().answerValue(false); // the first opening's router: too late to load its target
+             ASSERT_TRUE(t.web().loads.empty());
+             t.web().answerValue(false); // the second's: falls back to a load
+             ASSERT_EQ(t.web().loads.size(), 1u);
+             ASSERT_EQ(t.web().loads[0].url, std::string(base) + "/arbeitsplatz?v=2");
+         },
+         {}, true, ""},
+    };
+
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        SetUp();
+        settings.values.erase("OpenTimings");
+        sequence.play(*this);
+        overlayView().endFade();
+        EXPECT_EQ(openLines(), sequence.logged);
+        EXPECT_EQ(timings().size(), sequence.logged.size()) << "one stored timing per logged opening";
+        EXPECT_EQ(!controller->loadingOverlay().isHidden(), sequence.overlayVisible);
+        EXPECT_EQ(controller->hintPill().isHidden() ? "" : controller->hintPill().text(), sequence.pill);
+        if (!sequence.pill.empty()) {
+            EXPECT_EQ(desktop.window->pill.announcements.back(), sequence.pill) << "each notice is announced";
+        }
+    }
+}
+
+TEST_F(OpeningTest, AnOpeningShowsTheOverlayAtOnceAndLoadsTheTarget)
+{
+    controller->open("/arbeitsplatz?v=7&von=mitteilung", "Angebot Dachsanierung");
+    EXPECT_TRUE(desktop.window->visible);
+    EXPECT_EQ(overlayView().text, "Öffne: Angebot Dachsanierung");
+    EXPECT_FALSE(overlayView().hidden);
+    EXPECT_TRUE(overlayView().spinning);
+    EXPECT_TRUE(overlayView().takesClicks);
+    ASSERT_EQ(web().loads.size(), 1u);
+    EXPECT_EQ(web().loads[0].url, std::string(base) + "/arbeitsplatz?v=7&von=mitteilung");
+    EXPECT_EQ(web().loads[0].timeout, 60s);
+}
+
+TEST_F(OpeningTest, TheOverlayAndIndicatorTextsFollowTheLanguageAndTitle)
+{
+    struct Case {
+        std::vector<std::string> languages;
+        std::string title;
+        std::string overlay;
+        std::string indicator;
+    };
+    const Case cases[] = {
+        {{"de_DE"}, "Angebot", "Öffne: Angebot", "Öffne: Angebot"},
+        {{"de_DE"}, "", "Wird geöffnet \u2026", ""},
+        {{"en_GB", "de"}, "Offer", "Opening: Offer", "Opening: Offer"},
+        {{"en_US"}, "", "Opening \u2026", ""},
+    };
+    for (const auto& c : cases) {
+        environment.languages = c.languages;
+        web().scripts.clear();
+        controller->open("/arbeitsplatz?v=1", c.title);
+        EXPECT_EQ(overlayView().text, c.overlay);
+        commit();
+        web().answerValue("complete");
+        ASSERT_FALSE(web().scripts.empty());
+        EXPECT_EQ(web().scripts.front().arguments, (Json{{"t", c.indicator}})) << c.overlay;
+    }
+}
+
+TEST_F(OpeningTest, TheRouterIsTriedOnlyOnTheLoadedCasesOverviewOfTheService)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        bool loading;
+        bool routerTried;
+    };
+    const Case cases[] = {
+        {"cases overview", std::string(base) + "/vorgaenge", false, true},
+        {"overview still loading", std::string(base) + "/vorgaenge", true, false},
+        {"a case below the overview", std::string(base) + "/vorgaenge/1", false, false},
+        {"front office", std::string(base) + "/vorzimmer", false, false},
+        {"another host", "https://other.example/vorgaenge", false, false},
+        {"offline page", "about:blank", false, false},
+        {"no page yet", "", false, false},
+    };
+    for (const auto& c : cases) {
+        web().url = c.url;
+        web().loading = c.loading;
+        web().loads.clear();
+        web().scripts.clear();
+        controller->open("/arbeitsplatz?v=9", "Neun");
+        EXPECT_EQ(!web().scripts.empty(), c.routerTried) << c.name;
+        EXPECT_EQ(web().loads.empty(), c.routerTried) << c.name;
+        if (c.routerTried) {
+            EXPECT_EQ(web().scripts.front().arguments, (Json{{"p", "/arbeitsplatz?v=9"}, {"t", "Neun"}}));
+        }
+    }
+}
+
+TEST_F(OpeningTest, TimingsKeepTheLastTwentyWithStartTimeWayAndResult)
+{
+    for (int i = 0; i < 21; ++i) {
+        controller->open("/arbeitsplatz?v=1", "Angebot");
+        scheduler.advance(std::chrono::milliseconds(100 + i));
+        controller->endLoading("Seite fertig");
+        scheduler.advance(1s);
+    }
+    const auto stored = timings();
+    ASSERT_EQ(stored.size(), 20u);
+    EXPECT_EQ(stored.front(), "2026-01-31T09:30:01Z 101 ms geladen Seite fertig") << "the first opening is gone";
+    EXPECT_EQ(stored.back(), "2026-01-31T09:30:22Z 120 ms geladen Seite fertig");
+
+    settings.values["OpenTimings"] = "not a list";
+    controller->open("/arbeitsplatz?v=1", "Angebot");
+    controller->endLoading("Seite fertig");
+    EXPECT_EQ(timings().size(), 1u) << "a value of another type counts as an empty list";
+}
+
+TEST_F(OpeningTest, ReadinessPollsAreNumberedBoundedAndTracedEveryTenth)
+{
+    environment.variables["ORVANTA_SMOKE_OPEN"] = "";
+    controller = MainWindow::create(MainWindowPorts{desktop, scheduler, windowState, log});
+    web().url = std::string(base) + "/vorzimmer";
+    log.lines.clear();
+
+    controller->open("/arbeitsplatz?v=1", "Angebot");
+    web().report([](WebViewDelegate& d) { d.didStartNavigation(); });
+    scheduler.advance(40ms);
+    commit();
+    int polls = 0;
+    while (!web().scripts.empty()) {
+        ++polls;
+        web().answerValue("loading");
+        scheduler.advance(200ms);
+    }
+    EXPECT_EQ(polls, 75);
+
+    std::vector<std::string> traces;
+    for (const auto& line : log.lines)
+        if (line.starts_with("Orvanta Laden:")) traces.push_back(line);
+    ASSERT_EQ(traces.size(), 2u + 8u); // Start, Dokument da, and polls 0, 10, ..., 70
+    EXPECT_EQ(traces[0], "Orvanta Laden: Start (0 ms, /vorzimmer)");
+    EXPECT_EQ(traces[1], "Orvanta Laden: Dokument da (40 ms, /arbeitsplatz)");
+    EXPECT_EQ(traces[2], "Orvanta Laden: readyState loading (40 ms, /arbeitsplatz)");
+    EXPECT_EQ(traces[3], "Orvanta Laden: readyState loading (2040 ms, /arbeitsplatz)");
+
+    // The 75 polls span the opening's limit, which ends it.
+    EXPECT_EQ(openLines(), (std::vector<std::string>{"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}));
+}
+
+TEST_F(OpeningTest, TracingIsOffUnlessAskedForAndThenCoversLoadsOutsideOpenings)
+{
+    web().report([](WebViewDelegate& d) { d.didStartNavigation(); });
+    EXPECT_TRUE(log.lines.empty());
+
+    settings.values["TraceOpen"] = "YES";
+    controller = MainWindow::create(MainWindowPorts{desktop, scheduler, windowState, log});
+    web().url = "";
+    log.lines.clear();
+    web().report([](WebViewDelegate& d) {
+        d.didStartNavigation();
+        d.didReceiveRedirect();
+    });
+    web().commit("about:blank");
+    web().finish();
+    web().report([](WebViewDelegate& d) { d.contentProcessDidTerminate(); });
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Orvanta Laden: Start (-1 ms, -)",
+                             "Orvanta Laden: Weiterleitung (-1 ms, -)",
+                             "Orvanta Laden: Dokument da (-1 ms, blank)",
+                             "Orvanta Laden: fertig (-1 ms, blank)",
+                             "Orvanta Laden: Inhaltsprozess beendet (-1 ms, blank)",
+                         }));
+    EXPECT_TRUE(web().scripts.empty()) << "no readiness work outside an opening";
+    EXPECT_EQ(web().reloads, 1) << "a crashed page reloads";
+}
+
+TEST_F(OpeningTest, TheOfflinePageTellsTheUserInTheirLanguageAndRetriesTheFrontOffice)
+{
+    settings.values["BaseURL"] = "https://w.example/sub/";
+    environment.languages = {"en_US"};
+    web().report([](WebViewDelegate& d) {
+        d.didFailNavigation(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "The request timed out."});
+    });
+    ASSERT_EQ(web().htmlLoads.size(), 1u);
+    EXPECT_NE(web().htmlLoads[0].find("<h1>Can\u2019t reach Orvanta</h1><p>The request timed out.</p>"
+                                      "<a href=\"https://w.example/vorzimmer\">Try again</a></div>"),
+              std::string::npos);
+}
+
+TEST(OfflinePageTest, IsExactlyTheDocumentWithTheMessageAsText)
+{
+    const std::string page = offlinePage(Language::German, "Fehler <b>laut</b> & klar", "http://h/vorzimmer");
+    EXPECT_EQ(page,
+              "<!doctype html><meta charset=\"utf-8\"><style>\n"
+              "body{font:15px -apple-system,system-ui;background:#F7F5ED;color:#203C34;display:flex;align-items:center;"
+              "justify-content:center;height:100vh;margin:0;text-align:center}\n"
+              "h1{font-size:20px;margin:0 0 8px}p{opacity:.7;margin:0 0 20px}a{background:#203C34;color:#fff;"
+              "padding:10px 18px;border-radius:10px;text-decoration:none}\n"
+              "@media (prefers-color-scheme:dark){body{background:#14231F;color:#F7F5ED}a{background:#BF754F}}\n"
+              "</style><div><h1>Keine Verbindung zu Orvanta</h1><p>Fehler &lt;b>laut&lt;/b> & klar</p>"
+              "<a href=\"http://h/vorzimmer\">Erneut versuchen</a></div>");
+}
+
+TEST(OfflinePageTest, OnlyDeliberateStopsAreIgnored)
+{
+    using Kind = NavigationError::Kind;
+    EXPECT_EQ(decideProvisionalFailure({Kind::Cancelled, "WebKitNetworkError", 302, ""}), ProvisionalFailure::Ignore);
+    EXPECT_EQ(decideProvisionalFailure({Kind::Interrupted, "WebKitPolicyError", 102, ""}), ProvisionalFailure::Ignore);
+    EXPECT_EQ(decideProvisionalFailure({Kind::TimedOut, "WebKitNetworkError", 399, ""}), ProvisionalFailure::ShowOffline);
+    EXPECT_EQ(decideProvisionalFailure({Kind::Other, "WebKitNetworkError", 102, ""}), ProvisionalFailure::ShowOffline)
+        << "102 of another domain is an ordinary failure";
+}
+
+TEST_F(OpeningTest, ThePromptOpensInThePageOrByLoadingItsPage)
+{
+    controller->openCommand();
+    EXPECT_TRUE(desktop.window->visible);
+    EXPECT_FALSE(controller->isOpening()) << "no opening and no overlay for the prompt";
+    EXPECT_TRUE(overlayView().hidden);
+    EXPECT_EQ(web().answerValue(true).script, "window.OrvantaOmni ? (OrvantaOmni.open({}), true) : false");
+    EXPECT_TRUE(web().loads.empty());
+
+    for (const auto& answer : {ScriptResult{true, false, {}}, ScriptResult{false, nullptr, "TypeError"},
+                               ScriptResult{true, "true", {}}}) {
+        web().loads.clear();
+        controller->openCommand();
+        web().answer(answer);
+        ASSERT_EQ(web().loads.size(), 1u);
+        EXPECT_EQ(web().loads[0].url, std::string(base) + "/vorzimmer?omni=1");
+    }
+
+    controller->openCommand();
+    web().loads.clear();
+    auto pending = std::move(web().scripts);
+    controller.reset();
+    pending.front().completion({true, false, {}});
+    EXPECT_TRUE(web().loads.empty()) << "nothing happens once the window controller is gone";
+}
+
+TEST(LoadingOverlayTest, FadesThenHidesUnlessShownAgainAndTakesClicksUntilHidden)
+{
+    testing::FakeOverlayView view;
+    auto overlay = std::make_shared<LoadingOverlay>(view);
+    EXPECT_TRUE(overlay->isHidden());
+    overlay->hide();
+    EXPECT_EQ(view.fades, 0) << "hiding a hidden overlay starts no animation";
+
+    overlay->show("Öffne: A");
+    overlay->hide();
+    EXPECT_EQ(view.fades, 1);
+    EXPECT_TRUE(overlay->takesClicks()) << "still taking clicks while it fades";
+    overlay->show("Öffne: B"); // a new opening 0.1 s into the fade
+    view.endFade();
+    EXPECT_FALSE(overlay->isHidden());
+    EXPECT_TRUE(view.spinning);
+    EXPECT_EQ(view.alpha, 1.0);
+    EXPECT_TRUE(view.takesClicks);
+
+    overlay->hide();
+    view.endFade();
+    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_TRUE(view.hidden);
+    EXPECT_FALSE(view.spinning);
+    EXPECT_FALSE(view.takesClicks) << "clicks go through to the page";
+
+    overlay->show("Öffne: C");
+    overlay->hide();
+    overlay.reset();
+    view.endFade(); // the fade ends after the overlay is gone: nothing to do
+}
+
+TEST(HintPillTest, OnlyTheLatestMessagesHideIsArmed)
+{
+    testing::VirtualScheduler scheduler;
+    testing::FakePillView view;
+    auto pill = std::make_shared<HintPill>(view, scheduler);
+    pill->flash("Eins", 6s);
+    scheduler.advance(2s);
+    pill->flash("Zwei", 6s);
+    EXPECT_EQ(view.text, "Zwei");
+    scheduler.advance(5s);
+    EXPECT_FALSE(view.hidden) << "7 s after the first flash, 5 s after the second";
+    scheduler.advance(1s);
+    EXPECT_TRUE(view.hidden);
+
+    pill->flash("Zwei", 6s);
+    pill->flash("Zwei", 6s);
+    EXPECT_EQ(view.announcements, (std::vector<std::string>{"Eins", "Zwei", "Zwei", "Zwei"})) << "every flash is announced";
+    pill.reset();
+    scheduler.advance(10s); // the pending hide finds the pill gone
+}
+
+} // namespace
+} // namespace orvanta
