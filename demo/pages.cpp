@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 namespace workspace {
 namespace {
 
@@ -31,7 +33,33 @@ p.lead { color: var(--muted); margin: 0 0 22px; }
 form.signin { display: grid; gap: 10px; max-width: 320px; }
 input { font: inherit; padding: 8px 10px; border: 1px solid var(--line); border-radius: 8px; }
 .error { color: #b3261e; }
+#omni { position: fixed; left: 50%; top: 22%; transform: translateX(-50%); width: min(560px, 90vw);
+        background: var(--card); border: 1px solid var(--line); border-radius: 12px; padding: 16px 18px;
+        box-shadow: 0 12px 40px rgba(0,0,0,.18); }
+#omni[hidden] { display: none; }
+#omni input { width: 100%; }
+[data-vd-opening] { display: flex; align-items: center; gap: 10px; color: var(--muted); padding: 24px 0; }
+[data-vd-opening]::before { content: ""; width: 14px; height: 14px; border-radius: 50%;
+                            border: 2px solid var(--line); border-top-color: var(--accent);
+                            animation: spin .8s linear infinite; }
+@keyframes spin { to { transform: rotate(360deg); } }
 )CSS";
+
+// The instruction prompt every page offers, and the page-to-application message helper.
+const char* sharedScript = R"JS(
+window.OrvantaOmni = {
+  open(options) {
+    const prompt = document.getElementById('omni');
+    prompt.hidden = false;
+    prompt.querySelector('input').focus();
+    return true;
+  }
+};
+window.orvantaPost = (body) => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvanta;
+  if (handler) handler.postMessage(body);
+};
+)JS";
 
 struct Section {
     const char* path;
@@ -61,16 +89,22 @@ std::string layout(const std::string& title, const std::string& activePath, cons
     }
     const std::string user = context.signedIn ? escapeHtml(context.userName) + " · <a href=\"/abmelden\">Abmelden</a>"
                                               : "<a class=\"button\" href=\"/anmelden\">Anmelden</a>";
+    // With the beacon on, the page reports its load event and every click that reaches it.
     const std::string beacon =
         context.beacon ? "<script>addEventListener('load', () => { fetch('/__loaded?path=' + "
-                         "encodeURIComponent(location.pathname + location.search)); });</script>"
+                         "encodeURIComponent(location.pathname + location.search)); });"
+                         "addEventListener('click', () => { fetch('/__clicked?path=' + "
+                         "encodeURIComponent(location.pathname + location.search)); }, true);</script>"
                        : "";
     return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<meta name=\"csrf-token\" content=\"" + escapeHtml(context.csrfToken) + "\">"
-           "<title>" + escapeHtml(title) + " · Orvanta</title><style>" + styles + "</style>" + beacon +
+           "<title>" + escapeHtml(title) + " · Orvanta</title><style>" + styles + "</style><script>" + sharedScript +
+           "</script>" + beacon +
            "</head><body><header><span class=\"brand\">Orvanta</span><nav>" + nav + "</nav><span class=\"user\">" +
-           user + "</span></header><main>" + body + "</main></body></html>";
+           user + "</span></header><main>" + body +
+           "</main><div id=\"omni\" hidden><strong>Anweisung geben …</strong><p><input "
+           "placeholder=\"Was soll ich erledigen?\"></p></div></body></html>";
 }
 
 std::string caseCard(const Case& item)
@@ -114,28 +148,59 @@ std::string sectionPage(const std::string& path, const std::string& query, const
     if (section == nullptr) return notFoundPage(context);
 
     std::string body = "<h1>" + std::string(section->title) + "</h1><p class=\"lead\">" + section->lead + "</p>";
-    if (!context.signedIn && path != "/vorzimmer") {
-        body += "<p>Bitte melden Sie sich an, um diesen Bereich zu sehen.</p>";
-    } else if (path == "/vorzimmer" || path == "/vorgaenge") {
-        if (path == "/vorzimmer" && !context.signedIn) {
-            body += "<p>Willkommen im Vorzimmer. Melden Sie sich an, um Ihre Vorgänge zu sehen.</p>";
-        } else {
-            for (const auto& item : sampleCases()) body += caseCard(item);
-        }
-        if (query.find("omni=1") != std::string::npos) {
-            body += "<div id=\"omni\" class=\"case\"><strong>Anweisung geben …</strong></div>";
-        }
+    if (path == "/vorzimmer" || path == "/vorgaenge") {
+        for (const auto& item : sampleCases()) body += caseCard(item);
     } else {
         body += "<p>Hier ist gerade nichts zu tun.</p>";
+    }
+    if (path == "/vorgaenge") body += routerScript();
+    if (query.find("omni=1") != std::string::npos) {
+        body += "<script>addEventListener('DOMContentLoaded', () => OrvantaOmni.open({}));</script>";
     }
     return layout(section->title, section->path, body, context);
 }
 
-std::string casePage(const Case& item, const PageContext& context)
+std::string routerScript()
 {
-    const std::string body = "<p><a href=\"/vorgaenge\">← Vorgänge</a></p><h1>" + escapeHtml(item.subject) +
-                             "</h1><p class=\"lead\">" + escapeHtml(item.from.empty() ? "Ohne Absender" : item.from) +
-                             "</p><p>" + escapeHtml(item.summary) + "</p>";
+    nlohmann::json cases = nlohmann::json::object();
+    for (const auto& item : sampleCases()) {
+        cases[std::to_string(item.id)] = {{"subject", item.subject}, {"from", item.from}, {"summary", item.summary}};
+    }
+    // The overview shows a case in place, without a reload, and reports it as opened once shown.
+    return "<script>const orvantaCases = " + cases.dump() + ";\n" + R"JS(
+window.orvantaOpen = (path, options) => {
+  const match = /^\/arbeitsplatz\?v=(\d+)/.exec(path);
+  const item = match && orvantaCases[match[1]];
+  if (!item) return false;
+  history.pushState({}, '', path);
+  const main = document.querySelector('main');
+  main.innerHTML = '<p><a href="/vorgaenge">← Vorgänge</a></p><h1></h1><p class="lead"></p><p class="summary"></p>';
+  main.querySelector('h1').textContent = item.subject;
+  main.querySelector('.lead').textContent = item.from || 'Ohne Absender';
+  main.querySelector('.summary').textContent = item.summary;
+  document.title = item.subject + ' · Orvanta';
+  setTimeout(() => orvantaPost({action: 'opened', ok: true}), 120);
+  return true;
+};
+</script>)JS";
+}
+
+std::string casePage(const Case& item, const PageContext& context, Reporting reporting)
+{
+    const char* report = reporting == Reporting::Opened    ? "orvantaPost({action: 'opened', ok: true});"
+                         : reporting == Reporting::Refused ? "orvantaPost({action: 'opened', ok: false});"
+                                                           : "";
+    // The case shows its own opening indicator while it gathers the case, then reports.
+    const std::string body =
+        "<p><a href=\"/vorgaenge\">← Vorgänge</a></p>"
+        "<div data-vd-opening><span data-vd-opening-t>Vorgang wird geöffnet \u2026</span></div>"
+        "<article hidden><h1>" + escapeHtml(item.subject) + "</h1><p class=\"lead\">" +
+        escapeHtml(item.from.empty() ? "Ohne Absender" : item.from) + "</p><p>" + escapeHtml(item.summary) +
+        "</p></article><script>addEventListener('DOMContentLoaded', () => setTimeout(() => {" +
+        (reporting == Reporting::Never ? std::string()
+                                       : std::string("document.querySelector('[data-vd-opening]').remove();"
+                                                     "document.querySelector('article').hidden = false;")) +
+        report + "}, 300));</script>";
     return layout(item.subject, "/vorgaenge", body, context);
 }
 

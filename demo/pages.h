@@ -27,7 +27,12 @@ struct PageContext {
 
 // Full HTML documents.
 std::string sectionPage(const std::string& path, const std::string& query, const PageContext& context);
-std::string casePage(const Case& item, const PageContext& context);
+// How a case page reports the outcome of its opening to the application.
+enum class Reporting { Opened, Refused, Never };
+
+std::string casePage(const Case& item, const PageContext& context, Reporting reporting);
+// The cases overview's in-page router.
+std::string routerScript();
 std::string signInPage(const PageContext& context, const std::string& error);
 std::string notFoundPage(const PageContext& context);
 std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& context);

@@ -3,7 +3,11 @@
 #include "pages.h"
 #include "request_log.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -102,6 +106,27 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> sessions_;
 };
 
+// Listens on a free port of 127.0.0.1 and closes every connection without a word.
+int startDroppingListener()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 16) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return 0;
+    }
+    std::thread([listener] {
+        for (;;) {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            if (connection >= 0) ::close(connection);
+        }
+    }).detach();
+    return ntohs(address.sin_port);
+}
+
 std::string queryOf(const httplib::Request& request)
 {
     const auto mark = request.target.find('?');
@@ -156,10 +181,18 @@ int main(int argc, char** argv)
     }
     server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/vorzimmer"); });
 
+    // Case pages. Two ids exist for trying the application's side: 9001 reports that it could not
+    // open the case, 9002 never reports.
     server.Get("/arbeitsplatz", [&](const httplib::Request& request, httplib::Response& response) {
-        const auto* item = workspace::findCase(std::atoll(request.get_param_value("v").c_str()));
+        const auto id = std::atoll(request.get_param_value("v").c_str());
+        static const workspace::Case refused{9001, "decide", "Testabsender", "Gesperrter Vorgang", "Lässt sich nicht öffnen"};
+        static const workspace::Case silent{9002, "reply", "Testabsender", "Stiller Vorgang", "Meldet sich nie"};
+        using workspace::Reporting;
+        if (id == refused.id) return html(response, workspace::casePage(refused, context(request), Reporting::Refused));
+        if (id == silent.id) return html(response, workspace::casePage(silent, context(request), Reporting::Never));
+        const auto* item = workspace::findCase(id);
         if (item == nullptr) return html(response, workspace::notFoundPage(context(request)), 404);
-        html(response, workspace::casePage(*item, context(request)));
+        html(response, workspace::casePage(*item, context(request), Reporting::Opened));
     });
 
     // A simple local sign-in with a session cookie.
@@ -215,10 +248,39 @@ int main(int argc, char** argv)
     server.Get("/test/bridge-frame", [&](const httplib::Request&, httplib::Response& response) {
         html(response, workspace::bridgeProbeFrame());
     });
+    // A slow page: "first" waits before the first byte, "end" before the rest of the document.
     server.Get("/test/slow", [&](const httplib::Request& request, httplib::Response& response) {
-        const int millis = std::atoi(request.get_param_value("ms").c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(millis, 0, 120000)));
-        html(response, workspace::sectionPage("/vorzimmer", "", context(request)));
+        const auto wait = [&](const char* name) {
+            const int millis = std::atoi(request.get_param_value(name).c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(millis, 0, 120000)));
+        };
+        wait("first");
+        const std::string page = workspace::sectionPage("/inbox", "", context(request));
+        const size_t split = page.find("<main>");
+        const int endMillis = std::atoi(request.get_param_value("end").c_str());
+        response.set_header("Cache-Control", "no-store");
+        response.set_chunked_content_provider(
+            "text/html; charset=utf-8", [page, split, endMillis, sent = 0](size_t, httplib::DataSink& sink) mutable {
+                if (sent == 0) {
+                    sink.write(page.data(), split);
+                    sent = 1;
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(endMillis, 0, 120000)));
+                sink.write(page.data() + split, page.size() - split);
+                sink.done();
+                return true;
+            });
+    });
+    // A connection that drops before any answer: the page redirects to a port that accepts and
+    // closes at once.
+    const int droppingPort = startDroppingListener();
+    server.Get("/test/drop", [&, droppingPort](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("http://127.0.0.1:" + std::to_string(droppingPort) + "/");
+    });
+    server.Get("/__clicked", [&](const httplib::Request& request, httplib::Response& response) {
+        log.note("clicked", request.get_param_value("path"));
+        response.status = 204;
     });
     server.Get("/__loaded", [&](const httplib::Request& request, httplib::Response& response) {
         log.note("loaded", request.get_param_value("path"));

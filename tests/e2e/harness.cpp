@@ -131,22 +131,39 @@ std::string Process::output() const
 StandIn::StandIn(const std::vector<std::string>& extraArguments)
     : dir_("orvanta-standin")
     , recordFile_(dir_.path() / "requests.jsonl")
+    , extraArguments_(extraArguments)
 {
-    std::vector<std::string> argv{(buildDir() / "orvanta-workspace").string(), "--port", "0", "--record",
-                                  recordFile_.string()};
-    argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
-    process_.emplace(argv, std::map<std::string, std::string>{}, dir_.path() / "stand-in.log");
+    launch(0);
+}
+
+void StandIn::launch(int port)
+{
+    std::vector<std::string> argv{(buildDir() / "orvanta-workspace").string(), "--port", std::to_string(port),
+                                  "--record", recordFile_.string()};
+    argv.insert(argv.end(), extraArguments_.begin(), extraArguments_.end());
+    const fs::path output = dir_.path() / ("stand-in-" + std::to_string(port) + ".log");
+    process_.emplace(argv, std::map<std::string, std::string>{}, output);
     const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)))");
     std::smatch match;
+    std::string text;
     const bool up = waitUntil([&] {
-        const std::string text = process_->output();
+        text = process_->output();
         return std::regex_search(text, match, listening);
     });
-    if (!up) throw std::runtime_error("the stand-in did not start: " + process_->output());
-    const std::string text = process_->output();
-    std::regex_search(text, match, listening);
+    if (!up) throw std::runtime_error("the stand-in did not start: " + text);
     base_ = match[1];
     port_ = std::stoi(match[2]);
+}
+
+void StandIn::stop()
+{
+    process_->terminate();
+    process_.reset();
+}
+
+void StandIn::restart()
+{
+    launch(port_);
 }
 
 std::vector<nlohmann::json> StandIn::records() const
@@ -212,6 +229,43 @@ std::map<std::string, std::string> Profile::environment() const
         {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
         {"LANGUAGE", "de_DE"},
     };
+}
+
+bool activateAction(const std::string& name, const std::string& parameter)
+{
+    Process call({"/usr/bin/gdbus", "call", "--session", "--dest", "app.orvanta.Desktop", "--object-path",
+                  "/app/orvanta/Desktop", "--method", "org.freedesktop.Application.ActivateAction", name,
+                  parameter.empty() ? "[]" : "[<" + parameter + ">]", "{}"},
+                 {}, "/dev/null");
+    return call.wait(10s) == 0;
+}
+
+void clickAt(int x, int y)
+{
+    Process click({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, {}, "/dev/null");
+    click.wait(10s);
+}
+
+std::vector<pid_t> webProcessesOf(pid_t pid)
+{
+    std::vector<pid_t> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string command = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == pid && command.rfind("WebKitWebProces", 0) == 0) out.push_back(std::stoi(name));
+    }
+    return out;
 }
 
 Process startApp(const Profile& profile, const std::map<std::string, std::string>& extra, const std::string& outputName)

@@ -63,6 +63,9 @@ private:
 class StandIn {
 public:
     explicit StandIn(const std::vector<std::string>& extraArguments = {});
+    // Stops the service, so its port is unreachable, and starts it again on the same port.
+    void stop();
+    void restart();
     const std::string& base() const { return base_; }
     int port() const { return port_; }
     std::vector<nlohmann::json> records() const;
@@ -72,8 +75,11 @@ public:
     std::vector<nlohmann::json> notes(const std::string& event) const;
 
 private:
+    void launch(int port);
+
     TempDir dir_;
     fs::path recordFile_;
+    std::vector<std::string> extraArguments_;
     std::optional<Process> process_;
     std::string base_;
     int port_ = 0;
@@ -92,6 +98,16 @@ public:
 private:
     TempDir dir_;
 };
+
+// Activates an action of the running application over the session bus, as the desktop does;
+// `parameter` is in GVariant text form, for example "('/inbox', 'Posteingang')".
+bool activateAction(const std::string& name, const std::string& parameter = "");
+
+// Clicks at a point of the screen (xdotool).
+void clickAt(int x, int y);
+
+// The engine's web content processes started by `pid`.
+std::vector<pid_t> webProcessesOf(pid_t pid);
 
 // Starts build/orvanta with the profile's environment plus `extra`.
 Process startApp(const Profile& profile, const std::map<std::string, std::string>& extra = {},
