@@ -2,8 +2,8 @@
 // mode: time from process start to the first page's load event, and the proportional memory
 // (PSS) of the whole process tree once the page has loaded. Run it through scripts/bench.
 #include "harness.h"
+#include "measure.h"
 
-#include <dirent.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include <thread>
 
 using namespace e2e;
+using bench::median;
+using bench::pssMegabytes;
 using Clock = std::chrono::system_clock;
 
 namespace {
@@ -23,63 +25,6 @@ struct Sample {
     double millis = 0;
     double pssMegabytes = 0;
 };
-
-std::map<pid_t, pid_t> parents()
-{
-    std::map<pid_t, pid_t> out;
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr) return out;
-    while (dirent* entry = ::readdir(proc)) {
-        const pid_t pid = std::atoi(entry->d_name);
-        if (pid <= 0) continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        out[pid] = parent;
-    }
-    ::closedir(proc);
-    return out;
-}
-
-// The process and every descendant of it.
-std::set<pid_t> tree(pid_t root)
-{
-    const auto parent = parents();
-    std::set<pid_t> out{root};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [pid, ppid] : parent) {
-            if (out.count(ppid) != 0 && out.insert(pid).second) grew = true;
-        }
-    }
-    return out;
-}
-
-double pssMegabytes(pid_t root)
-{
-    double kilobytes = 0;
-    for (pid_t pid : tree(root)) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        std::string key;
-        double value = 0;
-        std::string unit;
-        while (rollup >> key) {
-            if (key == "Pss:") {
-                rollup >> value >> unit;
-                kilobytes += value;
-                break;
-            }
-            rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        }
-    }
-    return kilobytes / 1024.0;
-}
 
 // Starts one subject, waits for its page's load event at the stand-in, and measures.
 std::optional<Sample> measure(StandIn& standIn, const std::vector<std::string>& argv,
@@ -101,14 +46,6 @@ std::optional<Sample> measure(StandIn& standIn, const std::vector<std::string>& 
     ::kill(-process.pid(), SIGKILL);
     std::this_thread::sleep_for(300ms);
     return sample;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 } // namespace

@@ -91,8 +91,10 @@ std::string layout(const std::string& title, const std::string& activePath, cons
                                               : "<a class=\"button\" href=\"/anmelden\">Anmelden</a>";
     // With the beacon on, the page reports its load event and every click that reaches it.
     const std::string beacon =
-        context.beacon ? "<script>addEventListener('load', () => { fetch('/__loaded?path=' + "
-                         "encodeURIComponent(location.pathname + location.search)); });"
+        context.beacon ? "<script>addEventListener('load', () => setTimeout(() => {"
+                         "const timing = performance.getEntriesByType('navigation')[0];"
+                         "fetch('/__loaded?path=' + encodeURIComponent(location.pathname + location.search) +"
+                         "'&loadEnd=' + Math.round(timing ? timing.loadEventEnd : -1)); }, 0));"
                          "addEventListener('click', () => { fetch('/__clicked?path=' + "
                          "encodeURIComponent(location.pathname + location.search)); }, true);</script>"
                        : "";
@@ -153,22 +155,24 @@ std::string sectionPage(const std::string& path, const std::string& query, const
     } else {
         body += "<p>Hier ist gerade nichts zu tun.</p>";
     }
-    if (path == "/vorgaenge") body += routerScript();
+    if (path == "/vorgaenge") body += routerScript(context.beacon);
     if (query.find("omni=1") != std::string::npos) {
         body += "<script>addEventListener('DOMContentLoaded', () => OrvantaOmni.open({}));</script>";
     }
     return layout(section->title, section->path, body, context);
 }
 
-std::string routerScript()
+std::string routerScript(bool beacon)
 {
     nlohmann::json cases = nlohmann::json::object();
     for (const auto& item : sampleCases()) {
         cases[std::to_string(item.id)] = {{"subject", item.subject}, {"from", item.from}, {"summary", item.summary}};
     }
     // The overview shows a case in place, without a reload, and reports it as opened once shown.
-    return "<script>const orvantaCases = " + cases.dump() + ";\n" + R"JS(
+    return "<script>const orvantaCases = " + cases.dump() + ";\nconst orvantaBeacon = " + (beacon ? "true" : "false") +
+           ";\n" + R"JS(
 window.orvantaOpen = (path, options) => {
+  const started = performance.now();
   const match = /^\/arbeitsplatz\?v=(\d+)/.exec(path);
   const item = match && orvantaCases[match[1]];
   if (!item) return false;
@@ -179,7 +183,10 @@ window.orvantaOpen = (path, options) => {
   main.querySelector('.lead').textContent = item.from || 'Ohne Absender';
   main.querySelector('.summary').textContent = item.summary;
   document.title = item.subject + ' · Orvanta';
-  setTimeout(() => orvantaPost({action: 'opened', ok: true}), 120);
+  setTimeout(() => {
+    orvantaPost({action: 'opened', ok: true});
+    if (orvantaBeacon) fetch('/__routed?ms=' + Math.round(performance.now() - started));
+  }, 120);
   return true;
 };
 </script>)JS";

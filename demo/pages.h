@@ -31,8 +31,8 @@ std::string sectionPage(const std::string& path, const std::string& query, const
 enum class Reporting { Opened, Refused, Never };
 
 std::string casePage(const Case& item, const PageContext& context, Reporting reporting);
-// The cases overview's in-page router.
-std::string routerScript();
+// The cases overview's in-page router; with the beacon on it reports how long its own part took.
+std::string routerScript(bool beacon);
 std::string signInPage(const PageContext& context, const std::string& error);
 std::string notFoundPage(const PageContext& context);
 std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& context);

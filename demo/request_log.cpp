@@ -33,9 +33,9 @@ void RequestLog::record(const std::string& method, const std::string& target, co
                .dump());
 }
 
-void RequestLog::note(const std::string& event, const std::string& detail)
+void RequestLog::note(const std::string& event, const std::string& detail, double value)
 {
-    append(nlohmann::json{{"time", nowMillis()}, {"event", event}, {"detail", detail}}.dump());
+    append(nlohmann::json{{"time", nowMillis()}, {"event", event}, {"detail", detail}, {"value", value}}.dump());
 }
 
 void RequestLog::append(const std::string& line)

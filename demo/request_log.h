@@ -11,7 +11,7 @@ public:
     explicit RequestLog(std::string path);
     void record(const std::string& method, const std::string& target, const std::string& userAgent, bool signedIn,
                 const std::string& host);
-    void note(const std::string& event, const std::string& detail);
+    void note(const std::string& event, const std::string& detail, double value = 0);
 
 private:
     void append(const std::string& line);

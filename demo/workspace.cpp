@@ -282,8 +282,14 @@ int main(int argc, char** argv)
         log.note("clicked", request.get_param_value("path"));
         response.status = 204;
     });
+    // Beacons of the pages: a load event with its Navigation Timing load end, the router's own
+    // time for a case, and clicks.
     server.Get("/__loaded", [&](const httplib::Request& request, httplib::Response& response) {
-        log.note("loaded", request.get_param_value("path"));
+        log.note("loaded", request.get_param_value("path"), std::atof(request.get_param_value("loadEnd").c_str()));
+        response.status = 204;
+    });
+    server.Get("/__routed", [&](const httplib::Request& request, httplib::Response& response) {
+        log.note("routed", "", std::atof(request.get_param_value("ms").c_str()));
         response.status = 204;
     });
 

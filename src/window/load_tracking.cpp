@@ -120,9 +120,11 @@ void MainWindow::didFinishNavigation()
 void MainWindow::pollReady(int attempt)
 {
     if (!openStart || attempt >= K::readinessPolls) return;
-    webView_->evaluate(PageScripts::readyState, [weak = weak_from_this(), attempt](const ScriptResult& result) {
+    webView_->evaluate(PageScripts::readyState, [weak = weak_from_this(), attempt, serial = openingSerial_](
+                                                    const ScriptResult& result) {
         auto self = weak.lock();
-        if (!self || !self->openStart) return;
+        // The answer belongs to the opening that asked; a newer one polls for itself.
+        if (!self || !self->openStart || serial != self->openingSerial_) return;
         if (attempt % K::readinessTraceEvery == 0) {
             self->trace("readyState " + (result.isString() ? result.value.get<std::string>() : std::string("?")));
         }
@@ -140,9 +142,12 @@ void MainWindow::pollReady(int attempt)
 void MainWindow::pageReady()
 {
     const std::string text = Texts::openingForPage(language(), openTitle);
-    webView_->callAsync(PageScripts::openingIndicator, {{"t", text}}, [weak = weak_from_this()](const ScriptResult& result) {
+    webView_->callAsync(PageScripts::openingIndicator, {{"t", text}},
+                        [weak = weak_from_this(), serial = openingSerial_](const ScriptResult& result) {
         auto self = weak.lock();
-        if (!self) return;
+        // An answer about the previous page must not end an opening that began since: it would
+        // end it before its own page has even arrived.
+        if (!self || serial != self->openingSerial_) return;
         // A page with an indicator of its own shows the progress and reports the outcome itself.
         if (result.isTrue()) {
             self->overlay->hide();

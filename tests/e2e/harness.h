@@ -52,6 +52,7 @@ public:
     // Asks the process to end (SIGTERM) and waits for it.
     std::optional<int> terminate(std::chrono::milliseconds timeout = 10s);
     std::string output() const;
+    const fs::path& outputFile() const { return output_; }
 
 private:
     pid_t pid_ = -1;
@@ -68,6 +69,7 @@ public:
     void restart();
     const std::string& base() const { return base_; }
     int port() const { return port_; }
+    const fs::path& recordFile() const { return recordFile_; }
     std::vector<nlohmann::json> records() const;
     // Requests whose target is exactly `target`.
     std::vector<nlohmann::json> requestsFor(const std::string& target) const;

@@ -168,6 +168,22 @@ TEST_F(OpeningTest, SequencesOfEvents)
              });
          },
          {"Orvanta öffnen: 0 ms (geladen, Fehler)"}, false, ""},
+        {"the previous page's late readiness answers leave a newer opening running",
+         [](OpeningTest& t) {
+             t.controller->open("/inbox", "Posteingang");
+             t.commit("/inbox");
+             t.web().finish(); // asks the page for its indicator; the answer is still on its way
+             ASSERT_EQ(t.web().scripts.size(), 2u);
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.web().answerValue("complete"); // the poll of the inbox
+             t.web().answerValue(false);      // the inbox has no indicator
+             ASSERT_TRUE(t.controller->isOpening());
+             t.scheduler.advance(100ms);
+             t.commit();
+             t.web().answerValue("interactive");
+             t.web().answerValue(false);
+         },
+         {"Orvanta öffnen: 100 ms (geladen, Seite fertig)"}, false, ""},
         {"a late router answer after a newer opening does nothing",
          [](OpeningTest& t) {
              t.web().url = std::string(base) + "/vorgaenge";

@@ -89,7 +89,11 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     webkit_settings_set_user_agent(settings, (engineAgent + " " + config.userAgentSuffix).c_str());
     webkit_settings_set_enable_fullscreen(settings, config.elementFullScreen);
     webkit_settings_set_enable_javascript(settings, config.javaScript);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, config.backForwardGestures);
+    // WebKitGTK backs the back/forward swipe with a full-size bitmap of every page left behind,
+    // kept in this process (measured: about 1 MB more for every opening, up to hundreds of MB).
+    // The swipe is not worth that here; history stays on the keys and menus.
+    (void)config.backForwardGestures;
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, config.inspectable);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,

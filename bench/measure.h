@@ -1,0 +1,15 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+// Measurements shared by the benchmarks.
+namespace bench {
+
+// The proportional memory of a process and all its descendants, in MB.
+double pssMegabytes(pid_t root);
+double median(std::vector<double> values);
+double percentile(std::vector<double> values, double fraction);
+
+} // namespace bench
