@@ -101,7 +101,7 @@ TEST_F(WebViewAdapterTest, EachMessageCarriesTheHostOfTheFrameThatReallySentIt)
 
 TEST_F(WebViewAdapterTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut)
 {
-    view->load(LoadRequest{standIn.base() + "/test/slow?ms=4000", 1s});
+    view->load(LoadRequest{standIn.base() + "/test/slow?first=4000", 1s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->failures.empty(); }, 10s));
     const auto& [provisional, error] = delegate->failures.front();
     EXPECT_TRUE(provisional);
@@ -120,7 +120,7 @@ TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSu
 
     // A load replaced by another before it commits is reported as cancelled, not as a failure.
     delegate->events.clear();
-    view->load(LoadRequest{standIn.base() + "/test/slow?ms=3000", 60s});
+    view->load(LoadRequest{standIn.base() + "/test/slow?first=3000", 60s});
     view->load(LoadRequest{standIn.base() + "/inbox", 60s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
     for (const auto& [provisional, error] : delegate->failures) EXPECT_EQ(error.kind, NavigationError::Kind::Cancelled);
