@@ -89,6 +89,12 @@ TEST_F(AppWindowTest, AMovedAndResizedWindowComesBackThereAfterARestart)
         ASSERT_TRUE(window);
         x11.moveResize(*window, moved);
         ASSERT_TRUE(waitUntil([&] { return x11.geometry(*window) == moved; }));
+        // The frame is kept once the window has rested there for a moment, as after a user's move.
+        const nlohmann::json saved{{"x", moved.x}, {"y", moved.y}, {"width", moved.width}, {"height", moved.height}};
+        EXPECT_TRUE(waitUntil([&] {
+            const auto state = nlohmann::json::parse(std::ifstream(profile.windowStateFile()), nullptr, false);
+            return state.is_object() && state.value("OrvantaMain", nlohmann::json()) == saved;
+        }));
         EXPECT_EQ(app.terminate(), 0);
     }
     Process app = startApp(profile, {}, "restart.log");

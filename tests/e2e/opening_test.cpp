@@ -78,8 +78,12 @@ TEST_F(OpeningTest, ACaseOpenedFromTheFrontOfficeIsLoadedAndEndsWhenTheCaseRepor
     ASSERT_TRUE(open("/arbeitsplatz?v=1042", "Angebot Dachsanierung"));
     ASSERT_TRUE(logged("geladen, Vorgang offen"));
 
-    const auto settings = nlohmann::json::parse(std::ifstream(profile.settingsFile()));
-    ASSERT_TRUE(settings.contains("OpenTimings"));
+    // The timing is stored right after the line is logged.
+    nlohmann::json settings;
+    ASSERT_TRUE(waitUntil([&] {
+        settings = nlohmann::json::parse(std::ifstream(profile.settingsFile()), nullptr, false);
+        return settings.is_object() && settings.contains("OpenTimings");
+    }));
     ASSERT_EQ(settings["OpenTimings"].size(), 1u);
     const std::regex entry(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ \d+ ms geladen Vorgang offen)");
     EXPECT_TRUE(std::regex_match(settings["OpenTimings"][0].get<std::string>(), entry)) << settings["OpenTimings"][0];
