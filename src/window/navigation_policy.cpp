@@ -1,0 +1,140 @@
+#include "window/navigation_policy.h"
+
+#include "config/config.h"
+#include "config/contract.h"
+#include "config/url.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace orvanta {
+namespace {
+
+constexpr std::array<std::string_view, 3> passThroughSchemes{"about", "blob", "data"};
+constexpr std::array<std::string_view, 2> frameSchemes{"http", "https"};
+
+// The scheme as written before the first ":", or empty when the text has none.
+std::string schemeOf(std::string_view url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) return {};
+    for (char c : url.substr(0, colon)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return std::string(url.substr(0, colon));
+}
+
+template <size_t N>
+bool oneOf(const std::array<std::string_view, N>& list, std::string_view value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path as compared with the lists: percent-decoded, without a trailing slash.
+std::string comparablePath(const Url& url)
+{
+    std::string out;
+    const std::string& raw = url.path();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
+            i += 2;
+        } else {
+            out += raw[i];
+        }
+    }
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// Addresses that name something on this computer are never given to the desktop to open: a page
+// could otherwise make it open a local file or program.
+bool namesLocalThing(std::string_view url)
+{
+    const std::string scheme = schemeOf(url);
+    return scheme.empty() || scheme == "file";
+}
+
+template <typename Decision>
+Decision handOffOrRefuse(const std::string& url)
+{
+    if (namesLocalThing(url)) return Navigate::Refuse{url};
+    return Navigate::HandOff{url};
+}
+
+} // namespace
+
+bool isOwn(std::string_view url, std::string_view serviceHost)
+{
+    const auto parsed = Url::parse(url);
+    return parsed && !parsed->host().empty() && parsed->host() == serviceHost;
+}
+
+NavigationDecision decideNavigation(const NavigationAction& action, std::string_view serviceHost)
+{
+    if (!action.url) return Navigate::Cancel{};
+    const std::string& url = *action.url;
+    if (action.download) return Navigate::Download{};
+
+    const std::string scheme = schemeOf(url);
+    if (oneOf(passThroughSchemes, scheme)) return Navigate::Allow{};
+
+    if (isOwn(url, serviceHost)) {
+        const auto parsed = Url::parse(url);
+        const std::string path = comparablePath(*parsed);
+        for (std::string_view signIn : Config::authPaths) {
+            if (path != signIn) continue;
+            std::string next(signIn);
+            if (parsed->query() && !parsed->query()->empty()) next += "?" + *parsed->query();
+            return Navigate::SignIn{next};
+        }
+        return Navigate::Allow{};
+    }
+
+    if (oneOf(frameSchemes, scheme)) {
+        if (action.target == FrameTarget::SubFrame) return Navigate::Allow{};
+        // Without knowing the frame, a plain request may go ahead: its response tells whether it
+        // was the main frame's document, which is then handed over instead. A form sent to
+        // another site must never leave, so anything else is handed over at once.
+        if (action.target == FrameTarget::Unknown && (action.method == "GET" || action.method.empty())) {
+            return Navigate::Allow{};
+        }
+    }
+    return handOffOrRefuse<NavigationDecision>(url);
+}
+
+ResponseDecision decideResponse(const NavigationResponse& response, std::string_view serviceHost)
+{
+    if (response.mainFrameMainResource && oneOf(frameSchemes, schemeOf(response.url)) && !isOwn(response.url, serviceHost)) {
+        return Navigate::HandOff{response.url};
+    }
+    if (response.http && response.contentDisposition) {
+        std::string value = *response.contentDisposition;
+        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (value.starts_with("attachment")) return Navigate::Download{};
+    }
+    if (response.canShowMimeType) return Navigate::Allow{};
+    return Navigate::Download{};
+}
+
+NewWindowDecision decideNewWindow(const std::optional<std::string>& url, std::string_view serviceHost)
+{
+    if (!url) return Navigate::Cancel{};
+    if (!isOwn(*url, serviceHost)) return handOffOrRefuse<NewWindowDecision>(*url);
+    const std::string path = comparablePath(*Url::parse(*url));
+    if (path.find(Contract::attachmentMarker) != std::string::npos || path.starts_with(Contract::downloadPrefix)) {
+        return Navigate::DownloadAndOpen{};
+    }
+    return Navigate::LoadHere{};
+}
+
+} // namespace orvanta

@@ -1,0 +1,120 @@
+#include "window/navigation_policy.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanta {
+namespace {
+
+constexpr std::string_view host = "w.example";
+
+std::string describe(const NavigationDecision& decision)
+{
+    return std::visit(
+        [](const auto& d) -> std::string {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, Navigate::Allow>) return "allow";
+            if constexpr (std::is_same_v<T, Navigate::Cancel>) return "cancel";
+            if constexpr (std::is_same_v<T, Navigate::Download>) return "download";
+            if constexpr (std::is_same_v<T, Navigate::HandOff>) return "hand off " + d.url;
+            if constexpr (std::is_same_v<T, Navigate::Refuse>) return "refuse " + d.url;
+            if constexpr (std::is_same_v<T, Navigate::SignIn>) return "sign in " + d.next;
+        },
+        decision);
+}
+
+TEST(NavigationPolicyTest, NavigationActions)
+{
+    using F = FrameTarget;
+    struct Case {
+        const char* name;
+        std::optional<std::string> url;
+        FrameTarget frame;
+        bool download;
+        std::string method;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no address", std::nullopt, F::MainFrame, false, "GET", "cancel"},
+        {"own page", "https://w.example/vorzimmer", F::MainFrame, false, "GET", "allow"},
+        {"own page over http", "http://w.example:8080/inbox", F::MainFrame, false, "GET", "allow"},
+        {"own page in a frame", "https://w.example/x", F::SubFrame, false, "GET", "allow"},
+        {"own page for a new window", "https://w.example/x", F::NewWindow, false, "GET", "allow"},
+        {"own form post", "https://w.example/x", F::Unknown, false, "POST", "allow"},
+        {"host in other case is not own", "https://W.example/x", F::MainFrame, false, "GET", "hand off https://W.example/x"},
+        {"subdomain is not own", "https://app.w.example/", F::MainFrame, false, "GET", "hand off https://app.w.example/"},
+        {"other site in the main frame", "https://other.example/", F::MainFrame, false, "GET", "hand off https://other.example/"},
+        {"other site in a frame", "https://other.example/embed", F::SubFrame, false, "GET", "allow"},
+        {"other site, frame unknown, GET", "https://other.example/embed", F::Unknown, false, "GET", "allow"},
+        {"other site, frame unknown, POST", "https://other.example/form", F::Unknown, false, "POST",
+         "hand off https://other.example/form"},
+        {"other site for a new window", "https://other.example/", F::NewWindow, false, "GET", "hand off https://other.example/"},
+        {"mail link", "mailto:team@w.example", F::MainFrame, false, "GET", "hand off mailto:team@w.example"},
+        {"phone link in a frame", "tel:+49301234", F::SubFrame, false, "GET", "hand off tel:+49301234"},
+        {"mail link, frame unknown", "mailto:a@b.example", F::Unknown, false, "GET", "hand off mailto:a@b.example"},
+        {"download attribute, other host", "https://other.example/f.pdf", F::MainFrame, true, "GET", "download"},
+        {"download attribute, data", "data:text/plain,hi", F::MainFrame, true, "GET", "download"},
+        {"blank", "about:blank", F::SubFrame, false, "GET", "allow"},
+        {"data", "data:text/html,%3Cp%3Ehi", F::MainFrame, false, "GET", "allow"},
+        {"blob", "blob:https://w.example/1234", F::Unknown, false, "GET", "allow"},
+        {"local file", "file:///etc/passwd", F::MainFrame, false, "GET", "refuse file:///etc/passwd"},
+        {"local file in a frame", "file:///home/anna/x.desktop", F::SubFrame, false, "GET",
+         "refuse file:///home/anna/x.desktop"},
+        {"sign-in path", "https://w.example/auth/google/start", F::MainFrame, false, "GET", "sign in /auth/google/start"},
+        {"sign-in path with query", "https://w.example/auth/microsoft/start?next=%2Finbox", F::MainFrame, false, "GET",
+         "sign in /auth/microsoft/start?next=%2Finbox"},
+        {"sign-in path with empty query", "https://w.example/auth/google/workspace?", F::MainFrame, false, "GET",
+         "sign in /auth/google/workspace"},
+        {"sign-in path with trailing slash", "https://w.example/auth/google/start/", F::MainFrame, false, "GET",
+         "sign in /auth/google/start"},
+        {"sign-in path percent-encoded", "https://w.example/auth/google/%73tart", F::MainFrame, false, "GET",
+         "sign in /auth/google/start"},
+        {"sign-in path in other case is a page", "https://w.example/auth/Google/start", F::MainFrame, false, "GET", "allow"},
+        {"sign-in path of another host", "https://other.example/auth/google/start", F::MainFrame, false, "GET",
+         "hand off https://other.example/auth/google/start"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(describe(decideNavigation({c.url, c.frame, c.download, c.method}, host)), c.expected) << c.name;
+    }
+}
+
+TEST(NavigationPolicyTest, Responses)
+{
+    struct Case {
+        const char* name;
+        NavigationResponse response;
+        int expected; // index: 0 allow, 1 download, 2 hand off
+    };
+    const Case cases[] = {
+        {"shown page", {"https://w.example/x", true, std::nullopt, true, true}, 0},
+        {"attachment", {"https://w.example/att/1", true, "attachment; filename=\"a.pdf\"", true, false}, 1},
+        {"attachment in capitals", {"https://w.example/att/1", true, "ATTACHMENT", true, true}, 1},
+        {"inline and showable", {"https://w.example/f.pdf", true, "inline", true, false}, 0},
+        {"a type that cannot be shown", {"https://w.example/a.zip", true, std::nullopt, false, false}, 1},
+        {"another site in a frame", {"https://other.example/embed", true, std::nullopt, true, false}, 0},
+        {"another site as the main document", {"https://other.example/", true, std::nullopt, true, true}, 2},
+        {"a blank main document", {"about:blank", false, std::nullopt, true, true}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decideResponse(c.response, host).index(), size_t(c.expected)) << c.name;
+}
+
+TEST(NavigationPolicyTest, NewWindows)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> url;
+        int expected; // index: 0 nothing, 1 download and open, 2 load here, 3 hand off, 4 refuse
+    };
+    const Case cases[] = {
+        {"no address", std::nullopt, 0},
+        {"attachment at any depth", "https://w.example/akte/7/att/rechnung.pdf", 1},
+        {"download prefix", "https://w.example/downloads-archiv", 1},
+        {"own page", "https://w.example/vorzimmer", 2},
+        {"outside", "https://other.example/", 3},
+        {"outside attachment", "https://other.example/att/x", 3},
+        {"local file", "file:///tmp/x", 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decideNewWindow(c.url, host).index(), size_t(c.expected)) << c.name;
+}
+
+} // namespace
+} // namespace orvanta
