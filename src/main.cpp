@@ -4,8 +4,10 @@
 #include "platform/gtk/gtk_app_shell.h"
 #include "platform/gtk/gtk_desktop.h"
 #include "platform/gtk/gtk_environment.h"
+#include "platform/gtk/gtk_launcher.h"
 #include "platform/posix/json_file_settings.h"
 #include "platform/posix/stderr_log.h"
+#include "platform/posix/system_random.h"
 #include "platform/posix/xdg_paths.h"
 
 #include <cstdio>
@@ -30,10 +32,13 @@ int main(int argc, char** argv)
     Config::bind(*settings, *environment);
 
     g_set_prgname("orvanta");
-    app = gtk_application_new(gtk::applicationId, G_APPLICATION_DEFAULT_FLAGS);
+    // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
+    app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
     auto* desktop = new gtk::GtkDesktop(app, {xdg::dataHome() / "orvanta" / "web", xdg::cacheHome() / "orvanta" / "web"});
 
-    delegate = std::make_shared<AppDelegate>(AppPorts{*desktop, *scheduler, *windowState, *log});
+    auto* launcher = new gtk::GtkLauncher(*log);
+    auto* random = new SystemRandom();
+    delegate = std::make_shared<AppDelegate>(AppPorts{*desktop, *scheduler, *windowState, *log, *launcher, *random});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

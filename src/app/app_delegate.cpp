@@ -1,5 +1,7 @@
 #include "app/app_delegate.h"
 
+#include "config/contract.h"
+
 #include <cassert>
 
 namespace orvanta {
@@ -13,7 +15,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
-    main = MainWindow::create(MainWindowPorts{ports_.desktop, ports_.scheduler, ports_.windowState, ports_.log});
+    main = MainWindow::create(ports_);
     showMain();
 }
 
@@ -35,6 +37,14 @@ void AppDelegate::applicationWillTerminate()
 {
     hotKey.release();
     if (main) main->saveFrame();
+}
+
+void AppDelegate::applicationOpenUrls(const std::vector<std::string>& urls)
+{
+    const std::string callbackPrefix = std::string(Contract::authCallbackScheme) + ":";
+    for (const auto& url : urls) {
+        if (url.starts_with(callbackPrefix) && main) main->handleSignInCallback(url);
+    }
 }
 
 void AppDelegate::showMain()

@@ -3,24 +3,16 @@
 #include "app/hot_key.h"
 #include "bridges/badge_info.h"
 #include "bridges/badge_poller.h"
-#include "platform/desktop.h"
-#include "platform/log.h"
-#include "platform/scheduler.h"
-#include "platform/settings.h"
 #include "window/main_window.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
-struct AppPorts {
-    Desktop& desktop;
-    Scheduler& scheduler;
-    Settings& windowState;
-    Log& log;
-};
+using AppPorts = MainWindowPorts;
 
 // The tray item and the software updater join with their features; until then the delegate keeps
 // their places empty.
@@ -48,6 +40,8 @@ public:
     void applicationWillTerminate();
     // Brings the main window to the front and gives it focus.
     void showMain();
+    // Addresses handed to the application from outside; sign-in callbacks among them.
+    void applicationOpenUrls(const std::vector<std::string>& urls);
 
     std::shared_ptr<MainWindow> main;
     std::shared_ptr<StatusItem> statusItem;

@@ -119,4 +119,44 @@ std::string percentEncode(std::string_view value)
     return out;
 }
 
+std::string percentDecode(std::string_view text)
+{
+    const auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<QueryItem> queryItems(std::string_view query)
+{
+    std::vector<QueryItem> items;
+    size_t start = 0;
+    while (start <= query.size() && !query.empty()) {
+        size_t end = query.find('&', start);
+        if (end == std::string_view::npos) end = query.size();
+        const std::string_view item = query.substr(start, end - start);
+        const auto equals = item.find('=');
+        if (equals == std::string_view::npos) {
+            items.push_back({percentDecode(item), std::nullopt});
+        } else {
+            items.push_back({percentDecode(item.substr(0, equals)), percentDecode(item.substr(equals + 1))});
+        }
+        start = end + 1;
+    }
+    return items;
+}
+
 } // namespace orvanta

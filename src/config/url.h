@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -46,5 +47,15 @@ private:
 // Percent-encodes every byte outside the unreserved set of RFC 3986 (letters, digits, "-", ".",
 // "_", "~") as "%" and two upper-case hexadecimal digits.
 std::string percentEncode(std::string_view value);
+
+// Replaces each "%" followed by two hexadecimal digits by the byte they give; anything else stays.
+std::string percentDecode(std::string_view text);
+
+// The name-value items of a query, in order; a name without "=" has no value.
+struct QueryItem {
+    std::string name;
+    std::optional<std::string> value;
+};
+std::vector<QueryItem> queryItems(std::string_view query);
 
 } // namespace orvanta

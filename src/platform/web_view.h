@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/geometry.h"
+#include "platform/navigation.h"
 #include "platform/scheduler.h"
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,19 @@ public:
         (void)error;
     }
     virtual void contentProcessDidTerminate() {}
+    // Asked for every navigation, in every frame, and for every response before it is shown.
+    virtual PolicyAnswer decidePolicy(const NavigationAction& action)
+    {
+        (void)action;
+        return PolicyAnswer::Allow;
+    }
+    virtual PolicyAnswer decidePolicy(const NavigationResponse& response)
+    {
+        (void)response;
+        return PolicyAnswer::Allow;
+    }
+    // A page asked for a new window. The engine never gets one: the answer is always none.
+    virtual void newWindowRequested(const std::optional<std::string>& url) { (void)url; }
 };
 
 class WebView {
@@ -94,6 +108,8 @@ public:
     // Shows a document made in memory, with no base address (it stands at the blank address).
     virtual void loadHtml(const std::string& html) = 0;
     virtual void reload() = 0;
+    // Downloads the address with the web view's session instead of showing it.
+    virtual void download(const std::string& url) = 0;
     // Both run in the page's own script world; the completion always comes, later, on the main
     // thread, also when the script fails.
     virtual void evaluate(const std::string& script, ScriptCompletion completion) = 0;

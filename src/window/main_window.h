@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/launcher.h"
 #include "platform/log.h"
+#include "platform/secure_random.h"
 #include "platform/scheduler.h"
 #include "platform/settings.h"
 #include "config/language.h"
@@ -28,6 +30,8 @@ struct MainWindowPorts {
     // Where the window's frame is remembered between runs.
     Settings& windowState;
     Log& log;
+    Launcher& launcher;
+    SecureRandom& random;
 };
 
 // The controller of the one workspace window: it owns the window and its web view and answers
@@ -84,6 +88,17 @@ public:
     void didFinishNavigation() override;
     void didFailNavigation(bool provisional, const NavigationError& error) override;
     void contentProcessDidTerminate() override;
+    PolicyAnswer decidePolicy(const NavigationAction& action) override;
+    PolicyAnswer decidePolicy(const NavigationResponse& response) override;
+    void newWindowRequested(const std::optional<std::string>& url) override;
+
+    // Signs in through the system browser from a sign-in address of the service.
+    void startSystemLogin(const std::string& next);
+    // The identity flow came back to the application with this address. Without a sign-in of
+    // ours under way it is dropped: otherwise any program could sign the window into an account
+    // of its choosing.
+    void handleSignInCallback(const std::string& address);
+    bool isSigningIn() const { return pkceVerifier.has_value(); }
 
 private:
     explicit MainWindow(MainWindowPorts ports);
@@ -96,6 +111,9 @@ private:
     void pollReady(int attempt);
     void pageReady();
     void showOffline(const std::string& message);
+    void runAuthSession(const std::string& startAddress);
+    void handOff(const std::string& url);
+    void refuse(const std::string& url);
 
     MainWindowPorts ports_;
     std::shared_ptr<WeakHandler> messageHandler_;
@@ -113,6 +131,8 @@ private:
     std::shared_ptr<Cancellable> openLimit;
     // Counts openings, so that a router answer meant for an earlier one is recognised.
     std::uint64_t openingSerial_ = 0;
+    // The verifier of the sign-in under way, if any.
+    std::optional<std::string> pkceVerifier;
     // Read once: a changed setting applies at the next start.
     bool tracing_ = false;
 };

@@ -31,27 +31,10 @@ bool oneOf(const std::array<std::string_view, N>& list, std::string_view value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The path as compared with the lists: percent-decoded, without a trailing slash.
 std::string comparablePath(const Url& url)
 {
-    std::string out;
-    const std::string& raw = url.path();
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '%' && i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
-            i += 2;
-        } else {
-            out += raw[i];
-        }
-    }
+    std::string out = percentDecode(url.path());
     if (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }

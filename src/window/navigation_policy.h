@@ -1,31 +1,13 @@
 #pragma once
 
+#include "platform/navigation.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace orvanta {
-
-// Which frame a navigation is for. Some engines do not say: then the decision is completed once
-// the response shows whether it is the main frame's document.
-enum class FrameTarget { MainFrame, SubFrame, NewWindow, Unknown };
-
-struct NavigationAction {
-    std::optional<std::string> url;
-    FrameTarget target = FrameTarget::MainFrame;
-    // A link with a download attribute.
-    bool download = false;
-    std::string method = "GET";
-};
-
-struct NavigationResponse {
-    std::string url;
-    bool http = false;
-    std::optional<std::string> contentDisposition;
-    bool canShowMimeType = true;
-    bool mainFrameMainResource = false;
-};
 
 // What the window does with a navigation, a response or a request for a new window.
 namespace Navigate {

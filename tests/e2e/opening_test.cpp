@@ -93,6 +93,9 @@ TEST_F(OpeningTest, FromTheCasesOverviewThePagesRouterOpensTheCaseWithoutAReload
 {
     ASSERT_TRUE(open("/vorgaenge", "Vorgänge"));
     ASSERT_TRUE(logged("geladen, Seite fertig")) << "a page without an indicator ends when it is ready";
+    // The router is only asked once the overview has finished loading, a moment after its load event.
+    ASSERT_TRUE(pageLoaded("/vorgaenge"));
+    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(open("/arbeitsplatz?v=1041", "Rückfrage"));
     ASSERT_TRUE(logged("ohne Neuladen, Vorgang offen"));
     EXPECT_TRUE(standIn.requestsFor("/arbeitsplatz?v=1041").empty()) << "no page load";

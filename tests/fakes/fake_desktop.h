@@ -46,6 +46,8 @@ public:
     }
     void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
     void reload() override { ++reloads; }
+    std::vector<std::string> downloads;
+    void download(const std::string& address) override { downloads.push_back(address); }
     void evaluate(const std::string& script, ScriptCompletion completion) override
     {
         scripts.push_back({script, nullptr, std::move(completion)});

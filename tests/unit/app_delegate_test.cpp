@@ -10,7 +10,7 @@ class AppDelegateTest : public testing::CoreFixture {
 protected:
     std::shared_ptr<AppDelegate> launch()
     {
-        auto delegate = std::make_shared<AppDelegate>(AppPorts{desktop, scheduler, windowState, log});
+        auto delegate = std::make_shared<AppDelegate>(ports());
         delegate->applicationDidFinishLaunching();
         return delegate;
     }

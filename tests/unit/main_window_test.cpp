@@ -12,7 +12,7 @@ class MainWindowTest : public testing::CoreFixture {
 protected:
     std::shared_ptr<MainWindow> make()
     {
-        return MainWindow::create(MainWindowPorts{desktop, scheduler, windowState, log});
+        return MainWindow::create(ports());
     }
 };
 

@@ -19,7 +19,7 @@ public:
     void SetUp() override
     {
         settings.values["BaseURL"] = base;
-        controller = MainWindow::create(MainWindowPorts{desktop, scheduler, windowState, log});
+        controller = MainWindow::create(ports());
         web().url = std::string(base) + "/vorzimmer?source=mac";
         web().loads.clear();
         log.lines.clear();
@@ -306,7 +306,7 @@ TEST_F(OpeningTest, TimingsKeepTheLastTwentyWithStartTimeWayAndResult)
 TEST_F(OpeningTest, ReadinessPollsAreNumberedBoundedAndTracedEveryTenth)
 {
     environment.variables["ORVANTA_SMOKE_OPEN"] = "";
-    controller = MainWindow::create(MainWindowPorts{desktop, scheduler, windowState, log});
+    controller = MainWindow::create(ports());
     web().url = std::string(base) + "/vorzimmer";
     log.lines.clear();
 
@@ -341,7 +341,7 @@ TEST_F(OpeningTest, TracingIsOffUnlessAskedForAndThenCoversLoadsOutsideOpenings)
     EXPECT_TRUE(log.lines.empty());
 
     settings.values["TraceOpen"] = "YES";
-    controller = MainWindow::create(MainWindowPorts{desktop, scheduler, windowState, log});
+    controller = MainWindow::create(ports());
     web().url = "";
     log.lines.clear();
     web().report([](WebViewDelegate& d) {

@@ -13,6 +13,7 @@ GtkAppShell::GtkAppShell(GtkApplication* application, std::weak_ptr<AppDelegate>
     g_signal_connect(application_, "startup", G_CALLBACK(onStartup), this);
     g_signal_connect(application_, "activate", G_CALLBACK(onActivate), this);
     g_signal_connect(application_, "shutdown", G_CALLBACK(onShutdown), this);
+    g_signal_connect(application_, "open", G_CALLBACK(onOpen), this);
     g_signal_connect(application_, "window-added", G_CALLBACK(onWindowAdded), this);
 }
 
@@ -73,6 +74,20 @@ void GtkAppShell::onActivate(GApplication*, gpointer data)
         return;
     }
     if (auto delegate = self->delegate_.lock()) delegate->applicationShouldHandleReopen(self->hasVisibleWindows());
+}
+
+void GtkAppShell::onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    std::vector<std::string> uris;
+    for (gint i = 0; i < count; ++i) {
+        gchar* uri = g_file_get_uri(files[i]);
+        if (uri != nullptr) uris.emplace_back(uri);
+        g_free(uri);
+    }
+    // A start with addresses is no reopen, but the launch's own activation is then not coming.
+    self->launchActivationSeen_ = true;
+    if (auto delegate = self->delegate_.lock()) delegate->applicationOpenUrls(uris);
 }
 
 void GtkAppShell::onShutdown(GApplication*, gpointer data)

@@ -24,6 +24,7 @@ private:
     static void onStartup(GApplication*, gpointer self);
     static void onActivate(GApplication*, gpointer self);
     static void onShutdown(GApplication*, gpointer self);
+    static void onOpen(GApplication*, GFile** files, gint count, const gchar* hint, gpointer self);
     static void onWindowAdded(GtkApplication*, GtkWindow* window, gpointer self);
     static void onWindowActive(GObject* window, GParamSpec*, gpointer self);
     static gboolean onTerminateSignal(gpointer application);

@@ -2,6 +2,7 @@
 
 #include "platform/gtk/page_bridge_scripts.h"
 
+#include <libsoup/soup.h>
 #include <nlohmann/json.hpp>
 
 namespace orvanta::gtk {
@@ -110,6 +111,8 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
 }
 
 GtkWebView::~GtkWebView()
@@ -162,6 +165,93 @@ void GtkWebView::loadHtml(const std::string& html)
 void GtkWebView::reload()
 {
     webkit_web_view_reload(view_);
+}
+
+void GtkWebView::download(const std::string& url)
+{
+    WebKitDownload* started = webkit_web_view_download_uri(view_, url.c_str());
+    if (started != nullptr) g_object_unref(started);
+}
+
+namespace {
+
+std::optional<std::string> requestUri(WebKitURIRequest* request)
+{
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    if (uri == nullptr || uri[0] == '\0') return std::nullopt;
+    return std::string(uri);
+}
+
+NavigationAction translateAction(WebKitNavigationAction* action, bool newWindow)
+{
+    NavigationAction out;
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    out.url = requestUri(request);
+    const char* method = request != nullptr ? webkit_uri_request_get_http_method(request) : nullptr;
+    out.method = method != nullptr ? method : "GET";
+    // The engine does not say which frame a navigation is for; the response completes the decision.
+    out.target = newWindow ? FrameTarget::NewWindow : FrameTarget::Unknown;
+    return out;
+}
+
+NavigationResponse translateResponse(WebKitResponsePolicyDecision* decision)
+{
+    NavigationResponse out;
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    const char* uri = webkit_uri_response_get_uri(response);
+    out.url = uri != nullptr ? uri : "";
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    out.http = headers != nullptr;
+    if (headers != nullptr) {
+        if (const char* disposition = soup_message_headers_get_one(headers, "Content-Disposition")) {
+            out.contentDisposition = std::string(disposition);
+        }
+    }
+    out.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(decision);
+    out.mainFrameMainResource = webkit_response_policy_decision_is_main_frame_main_resource(decision);
+    return out;
+}
+
+void apply(WebKitPolicyDecision* decision, PolicyAnswer answer)
+{
+    switch (answer) {
+    case PolicyAnswer::Allow: webkit_policy_decision_use(decision); break;
+    case PolicyAnswer::Cancel: webkit_policy_decision_ignore(decision); break;
+    case PolicyAnswer::Download: webkit_policy_decision_download(decision); break;
+    }
+}
+
+} // namespace
+
+gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    auto delegate = self->delegate_.lock();
+    if (!delegate) return FALSE;
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        apply(decision, delegate->decidePolicy(translateAction(action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)));
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        apply(decision, delegate->decidePolicy(translateResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision))));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (auto delegate = self->delegate_.lock()) {
+        delegate->newWindowRequested(requestUri(webkit_navigation_action_get_request(action)));
+    }
+    // No second web view, ever.
+    return nullptr;
 }
 
 // The completion travels with the call and never refers to the adapter, which may be gone when

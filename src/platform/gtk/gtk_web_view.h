@@ -20,6 +20,7 @@ public:
     void load(const LoadRequest& request) override;
     void loadHtml(const std::string& html) override;
     void reload() override;
+    void download(const std::string& url) override;
     void evaluate(const std::string& script, ScriptCompletion completion) override;
     void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override;
     std::string currentUrl() const override;
@@ -30,6 +31,9 @@ private:
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static gboolean onLoadTimeout(gpointer self);
     static void onEvaluated(GObject* view, GAsyncResult* result, gpointer completion);

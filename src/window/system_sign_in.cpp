@@ -1,0 +1,78 @@
+// Sign-in with an outside identity provider runs in the system browser with a proof key; the
+// ticket it brings back is redeemed in the web view, whose session then is signed in.
+#include "config/config.h"
+#include "config/contract.h"
+#include "window/main_window.h"
+#include "window/pkce.h"
+#include "window/window_constants.h"
+
+#include <utility>
+
+namespace orvanta {
+namespace {
+
+// Asks the service, from the signed-out page with its CSRF token, where the browser should start.
+constexpr const char* handoffScript =
+    "const m = document.querySelector('meta[name=csrf-token]');\n"
+    "if (!m) return null;\n"
+    "const r = await fetch('/auth/app/handoff', {method: 'POST', credentials: 'same-origin',\n"
+    "  headers: {'content-type': 'application/json', 'x-csrf-token': m.content}, body: JSON.stringify({next})});\n"
+    "if (!r.ok) return null;\n"
+    "return (await r.json()).url || null;";
+
+// The start address with the challenge added to its query, before any fragment.
+std::string withChallenge(const std::string& start, const std::string& challenge)
+{
+    const auto hash = start.find('#');
+    std::string address = start.substr(0, hash);
+    address += address.find('?') == std::string::npos ? "?" : "&";
+    address += "code_challenge=" + challenge + "&code_challenge_method=S256";
+    if (hash != std::string::npos) address += start.substr(hash);
+    return address;
+}
+
+} // namespace
+
+void MainWindow::startSystemLogin(const std::string& next)
+{
+    webView_->callAsync(handoffScript, {{"next", next}}, [weak = weak_from_this(), next](const ScriptResult& result) {
+        std::optional<Url> start;
+        if (result.isString()) start = Url::parse(result.value.get<std::string>());
+        auto self = weak.lock();
+        if (!self) return;
+        if (!start) start = Config::url(Contract::authStart, {{"next", next}});
+        self->runAuthSession(start->str());
+    });
+}
+
+void MainWindow::runAuthSession(const std::string& startAddress)
+{
+    // A newer sign-in replaces one still under way: only the newest verifier is kept.
+    const PkcePair pair = pkcePair(ports_.random);
+    pkceVerifier = pair.verifier;
+    ports_.launcher.openUrl(withChallenge(startAddress, pair.challenge));
+}
+
+void MainWindow::handleSignInCallback(const std::string& address)
+{
+    if (!pkceVerifier) return;
+    const std::string verifier = std::exchange(pkceVerifier, std::nullopt).value();
+
+    const auto mark = address.find('?');
+    if (mark == std::string::npos) return;
+    const auto items = queryItems(std::string_view(address).substr(mark + 1, address.find('#') - mark - 1));
+    std::optional<std::string> ticket;
+    std::optional<std::string> landing;
+    for (const auto& item : items) {
+        if (item.name == "t" && !ticket) ticket = item.value ? item.value : std::string();
+        if (item.name == "next" && !landing) landing = item.value ? item.value : std::string();
+    }
+    if (!ticket || ticket->empty()) return;
+    if (!landing || landing->empty()) landing = std::string(Contract::vorzimmer);
+
+    const Url redeem = Config::url(Contract::authRedeem, {{"t", *ticket}, {"next", *landing}, {"code_verifier", verifier}});
+    webView_->load(LoadRequest{redeem.str(), MainWindowConstants::loadTimeout});
+    window_->present();
+}
+
+} // namespace orvanta

@@ -1,0 +1,146 @@
+#include "fakes/core_fixture.h"
+#include "window/main_window.h"
+#include "window/pkce.h"
+
+namespace orvanta {
+namespace {
+
+using Json = nlohmann::json;
+
+class NavigationTest : public testing::CoreFixture {
+public:
+    void SetUp() override
+    {
+        settings.values["BaseURL"] = "https://w.example";
+        controller = MainWindow::create(ports());
+        desktop.webView->loads.clear();
+    }
+    testing::FakeWebView& web() { return *desktop.webView; }
+    PolicyAnswer navigate(const std::string& url, FrameTarget target = FrameTarget::MainFrame)
+    {
+        return controller->decidePolicy(NavigationAction{url, target, false, "GET"});
+    }
+    // The verifier and challenge the next sign-in will use.
+    PkcePair nextPair() const
+    {
+        testing::CountingRandom copy = random;
+        return pkcePair(copy);
+    }
+
+    std::shared_ptr<MainWindow> controller;
+};
+
+TEST_F(NavigationTest, OutsideAddressesGoToTheDesktopAndLocalOnesNowhere)
+{
+    EXPECT_EQ(navigate("https://other.example/x"), PolicyAnswer::Cancel);
+    EXPECT_EQ(navigate("mailto:team@w.example", FrameTarget::SubFrame), PolicyAnswer::Cancel);
+    EXPECT_EQ(navigate("https://other.example/embed", FrameTarget::SubFrame), PolicyAnswer::Allow);
+    EXPECT_EQ(navigate("file:///etc/passwd"), PolicyAnswer::Cancel);
+    EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://other.example/x", "mailto:team@w.example"}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("file:///etc/passwd"), std::string::npos);
+
+    // The main document of another site, let through while the frame was unknown, goes too.
+    EXPECT_EQ(controller->decidePolicy(NavigationResponse{"https://other.example/", true, std::nullopt, true, true}),
+              PolicyAnswer::Cancel);
+    EXPECT_EQ(launcher.opened.back(), "https://other.example/");
+}
+
+TEST_F(NavigationTest, NewWindowsNeverOpen)
+{
+    controller->newWindowRequested("https://w.example/akte/att/rechnung.pdf");
+    controller->newWindowRequested("https://w.example/vorzimmer");
+    controller->newWindowRequested("https://other.example/");
+    controller->newWindowRequested(std::nullopt);
+    EXPECT_EQ(web().downloads, (std::vector<std::string>{"https://w.example/akte/att/rechnung.pdf"}));
+    ASSERT_EQ(web().loads.size(), 1u);
+    EXPECT_EQ(web().loads[0].url, "https://w.example/vorzimmer");
+    EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://other.example/"}));
+}
+
+TEST_F(NavigationTest, ASignInPathEndsTheOpeningAndStartsTheBrowserWithAProofKey)
+{
+    controller->open("/vorzimmer", "Vorzimmer");
+    EXPECT_EQ(navigate("https://w.example/auth/microsoft/start?next=%2Finbox"), PolicyAnswer::Cancel);
+    EXPECT_EQ(log.lines.back(), "Orvanta öffnen: 0 ms (geladen, Anmeldung im Systemfenster)");
+    ASSERT_EQ(web().scripts.size(), 1u);
+    EXPECT_EQ(web().scripts[0].arguments, (Json{{"next", "/auth/microsoft/start?next=%2Finbox"}}));
+    EXPECT_EQ(web().scripts[0].script.size(), 336u);
+
+    struct Case {
+        const char* name;
+        ScriptResult handoff;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"the service names the start", {true, "https://idp.example/flow?x=1", {}}, "https://idp.example/flow?x=1&"},
+        {"a start without a query", {true, "https://idp.example/flow", {}}, "https://idp.example/flow?"},
+        {"no CSRF token on the page", {true, nullptr, {}},
+         "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
+        {"the handoff failed", {false, nullptr, "TypeError"},
+         "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
+    };
+    for (const auto& c : cases) {
+        if (web().scripts.empty()) navigate("https://w.example/auth/microsoft/start?next=%2Finbox");
+        const PkcePair pair = nextPair();
+        web().answer(c.handoff);
+        EXPECT_EQ(launcher.opened.back(), c.start + "code_challenge=" + pair.challenge + "&code_challenge_method=S256")
+            << c.name;
+        EXPECT_TRUE(controller->isSigningIn());
+    }
+}
+
+TEST_F(NavigationTest, OnlyACallbackForASignInUnderWayIsRedeemed)
+{
+    struct Case {
+        const char* name;
+        bool pending;
+        std::string callback;
+        std::string redeemed; // empty: nothing is loaded
+    };
+    const Case cases[] = {
+        {"ticket and landing", true, "orvanta://callback?t=T1&next=%2Finbox",
+         "https://w.example/auth/app/redeem?t=T1&next=%2Finbox&code_verifier="},
+        {"no landing: the front office", true, "orvanta://callback?t=T1", "https://w.example/auth/app/redeem?t=T1&next=%2Fvorzimmer&code_verifier="},
+        {"the first of two tickets", true, "orvanta://x/y?t=A&t=B", "https://w.example/auth/app/redeem?t=A&next=%2Fvorzimmer&code_verifier="},
+        {"a ticket without a value", true, "orvanta://callback?t&next=%2Finbox", ""},
+        {"no ticket", true, "orvanta://callback?next=%2Finbox", ""},
+        {"no query", true, "orvanta://callback", ""},
+        {"no sign-in under way", false, "orvanta://callback?t=T1&next=%2Finbox", ""},
+    };
+    for (const auto& c : cases) {
+        web().loads.clear();
+        web().scripts.clear();
+        desktop.window->visible = false;
+        std::string verifier;
+        if (c.pending) {
+            navigate("https://w.example/auth/google/start");
+            verifier = nextPair().verifier;
+            web().answerValue(nullptr);
+        }
+        controller->handleSignInCallback(c.callback);
+        EXPECT_FALSE(controller->isSigningIn()) << c.name;
+        if (c.redeemed.empty()) {
+            EXPECT_TRUE(web().loads.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(web().loads.size(), 1u) << c.name;
+        EXPECT_EQ(web().loads[0].url, c.redeemed + verifier) << c.name;
+        EXPECT_TRUE(desktop.window->visible) << c.name << ": the window comes forward";
+    }
+}
+
+TEST_F(NavigationTest, ANewerSignInReplacesTheVerifier)
+{
+    navigate("https://w.example/auth/google/start");
+    web().answerValue(nullptr);
+    navigate("https://w.example/auth/google/workspace");
+    const std::string newer = nextPair().verifier;
+    web().answerValue(nullptr);
+    controller->handleSignInCallback("orvanta://callback?t=T2");
+    ASSERT_EQ(web().loads.size(), 1u);
+    EXPECT_TRUE(web().loads[0].url.ends_with("code_verifier=" + newer));
+}
+
+} // namespace
+} // namespace orvanta
