@@ -245,6 +245,12 @@ int main(int argc, char** argv)
         const std::string other = host.rfind("127.0.0.1", 0) == 0 ? "http://localhost:" + port : "http://127.0.0.1:" + port;
         html(response, workspace::bridgeProbePage(other, context(request)));
     });
+    // A page that goes on to another address by itself, as a link click would.
+    server.Get("/test/go", [&](const httplib::Request& request, httplib::Response& response) {
+        const nlohmann::json target = request.get_param_value("to");
+        html(response, "<!doctype html><meta charset=\"utf-8\"><title>Weiter</title><p>Weiter …</p><script>"
+                       "setTimeout(() => { location.href = " + target.dump() + "; }, 100);</script>");
+    });
     server.Get("/test/bridge-frame", [&](const httplib::Request&, httplib::Response& response) {
         html(response, workspace::bridgeProbeFrame());
     });

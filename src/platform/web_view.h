@@ -55,6 +55,8 @@ struct NavigationError {
     std::string domain;
     int code = 0;
     std::string message;
+    // The address that failed to load.
+    std::string url;
 };
 
 // The outcome of a script run in the page: a value (as JSON; undefined reads as null) or an error.

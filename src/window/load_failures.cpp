@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "config/contract.h"
 #include "window/main_window.h"
+#include "window/navigation_policy.h"
 #include "window/offline_page.h"
 
 namespace orvanta {
@@ -16,6 +17,12 @@ void MainWindow::didFailNavigation(bool provisional, const NavigationError& erro
     }
     trace("Fehler vorläufig " + error.domain + " " + std::to_string(error.code));
     if (decideProvisionalFailure(error) == ProvisionalFailure::Ignore) return;
+    // The engine cannot say which frame a navigation is for, so another site's address may have
+    // been tried in the window itself; it belongs to the browser, and the page stays.
+    if (isOutsideWebAddress(error.url, Config::serviceHost())) {
+        handOff(error.url);
+        return;
+    }
     endLoading("keine Verbindung");
     showOffline(error.message);
 }

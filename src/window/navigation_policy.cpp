@@ -62,6 +62,11 @@ bool isOwn(std::string_view url, std::string_view serviceHost)
     return parsed && !parsed->host().empty() && parsed->host() == serviceHost;
 }
 
+bool isOutsideWebAddress(std::string_view url, std::string_view serviceHost)
+{
+    return oneOf(frameSchemes, schemeOf(url)) && !isOwn(url, serviceHost);
+}
+
 NavigationDecision decideNavigation(const NavigationAction& action, std::string_view serviceHost)
 {
     if (!action.url) return Navigate::Cancel{};
@@ -97,7 +102,7 @@ NavigationDecision decideNavigation(const NavigationAction& action, std::string_
 
 ResponseDecision decideResponse(const NavigationResponse& response, std::string_view serviceHost)
 {
-    if (response.mainFrameMainResource && oneOf(frameSchemes, schemeOf(response.url)) && !isOwn(response.url, serviceHost)) {
+    if (response.mainFrameMainResource && isOutsideWebAddress(response.url, serviceHost)) {
         return Navigate::HandOff{response.url};
     }
     if (response.http && response.contentDisposition) {

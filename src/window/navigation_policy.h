@@ -39,6 +39,8 @@ using NewWindowDecision =
 
 // The service's own addresses: those whose host is exactly the service host.
 bool isOwn(std::string_view url, std::string_view serviceHost);
+// An http or https address of another host.
+bool isOutsideWebAddress(std::string_view url, std::string_view serviceHost);
 
 NavigationDecision decideNavigation(const NavigationAction& action, std::string_view serviceHost);
 ResponseDecision decideResponse(const NavigationResponse& response, std::string_view serviceHost);

@@ -44,6 +44,17 @@ TEST_F(NavigationTest, OutsideAddressesGoToTheDesktopAndLocalOnesNowhere)
     EXPECT_EQ(controller->decidePolicy(NavigationResponse{"https://other.example/", true, std::nullopt, true, true}),
               PolicyAnswer::Cancel);
     EXPECT_EQ(launcher.opened.back(), "https://other.example/");
+
+    // Tried in the window and unreachable from it: still the browser's, and no offline page.
+    web().report([](WebViewDelegate& d) {
+        d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "no host", "https://gone.example/"});
+    });
+    EXPECT_EQ(launcher.opened.back(), "https://gone.example/");
+    EXPECT_TRUE(web().htmlLoads.empty());
+    web().report([](WebViewDelegate& d) {
+        d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "no host", "https://w.example/"});
+    });
+    EXPECT_EQ(web().htmlLoads.size(), 1u) << "the service itself unreachable: the offline page";
 }
 
 TEST_F(NavigationTest, NewWindowsNeverOpen)

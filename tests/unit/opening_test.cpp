@@ -146,7 +146,7 @@ TEST_F(OpeningTest, SequencesOfEvents)
          [](OpeningTest& t) {
              t.controller->open("/arbeitsplatz?v=1", "Angebot");
              t.web().report([](WebViewDelegate& d) {
-                 d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect"});
+                 d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect", "https://w.example/arbeitsplatz?v=1"});
              });
          },
          {"Orvanta öffnen: 0 ms (geladen, keine Verbindung)"}, false, ""},
@@ -154,8 +154,8 @@ TEST_F(OpeningTest, SequencesOfEvents)
          [](OpeningTest& t) {
              t.controller->open("/arbeitsplatz?v=1", "Angebot");
              t.web().report([](WebViewDelegate& d) {
-                 d.didFailNavigation(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled"});
-                 d.didFailNavigation(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted"});
+                 d.didFailNavigation(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
+                 d.didFailNavigation(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted", "https://w.example/arbeitsplatz?v=1"});
              });
          },
          {}, true, ""},
@@ -164,7 +164,7 @@ TEST_F(OpeningTest, SequencesOfEvents)
              t.controller->open("/arbeitsplatz?v=1", "Angebot");
              t.commit();
              t.web().report([](WebViewDelegate& d) {
-                 d.didFailNavigation(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled"});
+                 d.didFailNavigation(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
              });
          },
          {"Orvanta öffnen: 0 ms (geladen, Fehler)"}, false, ""},
@@ -367,7 +367,7 @@ TEST_F(OpeningTest, TheOfflinePageTellsTheUserInTheirLanguageAndRetriesTheFrontO
     settings.values["BaseURL"] = "https://w.example/sub/";
     environment.languages = {"en_US"};
     web().report([](WebViewDelegate& d) {
-        d.didFailNavigation(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "The request timed out."});
+        d.didFailNavigation(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "The request timed out.", "https://w.example/arbeitsplatz?v=1"});
     });
     ASSERT_EQ(web().htmlLoads.size(), 1u);
     EXPECT_NE(web().htmlLoads[0].find("<h1>Can\u2019t reach Orvanta</h1><p>The request timed out.</p>"
@@ -392,10 +392,10 @@ TEST(OfflinePageTest, IsExactlyTheDocumentWithTheMessageAsText)
 TEST(OfflinePageTest, OnlyDeliberateStopsAreIgnored)
 {
     using Kind = NavigationError::Kind;
-    EXPECT_EQ(decideProvisionalFailure({Kind::Cancelled, "WebKitNetworkError", 302, ""}), ProvisionalFailure::Ignore);
-    EXPECT_EQ(decideProvisionalFailure({Kind::Interrupted, "WebKitPolicyError", 102, ""}), ProvisionalFailure::Ignore);
-    EXPECT_EQ(decideProvisionalFailure({Kind::TimedOut, "WebKitNetworkError", 399, ""}), ProvisionalFailure::ShowOffline);
-    EXPECT_EQ(decideProvisionalFailure({Kind::Other, "WebKitNetworkError", 102, ""}), ProvisionalFailure::ShowOffline)
+    EXPECT_EQ(decideProvisionalFailure({Kind::Cancelled, "WebKitNetworkError", 302, "", ""}), ProvisionalFailure::Ignore);
+    EXPECT_EQ(decideProvisionalFailure({Kind::Interrupted, "WebKitPolicyError", 102, "", ""}), ProvisionalFailure::Ignore);
+    EXPECT_EQ(decideProvisionalFailure({Kind::TimedOut, "WebKitNetworkError", 399, "", ""}), ProvisionalFailure::ShowOffline);
+    EXPECT_EQ(decideProvisionalFailure({Kind::Other, "WebKitNetworkError", 102, "", ""}), ProvisionalFailure::ShowOffline)
         << "102 of another domain is an ordinary failure";
 }
 

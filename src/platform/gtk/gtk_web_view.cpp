@@ -329,11 +329,12 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     }
 }
 
-gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer data)
+gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
     self->stopTimeout();
-    const NavigationError translated = translate(error, self->timedOut_);
+    NavigationError translated = translate(error, self->timedOut_);
+    translated.url = uri != nullptr ? uri : "";
     self->timedOut_ = false;
     // Before the commit nothing of the new page was shown yet.
     const bool provisional = event != WEBKIT_LOAD_COMMITTED;

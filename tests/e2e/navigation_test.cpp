@@ -1,0 +1,113 @@
+// What stays in the window and what goes to the desktop, with a recording stand-in for the
+// default browser and mail program.
+#include "harness.h"
+#include "x11_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        profile.writeSettings({{"BaseURL", standIn.base()}});
+        installRecordingBrowser();
+        app.emplace(startApp(profile));
+        ASSERT_TRUE(waitUntil([&] { return !standIn.notes("loaded").empty(); })) << app->output();
+    }
+    void TearDown() override
+    {
+        if (HasFailure()) std::cerr << "The application said:\n" << app->output();
+        app->terminate();
+    }
+
+    // The profile's default application for web, mail and phone addresses writes down what it gets.
+    void installRecordingBrowser()
+    {
+        const fs::path applications = profile.root() / "data" / "applications";
+        fs::create_directories(applications);
+        const fs::path script = profile.root() / "record-address";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << handedOver.string() << "'\n";
+        ::chmod(script.c_str(), 0755);
+        std::ofstream(applications / "recorder.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string() << " %u\nNoDisplay=true\n"
+            << "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;\n";
+        fs::create_directories(profile.root() / "config");
+        std::ofstream(profile.root() / "config" / "mimeapps.list")
+            << "[Default Applications]\n"
+            << "x-scheme-handler/http=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n"
+            << "x-scheme-handler/mailto=recorder.desktop\nx-scheme-handler/tel=recorder.desktop\n";
+    }
+    std::vector<std::string> handedOverAddresses()
+    {
+        std::vector<std::string> out;
+        std::ifstream in(handedOver);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    bool open(const std::string& path) { return activateAction("open", "('" + path + "', '')"); }
+
+    StandIn standIn{{"--beacon"}};
+    Profile profile;
+    fs::path handedOver = profile.root() / "handed-over.txt";
+    std::optional<Process> app;
+};
+
+TEST_F(NavigationTest, AddressesOfOtherSitesAndMailLinksGoToTheDesktop)
+{
+    for (const std::string target : {"https://other.example/weiter", "mailto:team@orvanta.example"}) {
+        ASSERT_TRUE(open("/test/go?to=" + target));
+        EXPECT_TRUE(waitUntil([&] {
+            const auto got = handedOverAddresses();
+            return std::find(got.begin(), got.end(), target) != got.end();
+        })) << target;
+    }
+    EXPECT_EQ(app->output().find("keine Verbindung"), std::string::npos) << "no offline page for another site";
+}
+
+TEST_F(NavigationTest, LocalFilesAreNeverHandedToTheDesktop)
+{
+    // The engine already keeps a web page from loading a local file; the window never hands one
+    // over either.
+    ASSERT_TRUE(open("/test/go?to=file:///etc/hostname"));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/test/go?to=file:///etc/hostname").empty(); }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(handedOverAddresses().empty());
+}
+
+TEST_F(NavigationTest, AFrameOfAnotherHostLoadsInPlace)
+{
+    ASSERT_TRUE(open("/test/bridge"));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& request : standIn.requestsFor("/test/bridge-frame")) {
+            if (request["host"].get<std::string>().rfind("localhost:", 0) == 0) return true;
+        }
+        return false;
+    }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(handedOverAddresses().empty());
+}
+
+TEST_F(NavigationTest, ASignInCallbackWithNoSignInUnderWayDoesNothing)
+{
+    Process callback = startApp(profile, {}, "callback.log");
+    Process second({(buildDir() / "orvanta").string(), "orvanta://callback?t=forged&next=%2Finbox"}, profile.environment(),
+                   profile.root() / "second.log");
+    EXPECT_EQ(second.wait(15s), 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(standIn.requestsFor("/auth/app/redeem?t=forged&next=%2Finbox&code_verifier=").empty());
+    for (const auto& request : standIn.records()) {
+        EXPECT_EQ(request.value("target", "").rfind("/auth/app/redeem", 0), std::string::npos);
+    }
+    callback.wait(5s);
+}
+
+} // namespace
+} // namespace e2e
