@@ -218,8 +218,29 @@ std::string signInPage(const PageContext& context, const std::string& error)
     body += "<form class=\"signin\" method=\"post\" action=\"/anmelden\">"
             "<input type=\"hidden\" name=\"csrf\" value=\"" + escapeHtml(context.csrfToken) + "\">"
             "<input name=\"name\" placeholder=\"Name\" autocomplete=\"name\" required>"
-            "<button class=\"button\" type=\"submit\">Anmelden</button></form>";
+            "<button class=\"button\" type=\"submit\">Anmelden</button></form>"
+            "<p class=\"lead\">Oder mit einem Konto anmelden:</p><p>"
+            "<a class=\"button\" href=\"/auth/google/start\">Mit Google anmelden</a> "
+            "<a class=\"button\" href=\"/auth/microsoft/start?next=%2Finbox\">Mit Microsoft anmelden</a> "
+            "<a class=\"button\" href=\"/auth/google/workspace\">Mit Google Workspace anmelden</a></p>";
     return layout("Anmelden", "", body, context);
+}
+
+std::string goOnPage(const std::string& targetJson, const PageContext& context)
+{
+    return layout("Weiter", "", "<p>Weiter …</p><script>setTimeout(() => { location.href = " + targetJson +
+                                    "; }, 100);</script>",
+                  context);
+}
+
+std::string identityProviderPage(const std::string& flow)
+{
+    return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Anmeldung</title><style>" +
+           std::string(styles) +
+           "</style></head><body><main><h1>Bei Orvanta anmelden</h1><p class=\"lead\">Beispiel-Identitätsanbieter"
+           "</p><form class=\"signin\" method=\"post\" action=\"/idp/approve\"><input type=\"hidden\" name=\"flow\" "
+           "value=\"" + escapeHtml(flow) + "\"><input name=\"name\" value=\"Anna Schreiber\">"
+           "<button class=\"button\" type=\"submit\">Zulassen</button></form></main></body></html>";
 }
 
 std::string notFoundPage(const PageContext& context)

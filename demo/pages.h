@@ -38,6 +38,11 @@ std::string notFoundPage(const PageContext& context);
 std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& context);
 std::string bridgeProbeFrame();
 
+// A page that goes on to `targetJson` (a JSON string) by itself, as a click would.
+std::string goOnPage(const std::string& targetJson, const PageContext& context);
+// The identity provider's approval page for a sign-in flow.
+std::string identityProviderPage(const std::string& flow);
+
 std::string escapeHtml(const std::string& text);
 
 } // namespace workspace

@@ -4,6 +4,7 @@
 #include "x11_window.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -93,6 +94,42 @@ TEST_F(NavigationTest, AFrameOfAnotherHostLoadsInPlace)
     }));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(handedOverAddresses().empty());
+}
+
+TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
+{
+    // The page goes to a sign-in path, as a click on "Mit Microsoft anmelden" does.
+    ASSERT_TRUE(open("/test/go?to=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox"));
+    std::string start;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& address : handedOverAddresses()) {
+            if (address.find("/auth/app/start") != std::string::npos) start = address;
+        }
+        return !start.empty();
+    })) << "the browser was not asked to start the sign-in";
+    EXPECT_NE(start.find("next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox"), std::string::npos) << start;
+    const std::regex challenge("&code_challenge=[A-Za-z0-9_-]{43}&code_challenge_method=S256$");
+    EXPECT_TRUE(std::regex_search(start, challenge)) << start;
+    EXPECT_TRUE(standIn.requestsFor("/auth/microsoft/start?next=%2Finbox").empty()) << "the window never loads it";
+
+    // The browser's part: the identity flow, which ends at the application's callback address.
+    httplib::Client browser("127.0.0.1", standIn.port());
+    const auto begin = browser.Get(start.substr(start.find("/auth/app/start")));
+    ASSERT_TRUE(begin && begin->status == 302);
+    const std::string flow = begin->get_header_value("Location").substr(std::string("/idp?flow=").size());
+    const auto approved = browser.Post("/idp/approve", httplib::Params{{"flow", flow}, {"name", "Anna"}});
+    ASSERT_TRUE(approved && approved->status == 302);
+    const std::string callback = approved->get_header_value("Location");
+    ASSERT_EQ(callback.rfind("orvanta://callback?t=", 0), 0u) << callback;
+
+    Process handOver({(buildDir() / "orvanta").string(), callback}, profile.environment(), profile.root() / "callback.log");
+    EXPECT_EQ(handOver.wait(15s), 0);
+    ASSERT_TRUE(waitUntil([&] { return !standIn.notes("redeemed").empty(); }));
+    EXPECT_EQ(standIn.notes("redeemed").front()["detail"], "ok") << "the verifier matched the challenge";
+    EXPECT_TRUE(waitUntil([&] {
+        const auto landed = standIn.requestsFor("/inbox");
+        return !landed.empty() && landed.back()["signedIn"] == true;
+    })) << "the window is signed in on the page the callback names";
 }
 
 TEST_F(NavigationTest, ASignInCallbackWithNoSignInUnderWayDoesNothing)
