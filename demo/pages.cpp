@@ -114,8 +114,8 @@ std::string caseCard(const Case& item)
     const bool decide = item.lane == "decide";
     return "<a class=\"case\" href=\"/arbeitsplatz?v=" + std::to_string(item.id) + "\"><span class=\"lane" +
            (decide ? " decide" : "") + "\">" + (decide ? "Entscheidung" : "Antwort") + "</span><strong>" +
-           escapeHtml(item.subject) + "</strong><div class=\"meta\">" + escapeHtml(item.from) + " · " +
-           escapeHtml(item.summary) + "</div></a>";
+           escapeHtml(item.subject) + "</strong><div class=\"meta\">" +
+           (item.from.empty() ? std::string() : escapeHtml(item.from) + " · ") + escapeHtml(item.summary) + "</div></a>";
 }
 
 } // namespace
