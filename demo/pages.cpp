@@ -226,8 +226,14 @@ std::string signInPage(const PageContext& context, const std::string& error)
     return layout("Anmelden", "", body, context);
 }
 
-std::string goOnPage(const std::string& targetJson, const PageContext& context)
+std::string goOnPage(const std::string& targetJson, const PageContext& context, bool newWindow)
 {
+    // A new window needs the user's click; the link then covers the whole page.
+    if (newWindow) {
+        return layout("Anhang", "", "<a id=\"go\" target=\"_blank\" style=\"position:fixed;inset:0\">Anhang öffnen</a><script>"
+                                    "document.getElementById('go').href = " + targetJson + ";</script>",
+                      context);
+    }
     return layout("Weiter", "", "<p>Weiter …</p><script>setTimeout(() => { location.href = " + targetJson +
                                     "; }, 100);</script>",
                   context);

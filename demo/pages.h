@@ -39,7 +39,7 @@ std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& c
 std::string bridgeProbeFrame();
 
 // A page that goes on to `targetJson` (a JSON string) by itself, as a click would.
-std::string goOnPage(const std::string& targetJson, const PageContext& context);
+std::string goOnPage(const std::string& targetJson, const PageContext& context, bool newWindow = false);
 // The identity provider's approval page for a sign-in flow.
 std::string identityProviderPage(const std::string& flow);
 

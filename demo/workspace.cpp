@@ -347,6 +347,18 @@ int main(int argc, char** argv)
         response.set_content(nlohmann::json{{"open", open}, {"recent", recent}}.dump(), "application/json");
     });
 
+    // Attachments, sent as downloads whatever their type.
+    server.Get(R"(/att/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.matches[1];
+        response.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
+        response.set_content("%PDF-1.4\n% Orvanta Beispielanhang " + name + "\n", "application/pdf");
+    });
+    // A page that opens an attachment in a new window, as a click on it would.
+    server.Get("/test/new-window", [&](const httplib::Request& request, httplib::Response& response) {
+        const nlohmann::json target = request.get_param_value("to");
+        html(response, workspace::goOnPage(target.dump(), context(request), /*newWindow=*/true));
+    });
+
     // The newest version of the desktop application.
     server.Get("/download/mac.json", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"version":"0.1.0","url":"/download/orvanta-0.1.0.tar.gz"})", "application/json");

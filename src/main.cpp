@@ -3,6 +3,7 @@
 #include "platform/gtk/glib_scheduler.h"
 #include "platform/gtk/gtk_app_shell.h"
 #include "platform/gtk/gtk_desktop.h"
+#include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_environment.h"
 #include "platform/gtk/gtk_launcher.h"
 #include "platform/posix/json_file_settings.h"
@@ -38,7 +39,9 @@ int main(int argc, char** argv)
 
     auto* launcher = new gtk::GtkLauncher(*log);
     auto* random = new SystemRandom();
-    delegate = std::make_shared<AppDelegate>(AppPorts{*desktop, *scheduler, *windowState, *log, *launcher, *random});
+    auto* dialogs = new gtk::GtkDialogs(app);
+    delegate = std::make_shared<AppDelegate>(
+        AppPorts{*desktop, *scheduler, *windowState, *log, *launcher, *random, *dialogs});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -6,11 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace orvanta {
+
+// The identity of one download while it runs.
+using DownloadId = std::uint64_t;
 
 // A message that a page posted to the application's channel, with the host of the frame that
 // really sent it (empty for frames without a host, such as blank or data documents).
@@ -98,6 +103,23 @@ public:
     }
     // A page asked for a new window. The engine never gets one: the answer is always none.
     virtual void newWindowRequested(const std::optional<std::string>& url) { (void)url; }
+
+    // Downloads, each known by the identity the web view gave it. The destination question must
+    // be answered exactly once: a file (which may replace one only when `replace` is true), or
+    // nothing to cancel the download.
+    using DestinationAnswer = std::function<void(std::optional<std::filesystem::path> file, bool replace)>;
+    virtual void downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer)
+    {
+        (void)id;
+        (void)suggestedName;
+        answer(std::nullopt, false);
+    }
+    virtual void downloadFinished(DownloadId id) { (void)id; }
+    virtual void downloadFailed(DownloadId id, const std::string& message)
+    {
+        (void)id;
+        (void)message;
+    }
 };
 
 class WebView {
@@ -111,7 +133,7 @@ public:
     virtual void loadHtml(const std::string& html) = 0;
     virtual void reload() = 0;
     // Downloads the address with the web view's session instead of showing it.
-    virtual void download(const std::string& url) = 0;
+    virtual DownloadId download(const std::string& url) = 0;
     // Both run in the page's own script world; the completion always comes, later, on the main
     // thread, also when the script fails.
     virtual void evaluate(const std::string& script, ScriptCompletion completion) = 0;

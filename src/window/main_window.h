@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/dialogs.h"
 #include "platform/launcher.h"
 #include "platform/log.h"
 #include "platform/secure_random.h"
@@ -15,7 +16,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +36,7 @@ struct MainWindowPorts {
     Log& log;
     Launcher& launcher;
     SecureRandom& random;
+    Dialogs& dialogs;
 };
 
 // The controller of the one workspace window: it owns the window and its web view and answers
@@ -91,6 +96,9 @@ public:
     PolicyAnswer decidePolicy(const NavigationAction& action) override;
     PolicyAnswer decidePolicy(const NavigationResponse& response) override;
     void newWindowRequested(const std::optional<std::string>& url) override;
+    void downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer) override;
+    void downloadFinished(DownloadId id) override;
+    void downloadFailed(DownloadId id, const std::string& message) override;
 
     // Signs in through the system browser from a sign-in address of the service.
     void startSystemLogin(const std::string& next);
@@ -131,6 +139,11 @@ private:
     std::shared_ptr<Cancellable> openLimit;
     // Counts openings, so that a router answer meant for an earlier one is recognised.
     std::uint64_t openingSerial_ = 0;
+    // Downloads in flight.
+    std::map<DownloadId, std::filesystem::path> downloadTargets;
+    std::set<DownloadId> openAfterDownload;
+    std::set<DownloadId> cancelledDownloads;
+
     // The verifier of the sign-in under way, if any.
     std::optional<std::string> pkceVerifier;
     // Read once: a changed setting applies at the next start.

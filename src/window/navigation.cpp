@@ -51,7 +51,7 @@ void MainWindow::newWindowRequested(const std::optional<std::string>& url)
     const auto decision = decideNewWindow(url, Config::serviceHost());
     std::visit(Overloaded{
                    [](const Navigate::Cancel&) {},
-                   [this, &url](const Navigate::DownloadAndOpen&) { webView_->download(*url); },
+                   [this, &url](const Navigate::DownloadAndOpen&) { openAfterDownload.insert(webView_->download(*url)); },
                    [this, &url](const Navigate::LoadHere&) { webView_->load(LoadRequest{*url, {}}); },
                    [this](const Navigate::HandOff& d) { handOff(d.url); },
                    [this](const Navigate::Refuse& d) { refuse(d.url); },

@@ -36,4 +36,14 @@ std::string offlineRetry(Language language)
     return german(language) ? "Erneut versuchen" : "Try again";
 }
 
+std::string saveDialogMessage(Language language)
+{
+    return german(language) ? "Wohin soll die Datei?" : "Where should the file go?";
+}
+
+std::string downloadFailedTitle(Language language)
+{
+    return german(language) ? "Download fehlgeschlagen" : "Download failed";
+}
+
 } // namespace orvanta::Texts

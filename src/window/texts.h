@@ -14,5 +14,7 @@ std::string openingForPage(Language language, const std::string& title);
 std::string slowLoadNotice(Language language);
 std::string offlineTitle(Language language);
 std::string offlineRetry(Language language);
+std::string saveDialogMessage(Language language);
+std::string downloadFailedTitle(Language language);
 
 } // namespace orvanta::Texts

@@ -39,12 +39,14 @@ protected:
         ::chmod(script.c_str(), 0755);
         std::ofstream(applications / "recorder.desktop")
             << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string() << " %u\nNoDisplay=true\n"
-            << "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;\n";
+            << "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;"
+               "inode/directory;application/pdf;\n";
         fs::create_directories(profile.root() / "config");
         std::ofstream(profile.root() / "config" / "mimeapps.list")
             << "[Default Applications]\n"
             << "x-scheme-handler/http=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n"
-            << "x-scheme-handler/mailto=recorder.desktop\nx-scheme-handler/tel=recorder.desktop\n";
+            << "x-scheme-handler/mailto=recorder.desktop\nx-scheme-handler/tel=recorder.desktop\n"
+            << "inode/directory=recorder.desktop\napplication/pdf=recorder.desktop\n";
     }
     std::vector<std::string> handedOverAddresses()
     {
@@ -130,6 +132,50 @@ TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
         const auto landed = standIn.requestsFor("/inbox");
         return !landed.empty() && landed.back()["signedIn"] == true;
     })) << "the window is signed in on the page the callback names";
+}
+
+TEST_F(NavigationTest, AnAttachmentLandsUnderAFreeNameAndItsFolderIsShown)
+{
+    app->terminate();
+    const fs::path folder = profile.root() / "Ablage";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Rechnung.pdf") << "alt";
+    std::ofstream(folder / "Rechnung 2.pdf") << "alt";
+    profile.writeSettings({{"BaseURL", standIn.base()}, {"DownloadAsk", false}, {"DownloadDir", folder.string()}});
+    app.emplace(startApp(profile, {}, "downloads.log"));
+    ASSERT_TRUE(waitUntil([&] { return standIn.notes("loaded").size() >= 2; }));
+
+    ASSERT_TRUE(open("/test/go?to=%2Fatt%2FRechnung.pdf"));
+    const fs::path expected = folder / "Rechnung 3.pdf";
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << app->output();
+    EXPECT_EQ(fs::file_size(folder / "Rechnung.pdf"), 3u) << "nothing was overwritten";
+    // No file manager on this bus: the folder is opened instead of showing the file selected.
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& address : handedOverAddresses()) {
+            if (address.find("/Ablage") != std::string::npos) return true;
+        }
+        return false;
+    }));
+}
+
+TEST_F(NavigationTest, AnAttachmentAskedForInANewWindowGoesToDownloadsAndOpens)
+{
+    ASSERT_TRUE(open("/test/new-window?to=%2Fatt%2FAngebot.pdf"));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/test/new-window?to=%2Fatt%2FAngebot.pdf").empty(); }));
+    std::this_thread::sleep_for(500ms);
+    X11 x11;
+    const auto window = x11.findWindow(app->pid(), "Orvanta");
+    ASSERT_TRUE(window);
+    const Geometry frame = x11.geometry(*window);
+    clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2); // the page's link opens a new window
+    const fs::path expected = profile.root() / "Downloads" / "Angebot.pdf";
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << app->output();
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& address : handedOverAddresses()) {
+            if (address.find("Downloads/Angebot.pdf") != std::string::npos) return true;
+        }
+        return false;
+    })) << "opened in its default application";
 }
 
 TEST_F(NavigationTest, ASignInCallbackWithNoSignInUnderWayDoesNothing)

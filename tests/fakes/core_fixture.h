@@ -7,6 +7,7 @@
 #include "fakes/memory_settings.h"
 #include "fakes/recording_log.h"
 #include "fakes/virtual_scheduler.h"
+#include "platform/dialogs.h"
 #include "platform/launcher.h"
 #include "platform/secure_random.h"
 
@@ -17,7 +18,24 @@ namespace orvanta::testing {
 class RecordingLauncher final : public Launcher {
 public:
     std::vector<std::string> opened;
+    std::vector<std::filesystem::path> openedFiles;
+    std::vector<std::filesystem::path> revealed;
     void openUrl(const std::string& url) override { opened.push_back(url); }
+    void openFile(const std::filesystem::path& file) override { openedFiles.push_back(file); }
+    void reveal(const std::filesystem::path& file) override { revealed.push_back(file); }
+};
+
+class FakeDialogs final : public Dialogs {
+public:
+    std::vector<SaveRequest> saveRequests;
+    std::function<void(std::optional<std::filesystem::path>)> pendingSave;
+    std::vector<std::pair<std::string, std::string>> alerts;
+    void askSaveLocation(const SaveRequest& request, std::function<void(std::optional<std::filesystem::path>)> answer) override
+    {
+        saveRequests.push_back(request);
+        pendingSave = std::move(answer);
+    }
+    void showAlert(const std::string& title, const std::string& message) override { alerts.emplace_back(title, message); }
 };
 
 // Counts up from a seed, so every draw differs and tests stay repeatable.
@@ -45,8 +63,9 @@ public:
     FakeDesktop desktop;
     RecordingLauncher launcher;
     CountingRandom random;
+    FakeDialogs dialogs;
 
-    MainWindowPorts ports() { return MainWindowPorts{desktop, scheduler, windowState, log, launcher, random}; }
+    MainWindowPorts ports() { return MainWindowPorts{desktop, scheduler, windowState, log, launcher, random, dialogs}; }
 };
 
 } // namespace orvanta::testing

@@ -47,7 +47,11 @@ public:
     void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
     void reload() override { ++reloads; }
     std::vector<std::string> downloads;
-    void download(const std::string& address) override { downloads.push_back(address); }
+    DownloadId download(const std::string& address) override
+    {
+        downloads.push_back(address);
+        return 1000 + downloads.size();
+    }
     void evaluate(const std::string& script, ScriptCompletion completion) override
     {
         scripts.push_back({script, nullptr, std::move(completion)});

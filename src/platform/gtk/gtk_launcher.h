@@ -14,6 +14,8 @@ public:
     {
     }
     void openUrl(const std::string& url) override;
+    void openFile(const std::filesystem::path& file) override;
+    void reveal(const std::filesystem::path& file) override;
 
 private:
     Log& log_;

@@ -81,7 +81,9 @@ GVariant* toArguments(const nlohmann::json& arguments)
 
 GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     : messageHandler_(config.messageHandler)
+    , context_(WEBKIT_WEB_CONTEXT(g_object_ref(context)))
 {
+    g_signal_connect(context_, "download-started", G_CALLBACK(onDownloadStarted), this);
     content_ = webkit_user_content_manager_new();
     installMessageBridge(config);
 
@@ -120,6 +122,12 @@ GtkWebView::~GtkWebView()
     stopTimeout();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
+    g_signal_handlers_disconnect_by_data(context_, this);
+    for (const auto& [download, id] : downloads_) {
+        g_signal_handlers_disconnect_by_data(download, this);
+        g_object_unref(download);
+    }
+    g_object_unref(context_);
     g_object_unref(view_);
     g_object_unref(content_);
 }
@@ -167,10 +175,80 @@ void GtkWebView::reload()
     webkit_web_view_reload(view_);
 }
 
-void GtkWebView::download(const std::string& url)
+DownloadId GtkWebView::download(const std::string& url)
 {
     WebKitDownload* started = webkit_web_view_download_uri(view_, url.c_str());
-    if (started != nullptr) g_object_unref(started);
+    if (started == nullptr) return 0;
+    // Known from here on, so that the caller can note it before the engine asks anything.
+    const DownloadId id = track(started);
+    g_object_unref(started);
+    return id;
+}
+
+void GtkWebView::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (webkit_download_get_web_view(download) != self->view_) return;
+    self->track(download);
+}
+
+DownloadId GtkWebView::track(WebKitDownload* download)
+{
+    if (const auto known = downloads_.find(download); known != downloads_.end()) return known->second;
+    const DownloadId id = nextDownloadId_++;
+    downloads_[WEBKIT_DOWNLOAD(g_object_ref(download))] = id;
+    auto* self = this;
+    g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), self);
+    g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), self);
+    g_signal_connect(download, "finished", G_CALLBACK(onDownloadFinished), self);
+    return id;
+}
+
+gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    auto delegate = self->delegate_.lock();
+    const auto found = self->downloads_.find(download);
+    if (!delegate || found == self->downloads_.end()) return FALSE;
+    // Answered now or after a dialog; the download waits and is kept alive until then.
+    g_object_ref(download);
+    delegate->downloadNeedsDestination(found->second, suggested != nullptr ? suggested : "",
+                                       [download](std::optional<std::filesystem::path> file, bool replace) {
+                                           if (file) {
+                                               webkit_download_set_allow_overwrite(download, replace);
+                                               webkit_download_set_destination(download, file->c_str());
+                                           } else {
+                                               webkit_download_cancel(download);
+                                           }
+                                           g_object_unref(download);
+                                       });
+    return TRUE;
+}
+
+void GtkWebView::onDownloadFailed(WebKitDownload* download, GError* error, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    const auto found = self->downloads_.find(download);
+    if (found == self->downloads_.end()) return;
+    self->failedDownloads_.insert(download);
+    if (auto delegate = self->delegate_.lock()) {
+        delegate->downloadFailed(found->second, error != nullptr && error->message != nullptr ? error->message : "");
+    }
+}
+
+// Also follows a failure; then only the bookkeeping ends.
+void GtkWebView::onDownloadFinished(WebKitDownload* download, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    const auto found = self->downloads_.find(download);
+    if (found == self->downloads_.end()) return;
+    const DownloadId id = found->second;
+    const bool failed = self->failedDownloads_.erase(download) != 0;
+    self->downloads_.erase(found);
+    g_signal_handlers_disconnect_by_data(download, self);
+    g_object_unref(download);
+    if (failed) return;
+    if (auto delegate = self->delegate_.lock()) delegate->downloadFinished(id);
 }
 
 namespace {

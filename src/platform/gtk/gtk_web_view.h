@@ -4,6 +4,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <map>
+#include <set>
+
 namespace orvanta::gtk {
 
 // The WebKitGTK web view behind the core's WebView.
@@ -20,7 +23,7 @@ public:
     void load(const LoadRequest& request) override;
     void loadHtml(const std::string& html) override;
     void reload() override;
-    void download(const std::string& url) override;
+    DownloadId download(const std::string& url) override;
     void evaluate(const std::string& script, ScriptCompletion completion) override;
     void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override;
     std::string currentUrl() const override;
@@ -34,18 +37,28 @@ private:
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
+    static gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer self);
+    static void onDownloadFailed(WebKitDownload* download, GError* error, gpointer self);
+    static void onDownloadFinished(WebKitDownload* download, gpointer self);
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static gboolean onLoadTimeout(gpointer self);
     static void onEvaluated(GObject* view, GAsyncResult* result, gpointer completion);
     static void onCalled(GObject* view, GAsyncResult* result, gpointer completion);
 
     void installMessageBridge(const WebViewConfig& config);
+    DownloadId track(WebKitDownload* download);
     void stopTimeout();
 
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     std::shared_ptr<ScriptMessageHandler> messageHandler_;
     std::weak_ptr<WebViewDelegate> delegate_;
+    WebKitWebContext* context_ = nullptr;
+    // Downloads of this web view in flight, each with the identity the core knows it by.
+    std::map<WebKitDownload*, DownloadId> downloads_;
+    std::set<WebKitDownload*> failedDownloads_;
+    DownloadId nextDownloadId_ = 1;
     guint timeoutSource_ = 0;
     bool timedOut_ = false;
 };

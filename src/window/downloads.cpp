@@ -1,0 +1,78 @@
+// Downloads: where each file goes, without ever replacing a file the user did not choose, and
+// what happens when it is done or has failed.
+#include "config/config.h"
+#include "config/settings_keys.h"
+#include "window/download_names.h"
+#include "window/main_window.h"
+#include "window/texts.h"
+
+namespace orvanta {
+namespace {
+
+bool exists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+} // namespace
+
+void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer)
+{
+    const std::string name = downloadFileName(suggestedName);
+    const bool openWhenDone = openAfterDownload.count(id) != 0;
+    if (openWhenDone || !Config::downloadAsk()) {
+        // Files opened at once always go to the Downloads folder.
+        const auto folder = openWhenDone ? Config::systemDownloads() : Config::downloadDir();
+        // A fresh account may not have its Downloads folder yet; the file needs it.
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        const auto target = uniqueTarget(folder, name, exists);
+        downloadTargets[id] = target;
+        answer(target, false);
+        return;
+    }
+    ports_.dialogs.askSaveLocation(
+        SaveRequest{Config::downloadDir(), name, Texts::saveDialogMessage(language())},
+        [weak = weak_from_this(), id, answer](std::optional<std::filesystem::path> chosen) {
+            auto self = weak.lock();
+            if (self && chosen) {
+                // The next dialog and the silent downloads start in the folder chosen last.
+                Config::settings().write(SettingsKey::downloadDir, chosen->parent_path().string());
+                self->downloadTargets[id] = *chosen;
+                answer(*chosen, true);
+                return;
+            }
+            if (self) self->cancelledDownloads.insert(id);
+            answer(std::nullopt, false);
+        });
+}
+
+void MainWindow::downloadFinished(DownloadId id)
+{
+    const auto target = downloadTargets.find(id);
+    if (target == downloadTargets.end()) return;
+    const auto file = target->second;
+    downloadTargets.erase(target);
+    if (openAfterDownload.erase(id) != 0) {
+        ports_.launcher.openFile(file);
+    } else {
+        ports_.launcher.reveal(file);
+    }
+}
+
+void MainWindow::downloadFailed(DownloadId id, const std::string& message)
+{
+    const auto target = downloadTargets.find(id);
+    if (target != downloadTargets.end()) {
+        // Nothing half-written stays behind.
+        std::error_code error;
+        std::filesystem::remove(target->second, error);
+        downloadTargets.erase(target);
+    }
+    openAfterDownload.erase(id);
+    if (cancelledDownloads.erase(id) != 0) return;
+    ports_.dialogs.showAlert(Texts::downloadFailedTitle(language()), message);
+}
+
+} // namespace orvanta
