@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -134,7 +135,7 @@ TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
     })) << "the window is signed in on the page the callback names";
 }
 
-TEST_F(NavigationTest, AnAttachmentLandsUnderAFreeNameAndItsFolderIsShown)
+TEST_F(NavigationTest, AnAttachmentLandsUnderAFreeNameAndIsShownSelected)
 {
     app->terminate();
     const fs::path folder = profile.root() / "Ablage";
@@ -145,17 +146,33 @@ TEST_F(NavigationTest, AnAttachmentLandsUnderAFreeNameAndItsFolderIsShown)
     app.emplace(startApp(profile, {}, "downloads.log"));
     ASSERT_TRUE(waitUntil([&] { return standIn.notes("loaded").size() >= 2; }));
 
+    // A file manager on the session bus that records what it is asked to show.
+    Process fileManager({"/usr/bin/python3", "-m", "dbusmock", "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1"},
+                        {}, profile.root() / "file-manager.log");
+    const auto mock = [](std::vector<std::string> call) {
+        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--session", "--dest", "org.freedesktop.FileManager1",
+                                      "--object-path", "/org/freedesktop/FileManager1", "--method"};
+        argv.insert(argv.end(), call.begin(), call.end());
+        const fs::path output = fs::temp_directory_path() / ("orvanta-mock-" + std::to_string(::getpid()));
+        Process gdbus(argv, {}, output);
+        gdbus.wait(10s);
+        std::string text = gdbus.output();
+        fs::remove(output);
+        return text;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return mock({"org.freedesktop.DBus.Mock.AddMethod", "", "ShowItems", "ass", "", ""}).find("()") != std::string::npos;
+    }));
+
     ASSERT_TRUE(open("/test/go?to=%2Fatt%2FRechnung.pdf"));
     const fs::path expected = folder / "Rechnung 3.pdf";
     ASSERT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << app->output();
     EXPECT_EQ(fs::file_size(folder / "Rechnung.pdf"), 3u) << "nothing was overwritten";
-    // No file manager on this bus: the folder is opened instead of showing the file selected.
     EXPECT_TRUE(waitUntil([&] {
-        for (const auto& address : handedOverAddresses()) {
-            if (address.find("/Ablage") != std::string::npos) return true;
-        }
-        return false;
-    }));
+        return mock({"org.freedesktop.DBus.Mock.GetCalls"}).find("Rechnung%203.pdf") != std::string::npos;
+    })) << "the file manager was asked to show the file: " << mock({"org.freedesktop.DBus.Mock.GetCalls"});
+    fileManager.terminate();
 }
 
 TEST_F(NavigationTest, AnAttachmentAskedForInANewWindowGoesToDownloadsAndOpens)
