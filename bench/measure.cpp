@@ -1,6 +1,6 @@
 #include "measure.h"
 
-#include <dirent.h>
+#include "harness.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,32 +14,9 @@
 namespace bench {
 namespace {
 
-std::map<pid_t, pid_t> parents()
-{
-    std::map<pid_t, pid_t> out;
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr) return out;
-    while (dirent* entry = ::readdir(proc)) {
-        const pid_t pid = std::atoi(entry->d_name);
-        if (pid <= 0) continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        out[pid] = parent;
-    }
-    ::closedir(proc);
-    return out;
-}
-
 std::set<pid_t> tree(pid_t root)
 {
-    const auto parent = parents();
+    const auto parent = e2e::processParents();
     std::set<pid_t> out{root};
     for (bool grew = true; grew;) {
         grew = false;

@@ -59,9 +59,4 @@ std::vector<std::string> stringList(const Settings& settings, std::string_view k
     return listOf<std::string>(settings, key, [](const nlohmann::json& item) { return item.is_string(); });
 }
 
-std::vector<std::int64_t> integerList(const Settings& settings, std::string_view key)
-{
-    return listOf<std::int64_t>(settings, key, [](const nlohmann::json& item) { return item.is_number_integer(); });
-}
-
 } // namespace orvanta::settings

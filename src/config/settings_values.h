@@ -20,6 +20,5 @@ bool boolValue(const Settings& settings, std::string_view key);
 
 std::optional<std::string> string(const Settings& settings, std::string_view key);
 std::vector<std::string> stringList(const Settings& settings, std::string_view key);
-std::vector<std::int64_t> integerList(const Settings& settings, std::string_view key);
 
 } // namespace orvanta::settings

@@ -141,7 +141,6 @@ public:
     virtual void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) = 0;
     virtual std::string currentUrl() const = 0;
     virtual bool isLoading() const = 0;
-    virtual std::string userAgent() const = 0;
 };
 
 } // namespace orvanta

@@ -71,7 +71,6 @@ public:
     // Ends the running opening with a result; with none running it only hides the overlay.
     void endLoading(const std::string& result);
     bool isOpening() const { return openStart.has_value(); }
-    const std::string& currentOpenWay() const { return openWay; }
 
     // Saves the window's frame now rather than after the usual pause.
     void saveFrame();

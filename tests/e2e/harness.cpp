@@ -246,24 +246,35 @@ void clickAt(int x, int y)
     click.wait(10s);
 }
 
-std::vector<pid_t> webProcessesOf(pid_t pid)
+std::map<pid_t, pid_t> processParents()
 {
-    std::vector<pid_t> out;
+    std::map<pid_t, pid_t> out;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream stat(entry.path() / "stat");
         std::string line;
         std::getline(stat, line);
-        const auto open = line.find('(');
         const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        const std::string command = line.substr(open + 1, close - open - 1);
+        if (close == std::string::npos) continue;
         std::istringstream rest(line.substr(close + 2));
         char state = 0;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (parent == pid && command.rfind("WebKitWebProces", 0) == 0) out.push_back(std::stoi(name));
+        out[std::stoi(name)] = parent;
+    }
+    return out;
+}
+
+std::vector<pid_t> webProcessesOf(pid_t pid)
+{
+    std::vector<pid_t> out;
+    for (const auto& [child, parent] : processParents()) {
+        if (parent != pid) continue;
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string command;
+        std::getline(comm, command);
+        if (command.rfind("WebKitWebProces", 0) == 0) out.push_back(child);
     }
     return out;
 }

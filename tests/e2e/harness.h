@@ -108,6 +108,9 @@ bool activateAction(const std::string& name, const std::string& parameter = "");
 // Clicks at a point of the screen (xdotool).
 void clickAt(int x, int y);
 
+// Every running process with its parent, as /proc tells.
+std::map<pid_t, pid_t> processParents();
+
 // The engine's web content processes started by `pid`.
 std::vector<pid_t> webProcessesOf(pid_t pid);
 

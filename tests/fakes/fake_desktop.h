@@ -62,7 +62,6 @@ public:
     }
     std::string currentUrl() const override { return url; }
     bool isLoading() const override { return loading; }
-    std::string userAgent() const override { return "Engine/1.0 " + config.userAgentSuffix; }
 
     // Answers the oldest waiting script.
     PendingScript answer(ScriptResult result)

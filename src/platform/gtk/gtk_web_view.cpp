@@ -388,11 +388,6 @@ bool GtkWebView::isLoading() const
     return webkit_web_view_is_loading(view_);
 }
 
-std::string GtkWebView::userAgent() const
-{
-    return webkit_settings_get_user_agent(webkit_web_view_get_settings(view_));
-}
-
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);

@@ -28,7 +28,6 @@ public:
     void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override;
     std::string currentUrl() const override;
     bool isLoading() const override;
-    std::string userAgent() const override;
 
 private:
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
