@@ -11,6 +11,7 @@
 #include "window/frame_autosave.h"
 #include "window/hint_pill.h"
 #include "window/loading_overlay.h"
+#include "window/pkce.h"
 #include "window/message_bridge.h"
 #include "window/weak_handler.h"
 
@@ -105,7 +106,7 @@ public:
     // ours under way it is dropped: otherwise any program could sign the window into an account
     // of its choosing.
     void handleSignInCallback(const std::string& address);
-    bool isSigningIn() const { return pkceVerifier.has_value(); }
+    bool isSigningIn() const { return pkce_.has_value(); }
 
 private:
     explicit MainWindow(MainWindowPorts ports);
@@ -143,8 +144,10 @@ private:
     std::set<DownloadId> openAfterDownload;
     std::set<DownloadId> cancelledDownloads;
 
-    // The verifier of the sign-in under way, if any.
-    std::optional<std::string> pkceVerifier;
+    // The proof key of the sign-in under way, if any. A callback names no sign-in, so every
+    // sign-in started while one is under way shares its key: whichever the browser finishes
+    // is redeemed with the verifier its ticket was issued for.
+    std::optional<PkcePair> pkce_;
     // Read once: a changed setting applies at the next start.
     bool tracing_ = false;
 };

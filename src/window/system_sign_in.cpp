@@ -47,16 +47,17 @@ void MainWindow::startSystemLogin(const std::string& next)
 
 void MainWindow::runAuthSession(const std::string& startAddress)
 {
-    // A newer sign-in replaces one still under way: only the newest verifier is kept.
-    const PkcePair pair = pkcePair(ports_.random);
-    pkceVerifier = pair.verifier;
-    ports_.launcher.openUrl(withChallenge(startAddress, pair.challenge));
+    // A sign-in started again before the browser came back (a second click, say) keeps the
+    // key: a fresh one would make the first browser tab's ticket unredeemable, and its late
+    // callback would use up the newer verifier.
+    if (!pkce_) pkce_ = pkcePair(ports_.random);
+    ports_.launcher.openUrl(withChallenge(startAddress, pkce_->challenge));
 }
 
 void MainWindow::handleSignInCallback(const std::string& address)
 {
-    if (!pkceVerifier) return;
-    const std::string verifier = std::exchange(pkceVerifier, std::nullopt).value();
+    if (!pkce_) return;
+    const std::string verifier = std::exchange(pkce_, std::nullopt)->verifier;
 
     const auto mark = address.find('?');
     if (mark == std::string::npos) return;

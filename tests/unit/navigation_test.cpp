@@ -91,9 +91,9 @@ TEST_F(NavigationTest, ASignInPathEndsTheOpeningAndStartsTheBrowserWithAProofKey
         {"the handoff failed", {false, nullptr, "TypeError"},
          "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
     };
+    const PkcePair pair = nextPair();
     for (const auto& c : cases) {
         if (web().scripts.empty()) navigate("https://w.example/auth/microsoft/start?next=%2Finbox");
-        const PkcePair pair = nextPair();
         web().answer(c.handoff);
         EXPECT_EQ(launcher.opened.back(), c.start + "code_challenge=" + pair.challenge + "&code_challenge_method=S256")
             << c.name;
@@ -141,16 +141,31 @@ TEST_F(NavigationTest, OnlyACallbackForASignInUnderWayIsRedeemed)
     }
 }
 
-TEST_F(NavigationTest, ANewerSignInReplacesTheVerifier)
+TEST_F(NavigationTest, ASignInStartedAgainKeepsTheProofKeyOfTheOneUnderWay)
 {
+    // Two clicks before the browser came back: both browser flows carry the same challenge, so
+    // whichever finishes first is redeemed with the matching verifier, and the other one's late
+    // callback finds no sign-in under way.
+    const PkcePair pair = nextPair();
     navigate("https://w.example/auth/google/start");
     web().answerValue(nullptr);
     navigate("https://w.example/auth/google/workspace");
-    const std::string newer = nextPair().verifier;
     web().answerValue(nullptr);
-    controller->handleSignInCallback("orvanta://callback?t=T2");
+    ASSERT_EQ(launcher.opened.size(), 2u);
+    for (const auto& start : launcher.opened) EXPECT_TRUE(start.ends_with("code_challenge=" + pair.challenge + "&code_challenge_method=S256"));
+
+    controller->handleSignInCallback("orvanta://callback?t=T1");
     ASSERT_EQ(web().loads.size(), 1u);
-    EXPECT_TRUE(web().loads[0].url.ends_with("code_verifier=" + newer));
+    EXPECT_TRUE(web().loads[0].url.ends_with("t=T1&next=%2Fvorzimmer&code_verifier=" + pair.verifier));
+    controller->handleSignInCallback("orvanta://callback?t=T2");
+    EXPECT_EQ(web().loads.size(), 1u);
+
+    // The next sign-in after that has a key of its own.
+    const PkcePair fresh = nextPair();
+    EXPECT_NE(fresh.verifier, pair.verifier);
+    navigate("https://w.example/auth/google/start");
+    web().answerValue(nullptr);
+    EXPECT_TRUE(launcher.opened.back().ends_with("code_challenge=" + fresh.challenge + "&code_challenge_method=S256"));
 }
 
 } // namespace
