@@ -33,6 +33,10 @@ p.lead { color: var(--muted); margin: 0 0 22px; }
 form.signin { display: grid; gap: 10px; max-width: 320px; }
 input { font: inherit; padding: 8px 10px; border: 1px solid var(--line); border-radius: 8px; }
 .error { color: #b3261e; }
+ul.files { list-style: none; padding: 0; margin: 0 0 22px; display: grid; gap: 8px; }
+ul.files a { color: var(--accent); }
+ul.files span { color: var(--muted); font-size: 13px; margin-left: 8px; }
+iframe.preview { width: 100%; height: 120px; border: 1px solid var(--line); border-radius: 10px; background: var(--card); }
 #omni { position: fixed; left: 50%; top: 22%; transform: translateX(-50%); width: min(560px, 90vw);
         background: var(--card); border: 1px solid var(--line); border-radius: 12px; padding: 16px 18px;
         box-shadow: 0 12px 40px rgba(0,0,0,.18); }
@@ -74,6 +78,7 @@ const Section sections[] = {
     {"/kontakte", "Kontakte", "Personen und Firmen, mit denen Sie arbeiten."},
     {"/netzwerk", "Netzwerk", "Kanzlei, Steuerberatung und Dienstleister."},
     {"/rechnungen", "Rechnungen", "Offene und bezahlte Rechnungen."},
+    {"/ablage", "Ablage", "Belege, Dokumente und Verweise."},
     {"/vorgaenge", "Vorgänge", "Alle laufenden Vorgänge."},
     {"/prefs", "Einstellungen", "Konto, Benachrichtigungen und Verbindungen."},
 };
@@ -237,6 +242,59 @@ std::string goOnPage(const std::string& targetJson, const PageContext& context, 
     return layout("Weiter", "", "<p>Weiter …</p><script>setTimeout(() => { location.href = " + targetJson +
                                     "; }, 100);</script>",
                   context);
+}
+
+namespace {
+
+// A script that clicks the element named by the page's "click" query item once the page has
+// loaded, as a user would; tests use it to follow one link of a page.
+const char* clickScript =
+    "<script>addEventListener('load', () => { const id = new URLSearchParams(location.search).get('click');"
+    "const target = id && document.getElementById(id); if (target) target.click(); });</script>";
+
+} // namespace
+
+std::string filesPage(const std::string& serviceHost, const std::string& frameOrigin, const PageContext& context)
+{
+    const auto item = [](const std::string& attributes, const std::string& label, const std::string& note) {
+        return "<li><a " + attributes + ">" + label + "</a><span>" + note + "</span></li>";
+    };
+    std::string body = "<h1>Ablage</h1><p class=\"lead\">Belege, Dokumente und Verweise.</p><ul class=\"files\">";
+    body += item("id=\"rechnung\" href=\"/att/Rechnung.pdf\"", "Rechnung.pdf", "Anhang");
+    body += item("id=\"angebot\" target=\"_blank\" href=\"/akten/2025/att/Angebot.pdf\"", "Angebot.pdf",
+                 "Anhang, wird geöffnet");
+    body += item("id=\"handbuch\" href=\"/dokumente/Handbuch.pdf\"", "Handbuch.pdf", "zum Lesen");
+    body += item("id=\"archiv\" href=\"/dokumente/Archiv.zip\"", "Archiv.zip", "Archiv");
+    body += item("id=\"preisliste\" target=\"_blank\" href=\"/downloadbereich/Preisliste.csv\"", "Preisliste.csv",
+                 "aus dem Downloadbereich");
+    body += item("id=\"notiz\" download=\"Notiz.txt\" href=\"data:text/plain;charset=utf-8,Notiz%20aus%20der%20Ablage\"",
+                 "Notiz.txt", "als Datei sichern");
+    body += item("id=\"liste\" download=\"Liste.csv\" href=\"#\"", "Liste.csv", "im Browser erzeugt");
+    body += item("id=\"seite\" download=\"Vorzimmer.html\" href=\"/vorzimmer\"", "Vorzimmer.html",
+                 "diese Seite als Datei");
+    body += "</ul><h2>Verweise</h2><ul class=\"files\">";
+    body += item("id=\"mail\" href=\"mailto:kanzlei@orvanta.example\"", "kanzlei@orvanta.example", "E-Mail");
+    body += item("id=\"telefon\" href=\"tel:+493012345678\"", "030 12345678", "Telefon");
+    body += item("id=\"hilfe\" href=\"http://hilfe." + escapeHtml(serviceHost) + "/\"", "Hilfe", "eigene Adresse");
+    body += item("id=\"datei\" href=\"file:///etc/hostname\"", "Lokale Datei", "nicht erlaubt");
+    // The frame follows one of its own links when the page's "frameClick" query item names it.
+    body += "</ul><h2>Vorschau</h2><iframe id=\"vorschau\" class=\"preview\"></iframe><script>"
+            "const frameClick = new URLSearchParams(location.search).get('frameClick');"
+            "document.getElementById('vorschau').src = " + nlohmann::json(frameOrigin + "/ablage/vorschau").dump() +
+            " + (frameClick ? '?click=' + encodeURIComponent(frameClick) : '');</script>";
+    body += "<script>const list = document.getElementById('liste');"
+            "list.href = URL.createObjectURL(new Blob(['Name;Ort\\nAnna;Berlin\\n'], {type: 'text/csv'}));</script>";
+    body += clickScript;
+    return layout("Ablage", "/ablage", body, context);
+}
+
+std::string filesPreviewFrame()
+{
+    return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><style>body { font: 14px system-ui, sans-serif;"
+           " margin: 12px; }</style></head><body><p>Vorschau eines Partners</p>"
+           "<p><a id=\"mail\" href=\"mailto:partner@orvanta.example\">partner@orvanta.example</a> · "
+           "<a id=\"sichern\" download=\"Vorschau.html\" href=\"/ablage/vorschau\">Vorschau sichern</a></p>" +
+           std::string(clickScript) + "</body></html>";
 }
 
 std::string identityProviderPage(const std::string& flow)

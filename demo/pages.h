@@ -37,6 +37,10 @@ std::string signInPage(const PageContext& context, const std::string& error);
 std::string notFoundPage(const PageContext& context);
 std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& context);
 std::string bridgeProbeFrame();
+// The document store: attachments, a readable PDF, an archive, files saved from the page, links
+// that leave the service and a frame of another host (`frameOrigin`).
+std::string filesPage(const std::string& serviceHost, const std::string& frameOrigin, const PageContext& context);
+std::string filesPreviewFrame();
 
 // A page that goes on to `targetJson` (a JSON string) by itself, as a click would.
 std::string goOnPage(const std::string& targetJson, const PageContext& context, bool newWindow = false);

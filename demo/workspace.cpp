@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,43 @@ std::optional<Options> parseOptions(int argc, char** argv)
         }
     }
     return options;
+}
+
+// The stand-in under its other name, which a page of it sees as another host: "localhost" for
+// "127.0.0.1" and the other way round.
+std::string otherOrigin(const std::string& host)
+{
+    const std::string port = host.substr(host.rfind(':') + 1);
+    return host.rfind("127.0.0.1", 0) == 0 ? "http://localhost:" + port : "http://127.0.0.1:" + port;
+}
+
+// A small, valid one-page PDF showing `text`.
+std::string samplePdf(const std::string& text)
+{
+    const std::string content = "BT /F1 24 Tf 72 720 Td (" + text + ") Tj ET";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+    return pdf;
 }
 
 std::string randomToken()
@@ -347,8 +385,35 @@ int main(int argc, char** argv)
         response.set_content(nlohmann::json{{"open", open}, {"recent", recent}}.dump(), "application/json");
     });
 
-    // Attachments, sent as downloads whatever their type.
-    server.Get(R"(/att/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
+    // The document store, with a frame of the same service under its other name.
+    server.Get("/ablage", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string host = request.get_header_value("Host");
+        html(response, workspace::filesPage(host, otherOrigin(host), context(request)));
+    });
+    server.Get("/ablage/vorschau", [&](const httplib::Request&, httplib::Response& response) {
+        html(response, workspace::filesPreviewFrame());
+    });
+    // A PDF to read in place and an archive sent without any disposition.
+    server.Get("/dokumente/Handbuch.pdf", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Disposition", "inline; filename=\"Handbuch.pdf\"");
+        response.set_content(samplePdf("Orvanta Handbuch"), "application/pdf");
+    });
+    server.Get("/dokumente/Archiv.zip", [](const httplib::Request&, httplib::Response& response) {
+        // An empty ZIP archive: just its end-of-directory record.
+        response.set_content(std::string("PK\x05\x06", 4) + std::string(18, '\0'), "application/zip");
+    });
+    // An archive whose connection breaks halfway through.
+    server.Get("/dokumente/Abbruch.zip", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(64 * 1024, "application/zip", [](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0) return false;
+            const std::string half(32 * 1024, 'x');
+            sink.write(half.data(), half.size());
+            return true;
+        });
+    });
+
+    // Attachments, at any depth, sent as downloads whatever their type.
+    server.Get(R"((?:/[^/]+)*/att/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.matches[1];
         response.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
         response.set_content("%PDF-1.4\n% Orvanta Beispielanhang " + name + "\n", "application/pdf");
@@ -363,13 +428,15 @@ int main(int argc, char** argv)
     server.Get("/download/mac.json", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"version":"0.1.0","url":"/download/orvanta-0.1.0.tar.gz"})", "application/json");
     });
+    // Files of the download area, without any disposition; matched after the version record.
+    server.Get(R"(/download[^/]*/([^/]+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content("Artikel;Preis\nBeratung;120\n" + std::string(request.matches[1]) + "\n",
+                             "application/octet-stream");
+    });
 
     // Test pages: message posting from frames of this host and of another one, and a slow page.
     server.Get("/test/bridge", [&](const httplib::Request& request, httplib::Response& response) {
-        const std::string host = request.get_header_value("Host");
-        const std::string port = host.substr(host.rfind(':') + 1);
-        const std::string other = host.rfind("127.0.0.1", 0) == 0 ? "http://localhost:" + port : "http://127.0.0.1:" + port;
-        html(response, workspace::bridgeProbePage(other, context(request)));
+        html(response, workspace::bridgeProbePage(otherOrigin(request.get_header_value("Host")), context(request)));
     });
     // A page that goes on to another address by itself, as a link click would.
     server.Get("/test/go", [&](const httplib::Request& request, httplib::Response& response) {

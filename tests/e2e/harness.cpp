@@ -246,6 +246,24 @@ void clickAt(int x, int y)
     click.wait(10s);
 }
 
+void focusWindow(unsigned long window)
+{
+    Process focus({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window)}, {}, "/dev/null");
+    focus.wait(10s);
+}
+
+void typeText(const std::string& text)
+{
+    Process type({"/usr/bin/xdotool", "type", "--delay", "20", "--", text}, {}, "/dev/null");
+    type.wait(60s);
+}
+
+void pressKey(const std::string& key)
+{
+    Process press({"/usr/bin/xdotool", "key", "--", key}, {}, "/dev/null");
+    press.wait(10s);
+}
+
 std::map<pid_t, pid_t> processParents()
 {
     std::map<pid_t, pid_t> out;

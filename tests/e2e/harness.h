@@ -107,6 +107,11 @@ bool activateAction(const std::string& name, const std::string& parameter = "");
 
 // Clicks at a point of the screen (xdotool).
 void clickAt(int x, int y);
+// Gives a window the keyboard focus, types text into it and presses keys such as "Return",
+// "Escape" or "ctrl+a" (xdotool).
+void focusWindow(unsigned long window);
+void typeText(const std::string& text);
+void pressKey(const std::string& key);
 
 // Every running process with its parent, as /proc tells.
 std::map<pid_t, pid_t> processParents();

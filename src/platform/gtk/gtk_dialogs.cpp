@@ -48,6 +48,8 @@ void GtkDialogs::showAlert(const std::string& title, const std::string& message)
     GtkWidget* alert = gtk_message_dialog_new(parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                               GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", title.c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", message.c_str());
+    // Named like its message, so window lists and screen readers can tell it apart.
+    gtk_window_set_title(GTK_WINDOW(alert), title.c_str());
     g_signal_connect(alert, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     gtk_widget_show(alert);
 }

@@ -40,6 +40,7 @@ private:
     static gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer self);
     static void onDownloadFailed(WebKitDownload* download, GError* error, gpointer self);
     static void onDownloadFinished(WebKitDownload* download, gpointer self);
+    static bool isCutOff(WebKitDownload* download);
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static gboolean onLoadTimeout(gpointer self);
     static void onEvaluated(GObject* view, GAsyncResult* result, gpointer completion);

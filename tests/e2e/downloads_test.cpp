@@ -1,0 +1,186 @@
+// Where downloaded files land and what the desktop is asked to do with them, with a recording
+// default application and, where it matters, a file manager on the test bus.
+#include "desktop_fixture.h"
+#include "x11_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+std::string contentOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Downloads go silently into a download folder of their own.
+class DownloadsTest : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(folder);
+        DesktopFixture::SetUp();
+    }
+    nlohmann::json settings() const override
+    {
+        return {{"BaseURL", standIn.base()}, {"DownloadAsk", false}, {"DownloadDir", folder.string()}};
+    }
+    fs::path folder = profile.root() / "Ablage";
+};
+
+TEST_F(DownloadsTest, AnAttachmentLandsUnderAFreeNameAndIsShownSelected)
+{
+    fs::create_directories(folder);
+    std::ofstream(folder / "Rechnung.pdf") << "alt";
+    std::ofstream(folder / "Rechnung 2.pdf") << "alt";
+    MockFileManager fileManager(profile.root() / "file-manager.log");
+
+    ASSERT_TRUE(open("/ablage?click=rechnung"));
+    const fs::path expected = folder / "Rechnung 3.pdf";
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << app->output();
+    EXPECT_EQ(contentOf(folder / "Rechnung.pdf"), "alt") << "nothing was overwritten";
+    EXPECT_TRUE(waitUntil([&] { return fileManager.wasAskedToShow("Ablage/Rechnung%203.pdf"); }))
+        << "the file manager was asked to show the file: " << fileManager.calls();
+    EXPECT_TRUE(handedOverAddresses().empty()) << "shown by the file manager, not opened";
+}
+
+TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
+{
+    struct Case {
+        std::string open;
+        std::string name;
+        std::string content; // a part of what the file must hold
+    };
+    const Case cases[] = {
+        {"/ablage?click=notiz", "Notiz.txt", "Notiz aus der Ablage"},        // a data address with a download attribute
+        {"/ablage?click=liste", "Liste.csv", "Anna;Berlin"},                 // a blob made by the page
+        {"/ablage?click=seite", "Vorzimmer.html", "<!doctype html>"},        // a page of the service itself
+        {"/ablage?frameClick=sichern", "Vorschau.html", "Vorschau eines Partners"}, // inside another host's frame
+        {"/ablage?click=archiv", "Archiv.zip", "PK"},                        // no disposition, a type not shown
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(open(c.open));
+        const fs::path file = folder / c.name;
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(file) && contentOf(file).find(c.content) != std::string::npos; }))
+            << c.open;
+    }
+    // No file manager on the bus: the folder is opened instead.
+    EXPECT_TRUE(waitUntil([&] { return wasHandedOver(folder.string()); })) << testing::PrintToString(handedOverAddresses());
+
+    // A PDF sent inline is shown in the window, not saved.
+    ASSERT_TRUE(open("/ablage?click=handbuch"));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/dokumente/Handbuch.pdf").empty(); }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(fs::exists(folder / "Handbuch.pdf"));
+}
+
+TEST_F(DownloadsTest, ABrokenDownloadIsReportedAndLeavesNoFile)
+{
+    ASSERT_TRUE(open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
+    X11 x11;
+    std::optional<unsigned long> alert;
+    EXPECT_TRUE(waitUntil([&] { return (alert = x11.findWindow(app->pid(), "Download fehlgeschlagen")).has_value(); }))
+        << "no alert; in the folder: " << testing::PrintToString(std::vector<fs::path>(fs::directory_iterator(folder), {}));
+    EXPECT_FALSE(fs::exists(folder / "Abbruch.zip")) << "the partial file is removed";
+    if (alert) {
+        focusWindow(*alert);
+        pressKey("Return");
+        EXPECT_TRUE(waitUntil([&] { return !x11.findWindow(app->pid(), "Download fehlgeschlagen"); })) << "dismissed";
+    }
+}
+
+// Asking is on and the download folder is one of the user's choosing.
+class AskingDownloadsTest : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(folder);
+        DesktopFixture::SetUp();
+    }
+    nlohmann::json settings() const override
+    {
+        return {{"BaseURL", standIn.base()}, {"DownloadAsk", true}, {"DownloadDir", folder.string()}};
+    }
+    std::optional<unsigned long> waitForSaveDialog(X11& x11)
+    {
+        std::optional<unsigned long> dialog;
+        waitUntil([&] { return (dialog = x11.findWindow(app->pid(), "Wohin soll die Datei?")).has_value(); });
+        return dialog;
+    }
+    // The setting as the application wrote it.
+    std::string storedDownloadDir() const
+    {
+        const auto stored = nlohmann::json::parse(contentOf(profile.settingsFile()), nullptr, false);
+        return stored.is_object() ? stored.value("DownloadDir", "") : "";
+    }
+    fs::path folder = profile.root() / "Ablage";
+};
+
+TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
+{
+    X11 x11;
+    const fs::path other = profile.root() / "Belege";
+    fs::create_directories(other);
+    ASSERT_TRUE(open("/ablage?click=notiz"));
+    const auto dialog = waitForSaveDialog(x11);
+    ASSERT_TRUE(dialog) << "no save dialog";
+    focusWindow(*dialog);
+    pressKey("ctrl+a");
+    typeText((other / "Notiz vom Tag.txt").string());
+    pressKey("Return");
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(other / "Notiz vom Tag.txt"); })) << app->output();
+    EXPECT_TRUE(waitUntil([&] { return storedDownloadDir() == other.string(); })) << contentOf(profile.settingsFile());
+    EXPECT_FALSE(fs::exists(folder / "Notiz.txt"));
+}
+
+TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
+{
+    X11 x11;
+    ASSERT_TRUE(open("/ablage?click=liste"));
+    const auto dialog = waitForSaveDialog(x11);
+    ASSERT_TRUE(dialog) << "no save dialog";
+    focusWindow(*dialog);
+    pressKey("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !x11.findWindow(app->pid(), "Wohin soll die Datei?"); }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(x11.findWindow(app->pid(), "Download fehlgeschlagen")) << "no alert after a cancel";
+    EXPECT_FALSE(fs::exists(folder / "Liste.csv"));
+    EXPECT_TRUE(handedOverAddresses().empty());
+}
+
+TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
+{
+    X11 x11;
+    struct Case {
+        std::string open;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"/test/new-window?to=%2Fakten%2F2025%2Fatt%2FAngebot.pdf", "Angebot.pdf"}, // an attachment deep in a path
+        {"/test/new-window?to=%2Fdownloadbereich%2FPreisliste.csv", "Preisliste.csv"}, // under the download prefix
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(open(c.open));
+        ASSERT_TRUE(waitUntil([&] { return !standIn.notes("loaded").empty() && standIn.notes("loaded").back()["detail"] == c.open; }));
+        std::this_thread::sleep_for(500ms); // until the loading overlay, which takes clicks, has faded
+        const auto window = x11.findWindow(app->pid(), "Orvanta");
+        ASSERT_TRUE(window);
+        const Geometry frame = x11.geometry(*window);
+        clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2); // the page's link opens a new window
+        const fs::path expected = profile.root() / "Downloads" / c.name;
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << c.open;
+        EXPECT_TRUE(waitUntil([&] { return wasHandedOver(expected.string()); })) << c.name << " opened";
+        EXPECT_FALSE(x11.findWindow(app->pid(), "Wohin soll die Datei?")) << "no dialog";
+    }
+    EXPECT_EQ(x11.countWindows("Orvanta"), 1) << "no second window";
+}
+
+} // namespace
+} // namespace e2e
