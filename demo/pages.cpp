@@ -297,6 +297,21 @@ std::string filesPreviewFrame()
            std::string(clickScript) + "</body></html>";
 }
 
+std::string postingPage(const std::string& target, const PageContext& context)
+{
+    return layout("Senden", "", "<form id=\"send\" method=\"post\" action=\"" + escapeHtml(target) +
+                                    "\"><input name=\"betrag\" value=\"120\"></form><script>setTimeout(() => "
+                                    "document.getElementById('send').submit(), 100);</script>",
+                  context);
+}
+
+std::string closingPage(const PageContext& context)
+{
+    return layout("Schließen", "", "<p>Diese Seite schließt ihr Fenster.</p><script>setTimeout(() => window.close(), 100);"
+                                   "</script>",
+                  context);
+}
+
 std::string identityProviderPage(const std::string& flow)
 {
     return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Anmeldung</title><style>" +

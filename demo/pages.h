@@ -44,6 +44,9 @@ std::string filesPreviewFrame();
 
 // A page that goes on to `targetJson` (a JSON string) by itself, as a click would.
 std::string goOnPage(const std::string& targetJson, const PageContext& context, bool newWindow = false);
+// A page that sends a form to `target` by itself, and one that closes its window.
+std::string postingPage(const std::string& target, const PageContext& context);
+std::string closingPage(const PageContext& context);
 // The identity provider's approval page for a sign-in flow.
 std::string identityProviderPage(const std::string& flow);
 

@@ -443,6 +443,13 @@ int main(int argc, char** argv)
         const nlohmann::json target = request.get_param_value("to");
         html(response, workspace::goOnPage(target.dump(), context(request)));
     });
+    server.Get("/test/post", [&](const httplib::Request& request, httplib::Response& response) {
+        html(response, workspace::postingPage(request.get_param_value("to"), context(request)));
+    });
+    server.Post("/test/received", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+    server.Get("/test/close", [&](const httplib::Request& request, httplib::Response& response) {
+        html(response, workspace::closingPage(context(request)));
+    });
     server.Get("/test/bridge-frame", [&](const httplib::Request&, httplib::Response& response) {
         html(response, workspace::bridgeProbeFrame());
     });

@@ -1,6 +1,7 @@
 // What stays in the window and what goes to the desktop, with a recording stand-in for the
 // default browser and mail program.
 #include "desktop_fixture.h"
+#include "x11_window.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,12 +24,15 @@ TEST_F(NavigationTest, AddressesOfOtherSitesAndMailLinksGoToTheDesktop)
         std::string address; // what the desktop's default application receives
     };
     const std::string host = standIn.base().substr(std::string("http://").size());
+    const std::string otherHost = "http://localhost:" + std::to_string(standIn.port());
     const Case cases[] = {
         {"/test/go?to=https://other.example/weiter", "https://other.example/weiter"},
         {"/ablage?click=mail", "mailto:kanzlei@orvanta.example"},
         {"/ablage?click=telefon", "tel:+493012345678"},
         {"/ablage?click=hilfe", "http://hilfe." + host + "/"}, // a subdomain is not the service
         {"/ablage?frameClick=mail", "mailto:partner@orvanta.example"}, // from a frame of another host
+        // The address another host's frame shows in place, when the window itself goes there.
+        {"/test/go?to=" + otherHost + "/ablage/vorschau", otherHost + "/ablage/vorschau"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(open(c.open));
@@ -36,14 +40,14 @@ TEST_F(NavigationTest, AddressesOfOtherSitesAndMailLinksGoToTheDesktop)
     }
     // The page stayed: nothing was loaded in the window after the last page that was opened.
     const auto records = standIn.records();
-    const auto last = std::find_if(records.rbegin(), records.rend(), [](const nlohmann::json& r) {
-        return r.value("target", "").rfind("/ablage?frameClick=mail", 0) == 0;
+    const auto last = std::find_if(records.rbegin(), records.rend(), [&](const nlohmann::json& r) {
+        return r.value("target", "").rfind("/test/go?to=" + otherHost, 0) == 0;
     });
     ASSERT_NE(last, records.rend());
     for (auto later = records.rbegin(); later != last; ++later) {
         if (!later->contains("target")) continue; // a note, not a request
         const std::string target = later->value("target", "");
-        EXPECT_TRUE(target.rfind("/__", 0) == 0 || target.rfind("/ablage/vorschau", 0) == 0) << target;
+        EXPECT_TRUE(target.rfind("/__", 0) == 0 || target == "/ablage/vorschau") << target;
     }
     EXPECT_EQ(app->output().find("keine Verbindung"), std::string::npos) << "no offline page for another site";
 }
@@ -71,6 +75,44 @@ TEST_F(NavigationTest, AFrameOfAnotherHostLoadsInPlace)
     }));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(handedOverAddresses().empty());
+}
+
+TEST_F(NavigationTest, AFormForAnotherHostIsHandedOverAndNeverSent)
+{
+    const std::string target = "http://localhost:" + std::to_string(standIn.port()) + "/test/received";
+    ASSERT_TRUE(open("/test/post?to=" + target));
+    EXPECT_TRUE(waitUntil([&] { return wasHandedOver(target); }));
+    for (const auto& request : standIn.records()) EXPECT_NE(request.value("method", ""), "POST") << request.dump();
+}
+
+TEST_F(NavigationTest, NoSecondWindowEverOpensAndThePageCannotCloseTheWindow)
+{
+    X11 x11;
+    const auto window = x11.findWindow(app->pid(), "Orvanta");
+    ASSERT_TRUE(window);
+    struct Case {
+        std::string to;
+        std::function<bool()> happened;
+    };
+    const Case cases[] = {
+        {"/inbox", [&] { return !standIn.requestsFor("/inbox").empty(); }}, // loads in the one window
+        {"https://other.example/neu", [&] { return wasHandedOver("https://other.example/neu"); }},
+    };
+    for (const auto& c : cases) {
+        const std::string page = "/test/new-window?to=" + c.to;
+        ASSERT_TRUE(open(page));
+        ASSERT_TRUE(waitUntil([&] { return !standIn.notes("loaded").empty() && standIn.notes("loaded").back()["detail"] == page; }));
+        std::this_thread::sleep_for(500ms); // until the loading overlay, which takes clicks, has faded
+        const Geometry frame = x11.geometry(*window);
+        clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2);
+        EXPECT_TRUE(waitUntil(c.happened)) << c.to;
+    }
+    EXPECT_EQ(x11.countWindows("Orvanta"), 1);
+
+    ASSERT_TRUE(open("/test/close"));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/test/close").empty(); }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(x11.isViewable(*window)) << "the page closed the window";
 }
 
 TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
