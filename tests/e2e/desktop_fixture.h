@@ -3,6 +3,7 @@
 // The running application on the stand-in, in a profile whose default application for web,
 // mail and phone addresses, folders and PDFs writes down every address it is handed.
 #include "harness.h"
+#include "x11_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,6 +44,9 @@ protected:
         return std::find(got.begin(), got.end(), address) != got.end();
     }
     bool open(const std::string& path) { return activateAction("open", "('" + path + "', '')"); }
+    // Opens a page whose link covers it all and clicks it as the user would, once the page has
+    // loaded and the loading overlay, which takes clicks, has faded.
+    bool openAndClick(const std::string& path);
 
     StandIn standIn{{"--beacon"}};
     Profile profile;

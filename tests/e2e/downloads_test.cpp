@@ -167,13 +167,7 @@ TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingA
         {"/test/new-window?to=%2Fdownloadbereich%2FPreisliste.csv", "Preisliste.csv"}, // under the download prefix
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(open(c.open));
-        ASSERT_TRUE(waitUntil([&] { return !standIn.notes("loaded").empty() && standIn.notes("loaded").back()["detail"] == c.open; }));
-        std::this_thread::sleep_for(500ms); // until the loading overlay, which takes clicks, has faded
-        const auto window = x11.findWindow(app->pid(), "Orvanta");
-        ASSERT_TRUE(window);
-        const Geometry frame = x11.geometry(*window);
-        clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2); // the page's link opens a new window
+        ASSERT_TRUE(openAndClick(c.open)); // the page's link opens a new window
         const fs::path expected = profile.root() / "Downloads" / c.name;
         EXPECT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << c.open;
         EXPECT_TRUE(waitUntil([&] { return wasHandedOver(expected.string()); })) << c.name << " opened";

@@ -99,12 +99,7 @@ TEST_F(NavigationTest, NoSecondWindowEverOpensAndThePageCannotCloseTheWindow)
         {"https://other.example/neu", [&] { return wasHandedOver("https://other.example/neu"); }},
     };
     for (const auto& c : cases) {
-        const std::string page = "/test/new-window?to=" + c.to;
-        ASSERT_TRUE(open(page));
-        ASSERT_TRUE(waitUntil([&] { return !standIn.notes("loaded").empty() && standIn.notes("loaded").back()["detail"] == page; }));
-        std::this_thread::sleep_for(500ms); // until the loading overlay, which takes clicks, has faded
-        const Geometry frame = x11.geometry(*window);
-        clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2);
+        ASSERT_TRUE(openAndClick("/test/new-window?to=" + c.to));
         EXPECT_TRUE(waitUntil(c.happened)) << c.to;
     }
     EXPECT_EQ(x11.countWindows("Orvanta"), 1);
