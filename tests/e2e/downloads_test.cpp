@@ -20,8 +20,9 @@ std::string contentOf(const fs::path& file)
     return text.str();
 }
 
-// Downloads go silently into a download folder of their own.
-class DownloadsTest : public DesktopFixture {
+// A download folder of the user's own, with or without asking first.
+template <bool asking>
+class DownloadFolderFixture : public DesktopFixture {
 protected:
     void SetUp() override
     {
@@ -30,10 +31,12 @@ protected:
     }
     nlohmann::json settings() const override
     {
-        return {{"BaseURL", standIn.base()}, {"DownloadAsk", false}, {"DownloadDir", folder.string()}};
+        return {{"BaseURL", this->standIn.base()}, {"DownloadAsk", asking}, {"DownloadDir", folder.string()}};
     }
-    fs::path folder = profile.root() / "Ablage";
+    fs::path folder = this->profile.root() / "Ablage";
 };
+
+using DownloadsTest = DownloadFolderFixture<false>;
 
 TEST_F(DownloadsTest, AnAttachmentLandsUnderAFreeNameAndIsShownSelected)
 {
@@ -96,18 +99,8 @@ TEST_F(DownloadsTest, ABrokenDownloadIsReportedAndLeavesNoFile)
     }
 }
 
-// Asking is on and the download folder is one of the user's choosing.
-class AskingDownloadsTest : public DesktopFixture {
+class AskingDownloadsTest : public DownloadFolderFixture<true> {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(folder);
-        DesktopFixture::SetUp();
-    }
-    nlohmann::json settings() const override
-    {
-        return {{"BaseURL", standIn.base()}, {"DownloadAsk", true}, {"DownloadDir", folder.string()}};
-    }
     std::optional<unsigned long> waitForSaveDialog(X11& x11)
     {
         std::optional<unsigned long> dialog;
@@ -120,7 +113,6 @@ protected:
         const auto stored = nlohmann::json::parse(contentOf(profile.settingsFile()), nullptr, false);
         return stored.is_object() ? stored.value("DownloadDir", "") : "";
     }
-    fs::path folder = profile.root() / "Ablage";
 };
 
 TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
