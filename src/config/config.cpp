@@ -95,7 +95,8 @@ std::filesystem::path downloadDir()
 {
     if (const auto stored = settings::string(settings(), SettingsKey::downloadDir)) {
         std::error_code error;
-        if (!stored->empty() && std::filesystem::is_directory(*stored, error)) return std::filesystem::path(*stored);
+        const auto folder = environment().pathFromText(*stored);
+        if (!stored->empty() && std::filesystem::is_directory(folder, error)) return folder;
     }
     return systemDownloads();
 }

@@ -19,6 +19,11 @@ public:
     virtual std::filesystem::path homeFolder() const = 0;
     // The desktop's Downloads folder when the session names one.
     virtual std::optional<std::filesystem::path> downloadsFolder() const = 0;
+    // A path as text (UTF-8), for settings and messages; nothing when the file system's name
+    // cannot be written as text (a name in another encoding).
+    virtual std::optional<std::string> pathToText(const std::filesystem::path& path) const = 0;
+    // The path that text written by `pathToText` names.
+    virtual std::filesystem::path pathFromText(const std::string& text) const = 0;
 };
 
 } // namespace orvanta

@@ -59,6 +59,7 @@ struct NavigationError {
     Kind kind = Kind::Other;
     std::string domain;
     int code = 0;
+    // The engine's own description, in the user's language; empty for a time-out.
     std::string message;
     // The address that failed to load.
     std::string url;
@@ -82,6 +83,7 @@ public:
     virtual void didStartNavigation() {}
     virtual void didReceiveRedirect() {}
     virtual void didCommitNavigation() {}
+    // Also reported right after every failure, for the load that failed (WebKitGTK's order).
     virtual void didFinishNavigation() {}
     // `provisional`: the load failed before anything of the new page was shown.
     virtual void didFailNavigation(bool provisional, const NavigationError& error)

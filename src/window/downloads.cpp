@@ -37,8 +37,12 @@ void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& sugg
         [weak = weak_from_this(), id, answer](std::optional<std::filesystem::path> chosen) {
             auto self = weak.lock();
             if (self && chosen) {
-                // The next dialog and the silent downloads start in the folder chosen last.
-                Config::settings().write(SettingsKey::downloadDir, chosen->parent_path().string());
+                // The next dialog and the silent downloads start in the folder chosen last. A
+                // folder whose name cannot be written as text is not remembered; the download
+                // goes on all the same.
+                if (const auto folder = Config::environment().pathToText(chosen->parent_path())) {
+                    Config::settings().write(SettingsKey::downloadDir, *folder);
+                }
                 self->downloadTargets[id] = *chosen;
                 answer(*chosen, true);
                 return;

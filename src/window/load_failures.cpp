@@ -5,11 +5,13 @@
 #include "window/main_window.h"
 #include "window/navigation_policy.h"
 #include "window/offline_page.h"
+#include "window/texts.h"
 
 namespace orvanta {
 
 void MainWindow::didFailNavigation(bool provisional, const NavigationError& error)
 {
+    failedLoadFinishing_ = true;
     if (!provisional) {
         trace("Fehler " + std::to_string(error.code));
         endLoading("Fehler");
@@ -24,7 +26,8 @@ void MainWindow::didFailNavigation(bool provisional, const NavigationError& erro
         return;
     }
     endLoading("keine Verbindung");
-    showOffline(error.message);
+    // The engine words its own failures in the user's language; the time-out is ours to word.
+    showOffline(error.kind == NavigationError::Kind::TimedOut ? Texts::loadTimedOut(language()) : error.message);
 }
 
 void MainWindow::contentProcessDidTerminate()

@@ -9,6 +9,7 @@
 #include "window/window_constants.h"
 
 #include <ctime>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -98,6 +99,7 @@ void MainWindow::trace(const std::string& event)
 void MainWindow::didStartNavigation()
 {
     trace("Start");
+    failedLoadFinishing_ = false;
 }
 
 void MainWindow::didReceiveRedirect()
@@ -114,14 +116,23 @@ void MainWindow::didCommitNavigation()
 void MainWindow::didFinishNavigation()
 {
     trace("fertig");
+    // The engine reports every failed load as finished right after its failure. That load
+    // brought no page; the page showing is the previous one, and taking it for the opening's
+    // page would end an opening whose own load is only about to start.
+    if (std::exchange(failedLoadFinishing_, false)) return;
     if (openStart) pageReady();
 }
 
 void MainWindow::pollReady(int attempt)
 {
-    if (!openStart || attempt >= K::readinessPolls) return;
-    webView_->evaluate(PageScripts::readyState, [weak = weak_from_this(), attempt, serial = openingSerial_](
-                                                    const ScriptResult& result) {
+    pollReady(attempt, openingSerial_);
+}
+
+void MainWindow::pollReady(int attempt, std::uint64_t serial)
+{
+    // A chain started for an earlier opening stops: the current one polls for itself.
+    if (!openStart || serial != openingSerial_ || attempt >= K::readinessPolls) return;
+    webView_->evaluate(PageScripts::readyState, [weak = weak_from_this(), attempt, serial](const ScriptResult& result) {
         auto self = weak.lock();
         // The answer belongs to the opening that asked; a newer one polls for itself.
         if (!self || !self->openStart || serial != self->openingSerial_) return;
@@ -133,8 +144,8 @@ void MainWindow::pollReady(int attempt)
             return;
         }
         // Not ready yet, or the script failed: try again shortly.
-        self->ports_.scheduler.after(K::readinessPollInterval, [weak, attempt] {
-            if (auto again = weak.lock()) again->pollReady(attempt + 1);
+        self->ports_.scheduler.after(K::readinessPollInterval, [weak, attempt, serial] {
+            if (auto again = weak.lock()) again->pollReady(attempt + 1, serial);
         });
     });
 }

@@ -25,6 +25,8 @@ void LoadingOverlay::hide()
 {
     if (hidden_) return;
     alpha_ = 0.0;
+    // The page is usable again from the moment the fade begins.
+    view_.setTakesClicks(false);
     view_.fadeOut(fadeDuration, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->fadeFinished();
     });
@@ -36,7 +38,6 @@ void LoadingOverlay::fadeFinished()
     if (alpha_ != 0.0) return;
     hidden_ = true;
     view_.setHidden(true);
-    view_.setTakesClicks(false);
     spinning_ = false;
     view_.setSpinning(false);
 }

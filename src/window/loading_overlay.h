@@ -7,8 +7,9 @@
 
 namespace orvanta {
 
-// The loading overlay's rules: it takes every click while it is shown or fading, lets clicks
-// through once hidden, and a fade that a new opening interrupted does not hide it.
+// The loading overlay's rules: it takes every click while it is shown, lets clicks through as
+// soon as it starts to fade and once hidden, and a fade that a new opening interrupted does not
+// hide it.
 class LoadingOverlay final : public std::enable_shared_from_this<LoadingOverlay> {
 public:
     static constexpr Duration fadeDuration = std::chrono::milliseconds(150);
@@ -24,7 +25,7 @@ public:
     bool isHidden() const { return hidden_; }
     double alpha() const { return alpha_; }
     bool isSpinning() const { return spinning_; }
-    bool takesClicks() const { return !hidden_; }
+    bool takesClicks() const { return !hidden_ && alpha_ > 0.0; }
 
 private:
     void fadeFinished();

@@ -117,6 +117,7 @@ private:
     void logOpen(const std::string& result);
     void trace(const std::string& event);
     void pollReady(int attempt);
+    void pollReady(int attempt, std::uint64_t serial);
     void pageReady();
     void showOffline(const std::string& message);
     void runAuthSession(const std::string& startAddress);
@@ -139,6 +140,8 @@ private:
     std::shared_ptr<Cancellable> openLimit;
     // Counts openings, so that a router answer meant for an earlier one is recognised.
     std::uint64_t openingSerial_ = 0;
+    // Set by a failed load until the engine reports that same load finished.
+    bool failedLoadFinishing_ = false;
     // Downloads in flight.
     std::map<DownloadId, std::filesystem::path> downloadTargets;
     std::set<DownloadId> openAfterDownload;
@@ -148,6 +151,7 @@ private:
     // sign-in started while one is under way shares its key: whichever the browser finishes
     // is redeemed with the verifier its ticket was issued for.
     std::optional<PkcePair> pkce_;
+    std::shared_ptr<Cancellable> pkceExpiry_;
     // Read once: a changed setting applies at the next start.
     bool tracing_ = false;
 };

@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "window/main_window.h"
 #include "window/navigation_policy.h"
+#include "window/window_constants.h"
 
 namespace orvanta {
 
@@ -52,7 +53,7 @@ void MainWindow::newWindowRequested(const std::optional<std::string>& url)
     std::visit(Overloaded{
                    [](const Navigate::Cancel&) {},
                    [this, &url](const Navigate::DownloadAndOpen&) { openAfterDownload.insert(webView_->download(*url)); },
-                   [this, &url](const Navigate::LoadHere&) { webView_->load(LoadRequest{*url, {}}); },
+                   [this, &url](const Navigate::LoadHere&) { webView_->load(LoadRequest{*url, MainWindowConstants::loadTimeout}); },
                    [this](const Navigate::HandOff& d) { handOff(d.url); },
                    [this](const Navigate::Refuse& d) { refuse(d.url); },
                },

@@ -14,15 +14,18 @@ namespace {
 constexpr std::array<std::string_view, 3> passThroughSchemes{"about", "blob", "data"};
 constexpr std::array<std::string_view, 2> frameSchemes{"http", "https"};
 
-// The scheme as written before the first ":", or empty when the text has none.
+// The scheme before the first ":" in lower case (schemes are case-insensitive), or empty when
+// the text has none.
 std::string schemeOf(std::string_view url)
 {
     const auto colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) return {};
+    std::string scheme;
     for (char c : url.substr(0, colon)) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return std::string(url.substr(0, colon));
+    return scheme;
 }
 
 template <size_t N>
@@ -39,22 +42,24 @@ std::string comparablePath(const Url& url)
     return out;
 }
 
-// Addresses that name something on this computer are never given to the desktop to open: a page
-// could otherwise make it open a local file or program.
-bool namesLocalThing(std::string_view url)
-{
-    const std::string scheme = schemeOf(url);
-    return scheme.empty() || scheme == "file";
-}
-
 template <typename Decision>
 Decision handOffOrRefuse(const std::string& url)
 {
-    if (namesLocalThing(url)) return Navigate::Refuse{url};
+    if (desktopAddressKind(url) == DesktopAddress::Local) return Navigate::Refuse{url};
     return Navigate::HandOff{url};
 }
 
 } // namespace
+
+DesktopAddress desktopAddressKind(std::string_view url)
+{
+    const std::string scheme = schemeOf(url);
+    // Addresses that name something on this computer are never given to the desktop to open: a
+    // page could otherwise make it open a local file or program.
+    if (scheme.empty() || scheme == "file") return DesktopAddress::Local;
+    if (oneOf(frameSchemes, scheme)) return DesktopAddress::Web;
+    return DesktopAddress::Other;
+}
 
 bool isOwn(std::string_view url, std::string_view serviceHost)
 {

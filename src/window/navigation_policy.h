@@ -37,6 +37,12 @@ using ResponseDecision = std::variant<Navigate::Allow, Navigate::Download, Navig
 using NewWindowDecision =
     std::variant<Navigate::Cancel, Navigate::DownloadAndOpen, Navigate::LoadHere, Navigate::HandOff, Navigate::Refuse>;
 
+// What an address given to the desktop's default application would open. Local addresses are
+// never given to it; web addresses go to the browser; any other scheme (mail, phone) to whatever
+// the desktop has for it.
+enum class DesktopAddress { Web, Other, Local };
+DesktopAddress desktopAddressKind(std::string_view url);
+
 // The service's own addresses: those whose host is exactly the service host.
 bool isOwn(std::string_view url, std::string_view serviceHost);
 // An http or https address of another host.

@@ -14,7 +14,7 @@ void MainWindow::open(std::string_view path, const std::string& title)
     // The router is tried only on the service's cases overview, and only once it has loaded.
     const auto current = Url::parse(webView_->currentUrl());
     const bool onOverview = !webView_->isLoading() && current && !current->host().empty() &&
-                            current->host() == Config::serviceHost() && current->path() == Contract::vorgaenge;
+                            current->host() == Config::serviceHost() && percentDecode(current->path()) == Contract::vorgaenge;
     if (!onOverview) {
         openWay = "geladen";
         load(path);

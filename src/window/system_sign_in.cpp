@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "config/contract.h"
 #include "window/main_window.h"
+#include "window/navigation_policy.h"
 #include "window/pkce.h"
 #include "window/window_constants.h"
 
@@ -38,6 +39,9 @@ void MainWindow::startSystemLogin(const std::string& next)
     webView_->callAsync(handoffScript, {{"next", next}}, [weak = weak_from_this(), next](const ScriptResult& result) {
         std::optional<Url> start;
         if (result.isString()) start = Url::parse(result.value.get<std::string>());
+        // The browser is the only thing a sign-in opens: an answer naming anything else (a local
+        // file, another program's scheme) counts as no answer.
+        if (start && desktopAddressKind(start->str()) != DesktopAddress::Web) start.reset();
         auto self = weak.lock();
         if (!self) return;
         if (!start) start = Config::url(Contract::authStart, {{"next", next}});
@@ -51,6 +55,11 @@ void MainWindow::runAuthSession(const std::string& startAddress)
     // key: a fresh one would make the first browser tab's ticket unredeemable, and its late
     // callback would use up the newer verifier.
     if (!pkce_) pkce_ = pkcePair(ports_.random);
+    // A sign-in the user walks away from must not leave its key for every later one.
+    if (pkceExpiry_) pkceExpiry_->cancel();
+    pkceExpiry_ = ports_.scheduler.after(MainWindowConstants::signInAbandoned, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->pkce_.reset();
+    });
     ports_.launcher.openUrl(withChallenge(startAddress, pkce_->challenge));
 }
 
@@ -58,10 +67,13 @@ void MainWindow::handleSignInCallback(const std::string& address)
 {
     if (!pkce_) return;
     const std::string verifier = std::exchange(pkce_, std::nullopt)->verifier;
+    if (pkceExpiry_) pkceExpiry_->cancel();
+    pkceExpiry_.reset();
 
-    const auto mark = address.find('?');
-    if (mark == std::string::npos) return;
-    const auto items = queryItems(std::string_view(address).substr(mark + 1, address.find('#') - mark - 1));
+    // Only the query counts: a "?" inside the fragment starts nothing.
+    const auto parsed = Url::parse(address);
+    if (!parsed || !parsed->query()) return;
+    const auto items = queryItems(*parsed->query());
     std::optional<std::string> ticket;
     std::optional<std::string> landing;
     for (const auto& item : items) {

@@ -36,6 +36,11 @@ std::string offlineRetry(Language language)
     return german(language) ? "Erneut versuchen" : "Try again";
 }
 
+std::string loadTimedOut(Language language)
+{
+    return german(language) ? "Die Anfrage hat zu lange gedauert." : "The request timed out.";
+}
+
 std::string saveDialogMessage(Language language)
 {
     return german(language) ? "Wohin soll die Datei?" : "Where should the file go?";

@@ -14,6 +14,8 @@ std::string openingForPage(Language language, const std::string& title);
 std::string slowLoadNotice(Language language);
 std::string offlineTitle(Language language);
 std::string offlineRetry(Language language);
+// The offline page's message for a load that the application stopped after waiting too long.
+std::string loadTimedOut(Language language);
 std::string saveDialogMessage(Language language);
 std::string downloadFailedTitle(Language language);
 

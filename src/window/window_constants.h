@@ -27,4 +27,8 @@ inline constexpr int readinessPolls = 75;
 inline constexpr int readinessTraceEvery = 10;
 inline constexpr size_t openTimingsKept = 20;
 
+// A sign-in in the browser that has not come back by then was abandoned; the next one gets a
+// fresh proof key. No real sign-in takes this long.
+inline constexpr Duration signInAbandoned = std::chrono::minutes(10);
+
 } // namespace orvanta::MainWindowConstants

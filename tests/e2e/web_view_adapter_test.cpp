@@ -118,12 +118,24 @@ TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSu
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0]["userAgent"].get<std::string>().ends_with(" Test/1"));
 
-    // A load replaced by another before it commits is reported as cancelled, not as a failure.
-    delegate->events.clear();
+}
+
+// The engine's own order of events when a load is replaced before it commits: the replaced load
+// fails as cancelled and is then reported finished, before the new one starts. The fake web view
+// of the unit tests plays exactly this order.
+TEST_F(WebViewAdapterTest, AReplacedLoadFailsAsCancelledAndIsThenReportedFinished)
+{
     view->load(LoadRequest{standIn.base() + "/test/slow?first=3000", 60s});
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty(); }));
+    pumpUntil([] { return false; }, 300ms);
     view->load(LoadRequest{standIn.base() + "/inbox", 60s});
-    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
-    for (const auto& [provisional, error] : delegate->failures) EXPECT_EQ(error.kind, NavigationError::Kind::Cancelled);
+    ASSERT_TRUE(pumpUntil([&] { return delegate->events.size() >= 6; }));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"started", "failed", "finished", "started", "committed", "finished"}));
+    ASSERT_EQ(delegate->failures.size(), 1u);
+    EXPECT_TRUE(delegate->failures[0].first);
+    EXPECT_EQ(delegate->failures[0].second.kind, NavigationError::Kind::Cancelled);
+    EXPECT_EQ(delegate->failures[0].second.code, 302);
 }
 
 } // namespace

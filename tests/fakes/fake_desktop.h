@@ -92,6 +92,20 @@ public:
         loading = false;
         report([](WebViewDelegate& d) { d.didFinishNavigation(); });
     }
+    // A load fails. Like WebKitGTK, the engine then reports that same load finished.
+    void fail(bool provisional, NavigationError error)
+    {
+        report([&](WebViewDelegate& d) { d.didFailNavigation(provisional, error); });
+        finish();
+    }
+    // A load under way is replaced by another before it committed: it fails as cancelled (and
+    // then finishes), and only then does the new one start.
+    void replaceLoad(const std::string& failedAddress)
+    {
+        fail(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "Load request cancelled", failedAddress});
+        loading = true;
+        report([](WebViewDelegate& d) { d.didStartNavigation(); });
+    }
 
     // A page posts a message; it reaches whatever the web view was configured with.
     void postMessage(const std::string& frameHost, nlohmann::json body)

@@ -105,6 +105,18 @@ TEST_F(DownloadsTest, TheSaveDialogChoosesTheFileAndRemembersItsFolder)
     EXPECT_TRUE(dialogs.alerts.empty());
 }
 
+TEST_F(DownloadsTest, AChosenFolderWhoseNameIsNotTextIsUsedButNotRemembered)
+{
+    const fs::path latin1 = root / "Ordner\xe4";
+    fs::create_directories(latin1);
+    std::optional<std::pair<std::optional<fs::path>, bool>> got;
+    controller->downloadNeedsDestination(1, "Bericht.pdf", [&](std::optional<fs::path> f, bool r) { got = {{f, r}}; });
+    dialogs.pendingSave(latin1 / "Bericht.pdf");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->first, latin1 / "Bericht.pdf") << "the download goes on";
+    EXPECT_EQ(settings.values["DownloadDir"], (root / "Ablage").string()) << "the folder remembered before stays";
+}
+
 TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoPartialFile)
 {
     settings.values["DownloadAsk"] = false;

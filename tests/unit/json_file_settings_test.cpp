@@ -131,5 +131,28 @@ TEST_F(JsonFileSettingsTest, AWriteInterruptedBeforeTheRenameLeavesTheOldFileInt
     EXPECT_EQ(store.read("BaseURL"), Json("http://next.example"));
 }
 
+TEST_F(JsonFileSettingsTest, AKeyOrTextThatIsNotUtf8IsRefusedAndLosesNothing)
+{
+    JsonFileSettings store(file);
+    ASSERT_TRUE(store.write("BaseURL", "http://kept.example"));
+    const std::string before = readRaw(file);
+
+    const struct {
+        const char* name;
+        std::string key;
+        Json value;
+    } cases[] = {
+        {"a Latin-1 folder as a value", "DownloadDir", Json("/home/anna/Ordner\xff")},
+        {"a key with a stray byte", "Ordner\xff", Json(1)},
+        {"a text deep inside a list", "OpenTimings", Json::array({"ok", "cut \xe2\x80"})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(store.write(c.key, c.value)) << c.name;
+        EXPECT_EQ(readRaw(file), before) << c.name;
+    }
+    EXPECT_EQ(siblings(), (std::vector<fs::path>{"defaults.json", "defaults.json.lock"})) << "no temporary file is left";
+    EXPECT_TRUE(store.write("DownloadDir", "/home/anna/Ordner \u00e4"));
+}
+
 } // namespace
 } // namespace orvanta

@@ -59,6 +59,10 @@ TEST(NavigationPolicyTest, NavigationActions)
         {"local file", "file:///etc/passwd", F::MainFrame, false, "GET", "refuse file:///etc/passwd"},
         {"local file in a frame", "file:///home/anna/x.desktop", F::SubFrame, false, "GET",
          "refuse file:///home/anna/x.desktop"},
+        {"local file, scheme in capitals", "FILE:///etc/passwd", F::MainFrame, false, "GET", "refuse FILE:///etc/passwd"},
+        {"local file, scheme in mixed case", "File:///tmp/x", F::Unknown, false, "GET", "refuse File:///tmp/x"},
+        {"other site in a frame, scheme in capitals", "HTTPS://other.example/embed", F::SubFrame, false, "GET", "allow"},
+        {"blank in capitals", "About:blank", F::SubFrame, false, "GET", "allow"},
         {"sign-in path", "https://w.example/auth/google/start", F::MainFrame, false, "GET", "sign in /auth/google/start"},
         {"sign-in path with query", "https://w.example/auth/microsoft/start?next=%2Finbox", F::MainFrame, false, "GET",
          "sign in /auth/microsoft/start?next=%2Finbox"},
@@ -112,6 +116,7 @@ TEST(NavigationPolicyTest, NewWindows)
         {"outside", "https://other.example/", 3},
         {"outside attachment", "https://other.example/att/x", 3},
         {"local file", "file:///tmp/x", 4},
+        {"local file, scheme in capitals", "FILE:///tmp/x", 4},
     };
     for (const auto& c : cases) EXPECT_EQ(decideNewWindow(c.url, host).index(), size_t(c.expected)) << c.name;
 }

@@ -66,6 +66,7 @@ TEST_F(NavigationTest, NewWindowsNeverOpen)
     EXPECT_EQ(web().downloads, (std::vector<std::string>{"https://w.example/akte/att/rechnung.pdf"}));
     ASSERT_EQ(web().loads.size(), 1u);
     EXPECT_EQ(web().loads[0].url, "https://w.example/vorzimmer");
+    EXPECT_EQ(web().loads[0].timeout, std::chrono::seconds(60)) << "like every other load";
     EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://other.example/"}));
 }
 
@@ -89,6 +90,17 @@ TEST_F(NavigationTest, ASignInPathEndsTheOpeningAndStartsTheBrowserWithAProofKey
         {"no CSRF token on the page", {true, nullptr, {}},
          "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
         {"the handoff failed", {false, nullptr, "TypeError"},
+         "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
+        {"a start over plain http", {true, "http://127.0.0.1:8080/idp", {}}, "http://127.0.0.1:8080/idp?"},
+        {"a scheme in capitals is still the web", {true, "HTTPS://idp.example/flow", {}}, "HTTPS://idp.example/flow?"},
+        // Only the browser may be opened: anything else counts as no answer.
+        {"a local file", {true, "file:///home/anna/.bashrc", {}},
+         "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
+        {"another program's scheme", {true, "smb://server/share", {}},
+         "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
+        {"a mail address", {true, "mailto:x@other.example", {}},
+         "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
+        {"not an address", {true, "/relative/start", {}},
          "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"},
     };
     const PkcePair pair = nextPair();
@@ -117,6 +129,9 @@ TEST_F(NavigationTest, OnlyACallbackForASignInUnderWayIsRedeemed)
         {"a ticket without a value", true, "orvanta://callback?t&next=%2Finbox", ""},
         {"no ticket", true, "orvanta://callback?next=%2Finbox", ""},
         {"no query", true, "orvanta://callback", ""},
+        {"a \"?\" in the fragment is no query", true, "orvanta://cb#frag?t=X", ""},
+        {"the query before a fragment with its own \"?\"", true, "orvanta://callback?t=T1#x?t=X",
+         "https://w.example/auth/app/redeem?t=T1&next=%2Fvorzimmer&code_verifier="},
         {"no sign-in under way", false, "orvanta://callback?t=T1&next=%2Finbox", ""},
     };
     for (const auto& c : cases) {
@@ -166,6 +181,38 @@ TEST_F(NavigationTest, ASignInStartedAgainKeepsTheProofKeyOfTheOneUnderWay)
     navigate("https://w.example/auth/google/start");
     web().answerValue(nullptr);
     EXPECT_TRUE(launcher.opened.back().ends_with("code_challenge=" + fresh.challenge + "&code_challenge_method=S256"));
+}
+
+TEST_F(NavigationTest, AnAbandonedSignInLeavesNoProofKeyForTheNextOne)
+{
+    using namespace std::chrono_literals;
+    const PkcePair first = nextPair();
+    navigate("https://w.example/auth/google/start");
+    web().answerValue(nullptr);
+    scheduler.advance(9min);
+    // Started again shortly before the first would have expired: the time counts from here.
+    navigate("https://w.example/auth/google/start");
+    web().answerValue(nullptr);
+    scheduler.advance(9min);
+    EXPECT_TRUE(controller->isSigningIn());
+    scheduler.advance(1min);
+    EXPECT_FALSE(controller->isSigningIn()) << "ten minutes after the last start";
+
+    controller->handleSignInCallback("orvanta://callback?t=LATE");
+    EXPECT_TRUE(web().loads.empty()) << "a callback after that finds no sign-in";
+
+    const PkcePair fresh = nextPair();
+    navigate("https://w.example/auth/google/start");
+    web().answerValue(nullptr);
+    EXPECT_NE(fresh.challenge, first.challenge);
+    EXPECT_TRUE(launcher.opened.back().ends_with("code_challenge=" + fresh.challenge + "&code_challenge_method=S256"));
+
+    // A sign-in that came back disarms the expiry: the next one's key is not cut short by it.
+    controller->handleSignInCallback("orvanta://callback?t=T1");
+    navigate("https://w.example/auth/google/start");
+    web().answerValue(nullptr);
+    scheduler.advance(9min);
+    EXPECT_TRUE(controller->isSigningIn());
 }
 
 } // namespace

@@ -145,27 +145,51 @@ TEST_F(OpeningTest, SequencesOfEvents)
         {"a load that fails before anything arrives shows the offline page",
          [](OpeningTest& t) {
              t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.web().report([](WebViewDelegate& d) {
-                 d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect", "https://w.example/arbeitsplatz?v=1"});
-             });
+             t.web().fail(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect", "https://w.example/arbeitsplatz?v=1"});
          },
          {"Orvanta öffnen: 0 ms (geladen, keine Verbindung)"}, false, ""},
         {"a cancelled or interrupted load leaves the opening running",
          [](OpeningTest& t) {
              t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.web().report([](WebViewDelegate& d) {
-                 d.didFailNavigation(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
-                 d.didFailNavigation(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted", "https://w.example/arbeitsplatz?v=1"});
-             });
+             t.web().fail(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
+             t.web().fail(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted", "https://w.example/arbeitsplatz?v=1"});
          },
          {}, true, ""},
+        {"an opening that replaces a load under way waits for its own page",
+         [](OpeningTest& t) {
+             t.web().loading = true; // the start page, or a slow page, is still on its way
+             t.controller->open("/arbeitsplatz?v=1", "Angebot");
+             t.scheduler.advance(40ms);
+             t.web().replaceLoad(std::string(base) + "/test/slow?first=3000");
+             ASSERT_TRUE(t.web().scripts.empty()) << "the replaced load's finish is no page of this opening";
+             ASSERT_TRUE(t.controller->isOpening());
+             t.scheduler.advance(60ms);
+             t.commit();
+             t.web().answerValue("interactive");
+             t.web().answerValue(true); // the case page shows its own indicator
+             t.scheduler.advance(400ms);
+             t.message({{"action", "opened"}, {"ok", true}});
+         },
+         {"Orvanta öffnen: 500 ms (geladen, Vorgang offen)"}, false, ""},
+        {"a readiness chain of an earlier opening stops when a newer one begins",
+         [](OpeningTest& t) {
+             t.controller->open("/arbeitsplatz?v=1", "Eins");
+             t.commit("/arbeitsplatz?v=1");
+             t.web().answerValue("loading"); // the first opening's poll 0: polls again in 0.2 s
+             t.controller->open("/arbeitsplatz?v=2", "Zwei");
+             t.scheduler.advance(200ms);
+             ASSERT_TRUE(t.web().scripts.empty()) << "the old chain asks nothing for the new opening";
+             t.scheduler.advance(100ms);
+             t.commit("/arbeitsplatz?v=2");
+             t.web().answerValue("interactive");
+             t.web().answerValue(false);
+         },
+         {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
         {"a failure after the page arrived ends the opening",
          [](OpeningTest& t) {
              t.controller->open("/arbeitsplatz?v=1", "Angebot");
              t.commit();
-             t.web().report([](WebViewDelegate& d) {
-                 d.didFailNavigation(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
-             });
+             t.web().fail(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
          },
          {"Orvanta öffnen: 0 ms (geladen, Fehler)"}, false, ""},
         {"the previous page's late readiness answers leave a newer opening running",
@@ -263,6 +287,7 @@ TEST_F(OpeningTest, TheRouterIsTriedOnlyOnTheLoadedCasesOverviewOfTheService)
     };
     const Case cases[] = {
         {"cases overview", std::string(base) + "/vorgaenge", false, true},
+        {"cases overview, path percent-encoded", std::string(base) + "/vorg%61enge", false, true},
         {"overview still loading", std::string(base) + "/vorgaenge", true, false},
         {"a case below the overview", std::string(base) + "/vorgaenge/1", false, false},
         {"front office", std::string(base) + "/vorzimmer", false, false},
@@ -366,13 +391,16 @@ TEST_F(OpeningTest, TheOfflinePageTellsTheUserInTheirLanguageAndRetriesTheFrontO
 {
     settings.values["BaseURL"] = "https://w.example/sub/";
     environment.languages = {"en_US"};
-    web().report([](WebViewDelegate& d) {
-        d.didFailNavigation(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "The request timed out.", "https://w.example/arbeitsplatz?v=1"});
-    });
+    web().fail(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "", "https://w.example/arbeitsplatz?v=1"});
     ASSERT_EQ(web().htmlLoads.size(), 1u);
     EXPECT_NE(web().htmlLoads[0].find("<h1>Can\u2019t reach Orvanta</h1><p>The request timed out.</p>"
                                       "<a href=\"https://w.example/vorzimmer\">Try again</a></div>"),
               std::string::npos);
+
+    environment.languages = {"de_DE"};
+    web().fail(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "", "https://w.example/arbeitsplatz?v=1"});
+    ASSERT_EQ(web().htmlLoads.size(), 2u);
+    EXPECT_NE(web().htmlLoads[1].find("<p>Die Anfrage hat zu lange gedauert.</p>"), std::string::npos);
 }
 
 TEST(OfflinePageTest, IsExactlyTheDocumentWithTheMessageAsText)
@@ -417,15 +445,18 @@ TEST_F(OpeningTest, ThePromptOpensInThePageOrByLoadingItsPage)
         EXPECT_EQ(web().loads[0].url, std::string(base) + "/vorzimmer?omni=1");
     }
 
+    // The web view goes with its controller, so what it would still be asked to load shows in
+    // the desktop's journal, which outlives both.
     controller->openCommand();
-    web().loads.clear();
     auto pending = std::move(web().scripts);
+    desktop.webView = nullptr;
     controller.reset();
+    desktop.journal.clear();
     pending.front().completion({true, false, {}});
-    EXPECT_TRUE(web().loads.empty()) << "nothing happens once the window controller is gone";
+    EXPECT_TRUE(desktop.journal.empty()) << "nothing happens once the window controller is gone";
 }
 
-TEST(LoadingOverlayTest, FadesThenHidesUnlessShownAgainAndTakesClicksUntilHidden)
+TEST(LoadingOverlayTest, FadesThenHidesUnlessShownAgainAndTakesClicksOnlyWhileFullyShown)
 {
     testing::FakeOverlayView view;
     auto overlay = std::make_shared<LoadingOverlay>(view);
@@ -436,7 +467,8 @@ TEST(LoadingOverlayTest, FadesThenHidesUnlessShownAgainAndTakesClicksUntilHidden
     overlay->show("Öffne: A");
     overlay->hide();
     EXPECT_EQ(view.fades, 1);
-    EXPECT_TRUE(overlay->takesClicks()) << "still taking clicks while it fades";
+    EXPECT_FALSE(overlay->takesClicks()) << "clicks pass through while it fades";
+    EXPECT_FALSE(view.takesClicks);
     overlay->show("Öffne: B"); // a new opening 0.1 s into the fade
     view.endFade();
     EXPECT_FALSE(overlay->isHidden());

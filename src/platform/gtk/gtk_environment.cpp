@@ -31,4 +31,24 @@ std::optional<std::filesystem::path> GtkEnvironment::downloadsFolder() const
     return std::filesystem::path(folder);
 }
 
+// File names are bytes in the encoding GLib is told (G_FILENAME_ENCODING, UTF-8 by default);
+// settings are JSON, which is UTF-8 only.
+std::optional<std::string> GtkEnvironment::pathToText(const std::filesystem::path& path) const
+{
+    gchar* text = g_filename_to_utf8(path.c_str(), -1, nullptr, nullptr, nullptr);
+    if (text == nullptr) return std::nullopt;
+    std::string out(text);
+    g_free(text);
+    return out;
+}
+
+std::filesystem::path GtkEnvironment::pathFromText(const std::string& text) const
+{
+    gchar* name = g_filename_from_utf8(text.c_str(), -1, nullptr, nullptr, nullptr);
+    if (name == nullptr) return std::filesystem::path(text);
+    std::filesystem::path out(name);
+    g_free(name);
+    return out;
+}
+
 } // namespace orvanta::gtk

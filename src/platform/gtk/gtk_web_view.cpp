@@ -20,7 +20,6 @@ NavigationError translate(const GError* error, bool timedOut)
         out.kind = NavigationError::Kind::TimedOut;
         out.domain = "WebKitNetworkError";
         out.code = WEBKIT_NETWORK_ERROR_FAILED;
-        out.message = "The request timed out.";
         return out;
     }
     if (error == nullptr) return out;

@@ -133,7 +133,14 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
     if (contents.state == FileState::Corrupt && !moveAside()) return false;
 
     change(contents.object);
-    return replaceWith(contents.object.dump(2) + "\n");
+    std::string text;
+    try {
+        text = contents.object.dump(2) + "\n";
+    } catch (const nlohmann::json::exception&) {
+        // A key or text that is not UTF-8 has no JSON form. The file keeps what it had.
+        return false;
+    }
+    return replaceWith(text);
 }
 
 bool JsonFileSettings::moveAside() const
