@@ -34,6 +34,9 @@ struct Options {
     int port = 0;
     std::string recordFile;
     bool beacon = false;
+    // Holds back the front office page by this many milliseconds, so that a test can act while
+    // the application's first page is still on its way.
+    int slowStartMs = 0;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv)
@@ -47,6 +50,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.recordFile = argv[++i];
         } else if (arg == "--beacon") {
             options.beacon = true;
+        } else if (arg == "--slow-start" && i + 1 < argc) {
+            options.slowStartMs = std::atoi(argv[++i]);
         } else {
             return std::nullopt;
         }
@@ -238,7 +243,7 @@ int main(int argc, char** argv)
 {
     const auto options = parseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: orvanta-workspace [--port N] [--record FILE] [--beacon]\n");
+        std::fprintf(stderr, "usage: orvanta-workspace [--port N] [--record FILE] [--beacon] [--slow-start MS]\n");
         return 2;
     }
 
@@ -276,6 +281,9 @@ int main(int argc, char** argv)
     for (const char* path : {"/vorzimmer", "/inbox", "/termine", "/kontakte", "/netzwerk", "/rechnungen", "/prefs",
                              "/vorgaenge"}) {
         server.Get(path, [&, path = std::string(path)](const httplib::Request& request, httplib::Response& response) {
+            if (path == "/vorzimmer" && options->slowStartMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(options->slowStartMs));
+            }
             html(response, workspace::sectionPage(path, queryOf(request), context(request)));
         });
     }

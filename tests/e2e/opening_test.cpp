@@ -101,6 +101,17 @@ TEST_F(OpeningTest, FromTheCasesOverviewThePagesRouterOpensTheCaseWithoutAReload
     EXPECT_TRUE(standIn.requestsFor("/arbeitsplatz?v=1041").empty()) << "no page load";
 }
 
+// The engine reports the load it cancels for the new one as failed and then finished; the
+// opening waits for its own page all the same.
+TEST_F(OpeningTest, AnOpeningThatReplacesASlowLoadEndsWhenItsOwnCaseReports)
+{
+    ASSERT_TRUE(open("/test/slow?first=3000", "Langsam"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(open("/arbeitsplatz?v=1042", "Angebot Dachsanierung"));
+    ASSERT_TRUE(logged("geladen, Vorgang offen"));
+    EXPECT_FALSE(logged("geladen, Seite fertig", 0ms)) << "the replaced load ended the opening";
+}
+
 TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
 {
     ASSERT_TRUE(open("/arbeitsplatz?v=9002", "Stiller Vorgang"));
@@ -170,6 +181,26 @@ TEST_F(OpeningTest, ADroppedConnectionShowsTheOfflinePage)
 {
     ASSERT_TRUE(open("/test/drop", "Abbruch"));
     EXPECT_TRUE(logged("geladen, keine Verbindung"));
+}
+
+// A notification clicked right after the start: the first page is still on its way.
+TEST(OpeningAtStartTest, AnOpeningWhileTheFirstPageIsLoadingEndsWhenItsCaseReports)
+{
+    StandIn standIn{{"--beacon", "--slow-start", "3000"}};
+    Profile profile;
+    profile.writeSettings({{"BaseURL", standIn.base()}});
+    Process app = startApp(profile);
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor(startPage).empty(); })) << app.output();
+    ASSERT_TRUE(waitUntil([&] { return activateAction("open", "('/arbeitsplatz?v=1042', 'Angebot')"); }, 10s));
+    const std::regex done("Orvanta öffnen: [0-9]+ ms \\(geladen, ([^)]*)\\)");
+    std::smatch match;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string output = app.output();
+        return std::regex_search(output, match, done);
+    })) << app.output();
+    EXPECT_EQ(match[1].str(), "Vorgang offen") << app.output();
+    EXPECT_TRUE(standIn.notes("loaded").size() >= 1u);
+    app.terminate();
 }
 
 } // namespace
