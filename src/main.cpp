@@ -22,26 +22,24 @@ int main(int argc, char** argv)
 {
     using namespace orvanta;
 
-    gtk::preferLightAppearanceBeforeStart();
-
     // The platform's pieces live as long as the process; nothing is torn down before it ends.
     auto* settings = new JsonFileSettings(xdg::settingsFile());
     auto* windowState = new JsonFileSettings(xdg::windowStateFile());
     auto* environment = new gtk::GtkEnvironment();
     auto* log = new StderrLog();
     auto* scheduler = new gtk::GlibScheduler();
-    Config::bind(*settings, *environment);
+    Config::bind(*settings, *windowState, *environment);
 
     g_set_prgname("orvanta");
     // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
     app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
     auto* desktop = new gtk::GtkDesktop(app, {xdg::dataHome() / "orvanta" / "web", xdg::cacheHome() / "orvanta" / "web"});
 
-    auto* launcher = new gtk::GtkLauncher(*log);
+    auto* launcher = new gtk::GtkLauncher();
     auto* random = new SystemRandom();
     auto* dialogs = new gtk::GtkDialogs(app);
     delegate = std::make_shared<AppDelegate>(
-        AppPorts{*desktop, *scheduler, *windowState, *log, *launcher, *random, *dialogs});
+        AppPorts{*desktop, *scheduler, *log, *launcher, *random, *dialogs});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

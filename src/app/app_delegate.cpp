@@ -15,7 +15,8 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
-    main = MainWindow::create(ports_);
+    main_ = MainWindow::create(
+        MainWindowPorts{ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher, ports_.random, ports_.dialogs});
     showMain();
 }
 
@@ -30,27 +31,37 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    badge.poll();
+    badge_.poll();
 }
 
 void AppDelegate::applicationWillTerminate()
 {
-    hotKey.release();
-    if (main) main->saveFrame();
+    hotKey_.release();
+    if (main_) main_->saveFrame();
 }
 
 void AppDelegate::applicationOpenUrls(const std::vector<std::string>& urls)
 {
     const std::string callbackPrefix = std::string(Contract::authCallbackScheme) + ":";
     for (const auto& url : urls) {
-        if (url.starts_with(callbackPrefix) && main) main->handleSignInCallback(url);
+        if (url.starts_with(callbackPrefix) && main_) main_->handleSignInCallback(url);
     }
 }
 
 void AppDelegate::showMain()
 {
-    assert(main && "the main window exists from launch on");
-    main->window().present();
+    assert(main_ && "the main window exists from launch on");
+    main_->window().present();
+}
+
+void AppDelegate::open(const std::string& path, const std::string& title)
+{
+    if (main_) main_->open(path, title);
+}
+
+void AppDelegate::openCommand()
+{
+    if (main_) main_->openCommand();
 }
 
 } // namespace orvanta

@@ -12,7 +12,15 @@
 
 namespace orvanta {
 
-using AppPorts = MainWindowPorts;
+// The desktop objects the application works with. All outlive the delegate.
+struct AppPorts {
+    Desktop& desktop;
+    Scheduler& scheduler;
+    Log& log;
+    Launcher& launcher;
+    SecureRandom& random;
+    Dialogs& dialogs;
+};
 
 // The tray item and the software updater join with their features; until then the delegate keeps
 // their places empty.
@@ -43,16 +51,25 @@ public:
     // Addresses handed to the application from outside; sign-in callbacks among them.
     void applicationOpenUrls(const std::vector<std::string>& urls);
 
-    std::shared_ptr<MainWindow> main;
-    std::shared_ptr<StatusItem> statusItem;
-    HotKey hotKey;
-    BadgePoller badge;
-    std::optional<BadgeInfo> last;
-    std::optional<UpdateOffer> update;
-    std::shared_ptr<Updater> updater;
+    // Ways into the workspace from outside the page (the desktop's launchers and notifications).
+    void open(const std::string& path, const std::string& title);
+    void openCommand();
+
+    // The one main window, from launch on.
+    const std::shared_ptr<MainWindow>& main() const { return main_; }
+    // The service's last badge answer, and the newer version it offers, if any.
+    const std::optional<BadgeInfo>& last() const { return last_; }
+    const std::optional<UpdateOffer>& update() const { return update_; }
 
 private:
     AppPorts ports_;
+    std::shared_ptr<MainWindow> main_;
+    std::shared_ptr<StatusItem> statusItem_;
+    HotKey hotKey_;
+    BadgePoller badge_;
+    std::optional<BadgeInfo> last_;
+    std::optional<UpdateOffer> update_;
+    std::shared_ptr<Updater> updater_;
 };
 
 } // namespace orvanta

@@ -14,6 +14,7 @@ namespace orvanta::Config {
 namespace {
 
 Settings* boundSettings = nullptr;
+Settings* boundWindowState = nullptr;
 Environment* boundEnvironment = nullptr;
 
 Url defaultBase()
@@ -24,9 +25,10 @@ Url defaultBase()
 
 } // namespace
 
-void bind(Settings& settings, Environment& environment)
+void bind(Settings& settings, Settings& windowState, Environment& environment)
 {
     boundSettings = &settings;
+    boundWindowState = &windowState;
     boundEnvironment = &environment;
 }
 
@@ -34,6 +36,12 @@ Settings& settings()
 {
     assert(boundSettings != nullptr && "Config::bind must run first");
     return *boundSettings;
+}
+
+Settings& windowState()
+{
+    assert(boundWindowState != nullptr && "Config::bind must run first");
+    return *boundWindowState;
 }
 
 Environment& environment()

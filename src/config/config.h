@@ -26,10 +26,12 @@ inline constexpr std::array<std::string_view, 3> authPaths = {
     "/auth/google/workspace",
 };
 
-// The process's settings store and environment, as the platform provides them. Set once at start
-// (and by tests); both must outlive every use.
-void bind(Settings& settings, Environment& environment);
+// The process's stores and environment, as the platform provides them: the user settings, the
+// window's remembered state and the session. Set once at start (and by tests); all must outlive
+// every use. Everything in the application reaches them here, and only here.
+void bind(Settings& settings, Settings& windowState, Environment& environment);
 Settings& settings();
+Settings& windowState();
 Environment& environment();
 
 // "BaseURL" when it is an absolute URL that parses unchanged, the default otherwise.

@@ -23,7 +23,10 @@ class Scheduler {
 public:
     virtual ~Scheduler() = default;
 
+    // The one call that may come from any thread: a worker hands its result to the main thread
+    // with it. The work runs on the main thread, after what is already due.
     virtual void post(std::function<void()> work) = 0;
+    // The others are for the main thread only.
     virtual std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) = 0;
     // Repeats every interval; the platform may fire up to `tolerance` late to save power.
     virtual std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) = 0;

@@ -8,16 +8,49 @@
 
 namespace orvanta {
 
+// How the loading overlay looks: a panel over the whole page with a spinner and a label stacked
+// in its middle. Sizes in points (device-independent pixels).
+struct LoadingOverlayStyle {
+    Colour panel;
+    int spinnerSize = 0;
+    double labelSize = 0;
+    int labelWeight = 400;
+    Colour labelColour;
+    int labelMaxWidth = 0;
+    int labelMaxLines = 1;
+    // Between the spinner and the label.
+    int stackSpacing = 0;
+    // How far the stack's centre sits above the panel's middle.
+    int stackAboveMiddle = 0;
+    // The least room between the label and the panel's sides.
+    int stackMinimumInset = 0;
+};
+
+// How the hint pill looks: a rounded label centred near the top of the page.
+struct HintPillStyle {
+    Colour background;
+    int cornerRadius = 0;
+    int paddingVertical = 0;
+    int paddingHorizontal = 0;
+    int belowTop = 0;
+    double labelSize = 0;
+    int labelWeight = 400;
+    Colour labelColour;
+};
+
+// The window as the application wants it. What the Linux desktop decides by itself is not asked
+// for: the window manager always shows the title (in its own title bar), and windows are never
+// grouped as tabs.
 struct WindowStyle {
     std::string title;
-    bool titleVisible = true;
     Size contentSize;
     Size minimumSize;
     Colour background;
     // Light whatever the desktop prefers.
     bool lightAppearance = false;
     bool resizable = true;
-    bool tabbing = false;
+    LoadingOverlayStyle overlay;
+    HintPillStyle pill;
 };
 
 class WindowDelegate {

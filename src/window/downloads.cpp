@@ -59,7 +59,7 @@ void MainWindow::downloadFinished(DownloadId id)
     const auto file = target->second;
     downloadTargets.erase(target);
     if (openAfterDownload.erase(id) != 0) {
-        ports_.launcher.openFile(file);
+        noteLaunch("file:" + file.string(), ports_.launcher.openFile(file));
     } else {
         ports_.launcher.reveal(file);
     }

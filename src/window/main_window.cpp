@@ -27,21 +27,19 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.javaScript = true;
     config.messageChannel = std::string(Contract::messageChannel);
     config.messageHandler = messageHandler_;
-    config.backForwardGestures = true;
-    config.magnification = true;
     config.underPageColour = K::background;
     config.inspectable = settings::boolValue(Config::settings(), SettingsKey::inspectable);
     webView_ = ports_.desktop.makeWebView(config);
 
     WindowStyle style;
     style.title = std::string(K::title);
-    style.titleVisible = false;
     style.contentSize = K::contentSize;
     style.minimumSize = K::minimumSize;
     style.background = K::background;
     style.lightAppearance = true;
     style.resizable = true;
-    style.tabbing = false;
+    style.overlay = K::overlayStyle;
+    style.pill = K::pillStyle;
     window_ = ports_.desktop.makeWindow(style, *webView_);
     overlay = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
     hint = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
@@ -59,7 +57,7 @@ void MainWindow::finishCreation()
 {
     window_->setDelegate(weak_from_this());
     window_->centre();
-    frameAutosave_ = std::make_shared<FrameAutosave>(ports_.windowState, ports_.scheduler,
+    frameAutosave_ = std::make_shared<FrameAutosave>(Config::windowState(), ports_.scheduler,
                                                      std::string(K::frameAutosaveName), K::minimumSize);
     // A frame saved by an earlier run wins over the centred first placement.
     if (const auto saved = frameAutosave_->saved()) window_->setFrame(*saved);

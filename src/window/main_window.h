@@ -32,8 +32,6 @@ namespace orvanta {
 struct MainWindowPorts {
     Desktop& desktop;
     Scheduler& scheduler;
-    // Where the window's frame is remembered between runs.
-    Settings& windowState;
     Log& log;
     Launcher& launcher;
     SecureRandom& random;
@@ -122,6 +120,8 @@ private:
     void showOffline(const std::string& message);
     void runAuthSession(const std::string& startAddress);
     void handOff(const std::string& url);
+    // Logs an address that no application of the desktop took.
+    void noteLaunch(const std::string& address, const LaunchFailure& failure);
     void refuse(const std::string& url);
 
     MainWindowPorts ports_;

@@ -62,7 +62,16 @@ void MainWindow::newWindowRequested(const std::optional<std::string>& url)
 
 void MainWindow::handOff(const std::string& url)
 {
-    ports_.launcher.openUrl(url);
+    noteLaunch(url, ports_.launcher.openUrl(url));
+}
+
+void MainWindow::noteLaunch(const std::string& address, const LaunchFailure& failure)
+{
+    if (!failure) return;
+    // Nobody to tell but the log: the page stays where it was either way.
+    const auto colon = address.find(':');
+    const std::string scheme = colon == std::string::npos ? "?" : address.substr(0, colon);
+    ports_.log.line("Orvanta: keine Anwendung für \"" + scheme + ":\"-Adressen (" + *failure + ")");
 }
 
 void MainWindow::refuse(const std::string& url)

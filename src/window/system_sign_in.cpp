@@ -60,7 +60,8 @@ void MainWindow::runAuthSession(const std::string& startAddress)
     pkceExpiry_ = ports_.scheduler.after(MainWindowConstants::signInAbandoned, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->pkce_.reset();
     });
-    ports_.launcher.openUrl(withChallenge(startAddress, pkce_->challenge));
+    const std::string address = withChallenge(startAddress, pkce_->challenge);
+    noteLaunch(address, ports_.launcher.openUrl(address));
 }
 
 void MainWindow::handleSignInCallback(const std::string& address)

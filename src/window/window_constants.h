@@ -2,6 +2,7 @@
 
 #include "platform/geometry.h"
 #include "platform/scheduler.h"
+#include "platform/window.h"
 
 #include <string_view>
 
@@ -17,6 +18,32 @@ inline constexpr std::string_view userAgentPrefix = "Version/17.0 Safari/605.1.1
 inline constexpr Duration loadTimeout = std::chrono::seconds(60);
 // Moving or resizing sends a stream of frames; only the one the user stops at is saved.
 inline constexpr Duration frameSaveDelay = std::chrono::milliseconds(400);
+
+// The loading overlay: an off-white panel, nearly opaque, with a 32-point spinner and a semibold
+// 15-point label of at most two lines and 460 points, stacked 14 apart, 24 above the middle.
+inline constexpr LoadingOverlayStyle overlayStyle{
+    .panel = {241, 241, 238, 0.94},
+    .spinnerSize = 32,
+    .labelSize = 15,
+    .labelWeight = 600,
+    .labelColour = {26, 31, 28, 1.0},
+    .labelMaxWidth = 460,
+    .labelMaxLines = 2,
+    .stackSpacing = 14,
+    .stackAboveMiddle = 24,
+    .stackMinimumInset = 24,
+};
+// The hint pill: white 13-point text on dark green, rounded by 8, 40 points below the top.
+inline constexpr HintPillStyle pillStyle{
+    .background = {23, 54, 44, 1.0},
+    .cornerRadius = 8,
+    .paddingVertical = 8,
+    .paddingHorizontal = 14,
+    .belowTop = 40,
+    .labelSize = 13,
+    .labelWeight = 500,
+    .labelColour = {255, 255, 255, 1.0},
+};
 
 // Openings.
 inline constexpr Duration openingLimit = std::chrono::seconds(15);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_delegate.h"
 #include "config/config.h"
 #include "window/main_window.h"
 #include "fakes/fake_desktop.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace orvanta::testing {
 
 class RecordingLauncher final : public Launcher {
@@ -20,8 +23,19 @@ public:
     std::vector<std::string> opened;
     std::vector<std::filesystem::path> openedFiles;
     std::vector<std::filesystem::path> revealed;
-    void openUrl(const std::string& url) override { opened.push_back(url); }
-    void openFile(const std::filesystem::path& file) override { openedFiles.push_back(file); }
+    // Addresses with a scheme listed here find no application.
+    std::set<std::string> unhandledSchemes;
+    LaunchFailure openUrl(const std::string& url) override
+    {
+        opened.push_back(url);
+        if (unhandledSchemes.count(url.substr(0, url.find(':'))) != 0) return "Operation not supported";
+        return std::nullopt;
+    }
+    LaunchFailure openFile(const std::filesystem::path& file) override
+    {
+        openedFiles.push_back(file);
+        return std::nullopt;
+    }
     void reveal(const std::filesystem::path& file) override { revealed.push_back(file); }
 };
 
@@ -53,7 +67,7 @@ public:
 // Fresh fakes for every test, with the configuration reading from them.
 class CoreFixture : public ::testing::Test {
 public:
-    CoreFixture() { Config::bind(settings, environment); }
+    CoreFixture() { Config::bind(settings, windowState, environment); }
 
     MemorySettings settings;
     MemorySettings windowState;
@@ -65,7 +79,8 @@ public:
     CountingRandom random;
     FakeDialogs dialogs;
 
-    MainWindowPorts ports() { return MainWindowPorts{desktop, scheduler, windowState, log, launcher, random, dialogs}; }
+    MainWindowPorts ports() { return MainWindowPorts{desktop, scheduler, log, launcher, random, dialogs}; }
+    AppPorts appPorts() { return AppPorts{desktop, scheduler, log, launcher, random, dialogs}; }
 };
 
 } // namespace orvanta::testing

@@ -17,9 +17,28 @@ void VirtualScheduler::schedule(TimePoint when, std::shared_ptr<Item> item)
 
 void VirtualScheduler::post(std::function<void()> work)
 {
-    auto item = std::make_shared<Item>();
-    item->work = std::move(work);
-    schedule(now_, item);
+    if (std::this_thread::get_id() == owner_) {
+        auto item = std::make_shared<Item>();
+        item->work = std::move(work);
+        schedule(now_, item);
+        return;
+    }
+    std::lock_guard lock(inboxLock_);
+    inbox_.push_back(std::move(work));
+}
+
+void VirtualScheduler::takeInbox()
+{
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(inboxLock_);
+        posted.swap(inbox_);
+    }
+    for (auto& work : posted) {
+        auto item = std::make_shared<Item>();
+        item->work = std::move(work);
+        schedule(now_, item);
+    }
 }
 
 std::shared_ptr<Cancellable> VirtualScheduler::after(Duration delay, std::function<void()> work)
@@ -42,6 +61,7 @@ std::shared_ptr<Cancellable> VirtualScheduler::every(Duration interval, Duration
 void VirtualScheduler::advance(Duration by)
 {
     const TimePoint end = now_ + by;
+    takeInbox();
     while (!queue_.empty() && queue_.begin()->first.first <= end) {
         auto node = queue_.extract(queue_.begin());
         now_ = std::max(now_, node.key().first);
@@ -49,6 +69,7 @@ void VirtualScheduler::advance(Duration by)
         if (item->cancelled) continue;
         if (item->interval.count() > 0) schedule(now_ + item->interval, item);
         item->work();
+        takeInbox();
     }
     now_ = end;
 }
@@ -57,6 +78,8 @@ size_t VirtualScheduler::pendingCount() const
 {
     size_t count = 0;
     for (const auto& [key, item] : queue_) count += item->cancelled ? 0 : 1;
+    std::lock_guard lock(const_cast<std::mutex&>(inboxLock_));
+    count += inbox_.size();
     return count;
 }
 

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace orvanta::testing {
 
 // A main queue on virtual time: nothing runs until the test advances the clock, and then
-// everything due runs in time order, so a one-hour timer is tested in microseconds.
+// everything due runs in time order, so a one-hour timer is tested in microseconds. Like the real
+// one, it takes posted work from any thread; it runs on the thread that advances the clock.
 class VirtualScheduler final : public Scheduler {
 public:
     void post(std::function<void()> work) override;
@@ -33,7 +37,13 @@ public:
 private:
     struct Item;
     void schedule(TimePoint when, std::shared_ptr<Item> item);
+    // Moves work posted from other threads into the queue, in the order it came.
+    void takeInbox();
 
+    // Work posted from any thread waits here until the test's thread advances the clock.
+    std::thread::id owner_ = std::this_thread::get_id();
+    std::mutex inboxLock_;
+    std::vector<std::function<void()>> inbox_;
     TimePoint now_{};
     std::uint64_t sequence_ = 0;
     std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Item>> queue_;

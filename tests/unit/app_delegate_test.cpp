@@ -10,7 +10,7 @@ class AppDelegateTest : public testing::CoreFixture {
 protected:
     std::shared_ptr<AppDelegate> launch()
     {
-        auto delegate = std::make_shared<AppDelegate>(ports());
+        auto delegate = std::make_shared<AppDelegate>(appPorts());
         delegate->applicationDidFinishLaunching();
         return delegate;
     }
@@ -19,7 +19,7 @@ protected:
 TEST_F(AppDelegateTest, LaunchCreatesTheWindowStartsTheFirstLoadAndThenShowsIt)
 {
     auto delegate = launch();
-    ASSERT_TRUE(delegate->main);
+    ASSERT_TRUE(delegate->main());
     EXPECT_EQ(desktop.journal, (Journal{
                                    "makeWebView",
                                    "makeWindow",
@@ -28,8 +28,8 @@ TEST_F(AppDelegateTest, LaunchCreatesTheWindowStartsTheFirstLoadAndThenShowsIt)
                                    "present",
                                }));
     EXPECT_TRUE(desktop.window->isKey());
-    EXPECT_FALSE(delegate->last);
-    EXPECT_FALSE(delegate->update);
+    EXPECT_FALSE(delegate->last());
+    EXPECT_FALSE(delegate->update());
 }
 
 TEST_F(AppDelegateTest, ClosingTheLastWindowNeverQuits)

@@ -25,8 +25,6 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_EQ(config.userAgentSuffix, "Version/17.0 Safari/605.1.15 OrvantaMac/" + Config::version());
     EXPECT_TRUE(config.elementFullScreen);
     EXPECT_TRUE(config.javaScript);
-    EXPECT_TRUE(config.backForwardGestures);
-    EXPECT_TRUE(config.magnification);
     EXPECT_EQ(config.underPageColour, (Colour{250, 250, 247, 1.0}));
     EXPECT_EQ(config.messageChannel, "orvanta");
     EXPECT_FALSE(config.inspectable);
@@ -37,7 +35,13 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_EQ(style.minimumSize, (Size{380, 480}));
     EXPECT_EQ(style.background, (Colour{250, 250, 247, 1.0}));
     EXPECT_TRUE(style.lightAppearance);
-    EXPECT_FALSE(style.tabbing);
+    EXPECT_TRUE(style.resizable);
+    EXPECT_EQ(style.overlay.panel, (Colour{241, 241, 238, 0.94}));
+    EXPECT_EQ(style.overlay.labelMaxWidth, 460);
+    EXPECT_EQ(style.overlay.labelMaxLines, 2);
+    EXPECT_EQ(style.overlay.stackAboveMiddle, 24);
+    EXPECT_EQ(style.pill.background, (Colour{23, 54, 44, 1.0}));
+    EXPECT_EQ(style.pill.belowTop, 40);
 
     ASSERT_EQ(desktop.webView->loads.size(), 1u);
     EXPECT_EQ(desktop.webView->loads[0].url, "http://127.0.0.1:8080/vorzimmer?source=mac");

@@ -57,6 +57,14 @@ TEST_F(NavigationTest, OutsideAddressesGoToTheDesktopAndLocalOnesNowhere)
     EXPECT_EQ(web().htmlLoads.size(), 1u) << "the service itself unreachable: the offline page";
 }
 
+TEST_F(NavigationTest, AnAddressNoApplicationTakesIsLoggedWithItsSchemeOnly)
+{
+    launcher.unhandledSchemes = {"tel"};
+    EXPECT_EQ(navigate("tel:+49301234"), PolicyAnswer::Cancel);
+    EXPECT_EQ(navigate("https://other.example/x"), PolicyAnswer::Cancel);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Orvanta: keine Anwendung für \"tel:\"-Adressen (Operation not supported)"}));
+}
+
 TEST_F(NavigationTest, NewWindowsNeverOpen)
 {
     controller->newWindowRequested("https://w.example/akte/att/rechnung.pdf");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -29,6 +30,21 @@ TEST(VirtualSchedulerTest, RunsDueWorkInTimeOrderAndHonoursCancellation)
     scheduler.advance(5s);
     EXPECT_EQ(ran.back(), "2s");
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST(VirtualSchedulerTest, WorkPostedFromAnotherThreadRunsOnTheThreadThatAdvances)
+{
+    VirtualScheduler scheduler;
+    std::vector<std::thread::id> ranOn;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) scheduler.post([&] { ranOn.push_back(std::this_thread::get_id()); });
+    });
+    worker.join();
+    EXPECT_TRUE(ranOn.empty()) << "nothing runs before the clock is advanced";
+    EXPECT_EQ(scheduler.pendingCount(), 100u);
+    scheduler.runDue();
+    ASSERT_EQ(ranOn.size(), 100u);
+    for (const auto& id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST(VirtualSchedulerTest, WorkScheduledWhileRunningRunsWhenDue)

@@ -50,10 +50,17 @@ std::shared_ptr<GlibTask> makeTask(std::function<void()> work, bool repeats)
 
 } // namespace
 
+// May run on any thread: the source is added to the main context, which GLib guards, and nothing
+// here is shared with the main thread until the work runs there.
 void GlibScheduler::post(std::function<void()> work)
 {
-    auto task = makeTask(std::move(work), false);
-    task->sourceId = g_idle_add_full(G_PRIORITY_DEFAULT, runTask, new std::shared_ptr<GlibTask>(task), releaseTask);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 std::shared_ptr<Cancellable> GlibScheduler::after(Duration delay, std::function<void()> work)

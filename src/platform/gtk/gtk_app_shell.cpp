@@ -29,7 +29,6 @@ void GtkAppShell::onStartup(GApplication* application, gpointer data)
     // The application holds itself, so hiding its only window never ends it.
     g_application_hold(application);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onTerminateSignal, application);
-    preferLightAppearance();
     if (auto delegate = self->delegate_.lock()) delegate->applicationDidFinishLaunching();
     self->addActions();
 }
@@ -55,13 +54,13 @@ void GtkAppShell::onOpenAction(GSimpleAction*, GVariant* parameter, gpointer dat
     const gchar* path = nullptr;
     const gchar* title = nullptr;
     g_variant_get(parameter, "(&s&s)", &path, &title);
-    if (auto delegate = self->delegate_.lock(); delegate && delegate->main) delegate->main->open(path, title);
+    if (auto delegate = self->delegate_.lock()) delegate->open(path, title);
 }
 
 void GtkAppShell::onOpenCommandAction(GSimpleAction*, GVariant*, gpointer data)
 {
     auto* self = static_cast<GtkAppShell*>(data);
-    if (auto delegate = self->delegate_.lock(); delegate && delegate->main) delegate->main->openCommand();
+    if (auto delegate = self->delegate_.lock()) delegate->openCommand();
 }
 
 void GtkAppShell::onActivate(GApplication*, gpointer data)

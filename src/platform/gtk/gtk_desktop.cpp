@@ -18,15 +18,13 @@ std::string lightVariantOf(std::string theme)
 
 } // namespace
 
-void preferLightAppearanceBeforeStart()
+void preferLightAppearance()
 {
+    // A theme forced through the environment wins over every setting; GTK reads it again each
+    // time the settings below change.
     if (const char* theme = g_getenv("GTK_THEME"); theme != nullptr) {
         g_setenv("GTK_THEME", lightVariantOf(theme).c_str(), TRUE);
     }
-}
-
-void preferLightAppearance()
-{
     GtkSettings* settings = gtk_settings_get_default();
     if (settings == nullptr) return;
     gchar* theme = nullptr;

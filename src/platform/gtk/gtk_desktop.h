@@ -33,9 +33,8 @@ private:
     WebKitWebContext* context_ = nullptr;
 };
 
-// Keeps the toolkit on its light variant whatever the desktop prefers. GTK_THEME is read when GTK
-// starts, so this runs before; the settings part runs again once a display is open.
-void preferLightAppearanceBeforeStart();
+// Keeps the toolkit, and with it the pages' colour scheme, on its light variant whatever the
+// desktop prefers.
 void preferLightAppearance();
 
 } // namespace orvanta::gtk

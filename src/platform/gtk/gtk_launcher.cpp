@@ -4,25 +4,23 @@
 
 namespace orvanta::gtk {
 
-void GtkLauncher::openUrl(const std::string& url)
+LaunchFailure GtkLauncher::openUrl(const std::string& url)
 {
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-        // Nobody to tell but the log: the page stays where it was either way.
-        const std::string address = g_uri_peek_scheme(url.c_str()) != nullptr ? g_uri_peek_scheme(url.c_str()) : "?";
-        log_.line("Orvanta: keine Anwendung für \"" + address + ":\"-Adressen (" +
-                  (error != nullptr && error->message != nullptr ? error->message : "") + ")");
-        g_clear_error(&error);
-    }
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return std::nullopt;
+    std::string reason = error != nullptr && error->message != nullptr ? error->message : "";
+    g_clear_error(&error);
+    return reason;
 }
 
-void GtkLauncher::openFile(const std::filesystem::path& file)
+LaunchFailure GtkLauncher::openFile(const std::filesystem::path& file)
 {
     GFile* handle = g_file_new_for_path(file.c_str());
     gchar* uri = g_file_get_uri(handle);
-    openUrl(uri);
+    LaunchFailure failure = openUrl(uri);
     g_free(uri);
     g_object_unref(handle);
+    return failure;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/launcher.h"
-#include "platform/log.h"
 
 namespace orvanta::gtk {
 
@@ -9,16 +8,9 @@ namespace orvanta::gtk {
 // sandbox); never through a shell.
 class GtkLauncher final : public Launcher {
 public:
-    explicit GtkLauncher(Log& log)
-        : log_(log)
-    {
-    }
-    void openUrl(const std::string& url) override;
-    void openFile(const std::filesystem::path& file) override;
+    LaunchFailure openUrl(const std::string& url) override;
+    LaunchFailure openFile(const std::filesystem::path& file) override;
     void reveal(const std::filesystem::path& file) override;
-
-private:
-    Log& log_;
 };
 
 } // namespace orvanta::gtk

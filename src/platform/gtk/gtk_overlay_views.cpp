@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_overlay_views.h"
 
+#include "platform/gtk/gtk_css.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -7,58 +9,39 @@
 namespace orvanta::gtk {
 namespace {
 
-// Sizes, colours and weights of the two layers.
-constexpr const char* layerStyles = R"CSS(
-.orvanta-opening-label { font-size: 15px; font-weight: 600; color: rgb(26, 31, 28); }
-.orvanta-pill { background-color: rgb(23, 54, 44); border-radius: 8px; padding: 8px 14px; }
-.orvanta-pill label { font-size: 13px; font-weight: 500; color: #ffffff; }
-)CSS";
-
-constexpr int labelMaxWidth = 460;
-constexpr int stackSpacing = 14;
-constexpr int stackAboveMiddle = 24;
-constexpr int stackMinimumInset = 24;
-constexpr int pillBelowTop = 40;
+std::string fontCss(double size, int weight, const Colour& colour)
+{
+    return "font-size: " + std::to_string(static_cast<int>(size)) + "px; font-weight: " + std::to_string(weight) +
+           "; color: " + cssColour(colour) + ";";
+}
 
 } // namespace
 
-void installLayerStyles()
-{
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, layerStyles, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
-}
-
-GtkLoadingOverlayView::GtkLoadingOverlayView(GtkOverlay* container)
+GtkLoadingOverlayView::GtkLoadingOverlayView(GtkOverlay* container, const LoadingOverlayStyle& style)
     : container_(container)
+    , style_(style)
 {
-    installLayerStyles();
     root_ = gtk_event_box_new();
     gtk_widget_set_app_paintable(root_, TRUE);
     g_signal_connect(root_, "draw", G_CALLBACK(onDraw), this);
 
-    GtkWidget* stack = gtk_box_new(GTK_ORIENTATION_VERTICAL, stackSpacing);
+    GtkWidget* stack = gtk_box_new(GTK_ORIENTATION_VERTICAL, style.stackSpacing);
     gtk_widget_set_halign(stack, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(stack, GTK_ALIGN_CENTER);
     // Centred, then lifted: a bottom margin of twice the lift moves the centre up by the lift.
-    gtk_widget_set_margin_bottom(stack, 2 * stackAboveMiddle);
-    gtk_widget_set_margin_start(stack, stackMinimumInset);
-    gtk_widget_set_margin_end(stack, stackMinimumInset);
+    gtk_widget_set_margin_bottom(stack, 2 * style.stackAboveMiddle);
+    gtk_widget_set_margin_start(stack, style.stackMinimumInset);
+    gtk_widget_set_margin_end(stack, style.stackMinimumInset);
 
     spinner_ = gtk_spinner_new();
-    gtk_widget_set_size_request(spinner_, 32, 32);
+    gtk_widget_set_size_request(spinner_, style.spinnerSize, style.spinnerSize);
     gtk_widget_set_halign(spinner_, GTK_ALIGN_CENTER);
     label_ = gtk_label_new("");
-    gtk_style_context_add_class(gtk_widget_get_style_context(label_), "orvanta-opening-label");
+    addWidgetCss(label_, "label { " + fontCss(style.labelSize, style.labelWeight, style.labelColour) + " }");
     gtk_label_set_justify(GTK_LABEL(label_), GTK_JUSTIFY_CENTER);
     gtk_label_set_line_wrap(GTK_LABEL(label_), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(label_), PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_lines(GTK_LABEL(label_), 2);
+    gtk_label_set_lines(GTK_LABEL(label_), style.labelMaxLines);
     gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_END);
     gtk_widget_set_halign(label_, GTK_ALIGN_CENTER);
     g_signal_connect(label_, "style-updated", G_CALLBACK(onStyleUpdated), this);
@@ -81,12 +64,13 @@ GtkLoadingOverlayView::~GtkLoadingOverlayView()
     g_signal_handlers_disconnect_by_data(label_, this);
 }
 
-gboolean GtkLoadingOverlayView::onDraw(GtkWidget* widget, cairo_t* cairo, gpointer)
+gboolean GtkLoadingOverlayView::onDraw(GtkWidget* widget, cairo_t* cairo, gpointer data)
 {
-    // Drawn rather than styled, so the panel stays the same off-white whatever the theme.
+    const Colour& panel = static_cast<GtkLoadingOverlayView*>(data)->style_.panel;
+    // Drawn rather than styled, so the panel stays the same whatever the theme.
     cairo_save(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
-    cairo_set_source_rgba(cairo, 241 / 255.0, 241 / 255.0, 238 / 255.0, 0.94);
+    cairo_set_source_rgba(cairo, panel.red / 255.0, panel.green / 255.0, panel.blue / 255.0, panel.alpha);
     cairo_rectangle(cairo, 0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
     cairo_fill(cairo);
     cairo_restore(cairo);
@@ -95,14 +79,15 @@ gboolean GtkLoadingOverlayView::onDraw(GtkWidget* widget, cairo_t* cairo, gpoint
 
 // The label may wrap but never grows wider than its maximum: GTK measures a wrapping label's
 // width in average character widths of its font, so the limit is given in those.
-void GtkLoadingOverlayView::onStyleUpdated(GtkWidget* label, gpointer)
+void GtkLoadingOverlayView::onStyleUpdated(GtkWidget* label, gpointer data)
 {
+    const int maxWidth = static_cast<GtkLoadingOverlayView*>(data)->style_.labelMaxWidth;
     PangoContext* context = gtk_widget_get_pango_context(label);
     PangoFontMetrics* metrics =
         pango_context_get_metrics(context, pango_context_get_font_description(context), pango_context_get_language(context));
     const int charWidth = std::max(1, pango_font_metrics_get_approximate_char_width(metrics) / PANGO_SCALE);
     pango_font_metrics_unref(metrics);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), labelMaxWidth / charWidth);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), maxWidth / charWidth);
 }
 
 void GtkLoadingOverlayView::setText(const std::string& text)
@@ -164,15 +149,17 @@ void GtkLoadingOverlayView::stopFade()
     fadeDone_ = nullptr;
 }
 
-GtkHintPillView::GtkHintPillView(GtkOverlay* container)
+GtkHintPillView::GtkHintPillView(GtkOverlay* container, const HintPillStyle& style)
 {
-    installLayerStyles();
     root_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-    gtk_style_context_add_class(gtk_widget_get_style_context(root_), "orvanta-pill");
+    addWidgetCss(root_, "box { background-color: " + cssColour(style.background) + "; border-radius: " +
+                            std::to_string(style.cornerRadius) + "px; padding: " + std::to_string(style.paddingVertical) +
+                            "px " + std::to_string(style.paddingHorizontal) + "px; }");
     gtk_widget_set_halign(root_, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(root_, GTK_ALIGN_START);
-    gtk_widget_set_margin_top(root_, pillBelowTop);
+    gtk_widget_set_margin_top(root_, style.belowTop);
     label_ = gtk_label_new("");
+    addWidgetCss(label_, "label { " + fontCss(style.labelSize, style.labelWeight, style.labelColour) + " }");
     gtk_box_pack_start(GTK_BOX(root_), label_, FALSE, FALSE, 0);
     gtk_widget_show(label_);
     gtk_overlay_add_overlay(container, root_);

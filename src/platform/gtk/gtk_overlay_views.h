@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/overlay_views.h"
+#include "platform/window.h"
 
 #include <gtk/gtk.h>
 
@@ -9,7 +10,7 @@ namespace orvanta::gtk {
 // The loading overlay: a custom-drawn panel over the web view with a spinner and a label.
 class GtkLoadingOverlayView final : public LoadingOverlayView {
 public:
-    explicit GtkLoadingOverlayView(GtkOverlay* container);
+    GtkLoadingOverlayView(GtkOverlay* container, const LoadingOverlayStyle& style);
     ~GtkLoadingOverlayView() override;
     GtkLoadingOverlayView(const GtkLoadingOverlayView&) = delete;
     GtkLoadingOverlayView& operator=(const GtkLoadingOverlayView&) = delete;
@@ -28,6 +29,7 @@ private:
     void stopFade();
 
     GtkOverlay* container_;
+    LoadingOverlayStyle style_;
     GtkWidget* root_;
     GtkWidget* spinner_;
     GtkWidget* label_;
@@ -41,7 +43,7 @@ private:
 // The hint pill: a dark-green rounded label near the top that never takes clicks.
 class GtkHintPillView final : public HintPillView {
 public:
-    explicit GtkHintPillView(GtkOverlay* container);
+    GtkHintPillView(GtkOverlay* container, const HintPillStyle& style);
 
     void setText(const std::string& text) override;
     void setHidden(bool hidden) override;
@@ -51,8 +53,5 @@ private:
     GtkWidget* root_;
     GtkWidget* label_;
 };
-
-// The styles of the window's own layers, once per screen.
-void installLayerStyles();
 
 } // namespace orvanta::gtk

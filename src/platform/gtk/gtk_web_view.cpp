@@ -94,7 +94,6 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     // WebKitGTK backs the back/forward swipe with a full-size bitmap of every page left behind,
     // kept in this process (measured: about 1 MB more for every opening, up to hundreds of MB).
     // The swipe is not worth that here; history stays on the keys and menus.
-    (void)config.backForwardGestures;
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, config.inspectable);
 
@@ -107,7 +106,6 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
 
     const GdkRGBA background = toRgba(config.underPageColour);
     webkit_web_view_set_background_color(view_, &background);
-    // Pinch zoom is the engine's default on touchpads; nothing to switch for magnification.
 
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);

@@ -1,25 +1,10 @@
 #include "platform/gtk/gtk_window.h"
 
+#include "platform/gtk/gtk_css.h"
+
 #include <string>
 
 namespace orvanta::gtk {
-namespace {
-
-void applyBackground(GtkWidget* window, const Colour& colour)
-{
-    const std::string css = "window.orvanta-main { background-color: rgba(" + std::to_string(colour.red) + "," +
-                            std::to_string(colour.green) + "," + std::to_string(colour.blue) + "," +
-                            std::to_string(colour.alpha) + "); }";
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
-    GtkStyleContext* style = gtk_widget_get_style_context(window);
-    gtk_style_context_add_class(style, "orvanta-main");
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
-}
-
-} // namespace
-
 GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowStyle& style, GtkWidget* content)
 {
     window_ = gtk_application_window_new(application);
@@ -35,14 +20,14 @@ GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowStyle& style
     hints.min_width = style.minimumSize.width;
     hints.min_height = style.minimumSize.height;
     gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-    applyBackground(window_, style.background);
+    addWidgetCss(window_, "window { background-color: " + cssColour(style.background) + "; }");
 
     // Back to front: the web view, the loading overlay, the hint pill.
     overlay_ = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay_), content);
     gtk_widget_show(content);
-    loadingOverlay_ = std::make_unique<GtkLoadingOverlayView>(GTK_OVERLAY(overlay_));
-    hintPill_ = std::make_unique<GtkHintPillView>(GTK_OVERLAY(overlay_));
+    loadingOverlay_ = std::make_unique<GtkLoadingOverlayView>(GTK_OVERLAY(overlay_), style.overlay);
+    hintPill_ = std::make_unique<GtkHintPillView>(GTK_OVERLAY(overlay_), style.pill);
     gtk_container_add(GTK_CONTAINER(window_), overlay_);
     gtk_widget_show(overlay_);
 
@@ -114,9 +99,8 @@ gboolean GtkAppWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
     auto* self = static_cast<GtkAppWindow*>(data);
     auto delegate = self->delegate_.lock();
     if (delegate && !delegate->windowShouldClose()) return TRUE;
-    // Even a window that may close is only hidden: the application owns it until it ends.
-    self->hide();
-    return TRUE;
+    // Allowed to close: GTK's own handling goes on and destroys the window.
+    return FALSE;
 }
 
 gboolean GtkAppWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer data)
