@@ -47,7 +47,17 @@ TEST(NavigationPolicyTest, NavigationActions)
         {"other site, frame unknown, GET", "https://other.example/embed", F::Unknown, false, "GET", "allow"},
         {"other site, frame unknown, POST", "https://other.example/form", F::Unknown, false, "POST",
          "hand off https://other.example/form"},
+        {"other site in the main frame, POST", "https://other.example/form", F::MainFrame, false, "POST",
+         "hand off https://other.example/form"},
+        {"other site in a frame, POST", "https://other.example/form", F::SubFrame, false, "POST", "allow"},
+        {"other site in a frame, PUT", "https://other.example/form", F::SubFrame, false, "PUT", "allow"},
+        {"other site, frame unknown, no method", "https://other.example/embed", F::Unknown, false, "", "allow"},
         {"other site for a new window", "https://other.example/", F::NewWindow, false, "GET", "hand off https://other.example/"},
+        {"scheme in capitals, frame", "Http://other.example/embed", F::SubFrame, false, "POST", "allow"},
+        {"scheme in capitals, frame unknown", "HTTPS://other.example/embed", F::Unknown, false, "GET", "allow"},
+        {"local file, scheme in capitals", "FILE:///etc/passwd", F::MainFrame, false, "GET",
+         "refuse FILE:///etc/passwd"},
+        {"data, scheme in capitals", "DATA:text/plain,hi", F::SubFrame, false, "GET", "allow"},
         {"mail link", "mailto:team@w.example", F::MainFrame, false, "GET", "hand off mailto:team@w.example"},
         {"phone link in a frame", "tel:+49301234", F::SubFrame, false, "GET", "hand off tel:+49301234"},
         {"mail link, frame unknown", "mailto:a@b.example", F::Unknown, false, "GET", "hand off mailto:a@b.example"},
@@ -93,6 +103,9 @@ TEST(NavigationPolicyTest, Responses)
         {"another site in a frame", {"https://other.example/embed", true, std::nullopt, true, false}, 0},
         {"another site as the main document", {"https://other.example/", true, std::nullopt, true, true}, 2},
         {"a blank main document", {"about:blank", false, std::nullopt, true, true}, 0},
+        {"another site as the main document, scheme in capitals",
+         {"HTTPS://other.example/", true, std::nullopt, true, true},
+         2},
     };
     for (const auto& c : cases) EXPECT_EQ(decideResponse(c.response, host).index(), size_t(c.expected)) << c.name;
 }
