@@ -231,12 +231,15 @@ std::string signInPage(const PageContext& context, const std::string& error)
     return layout("Anmelden", "", body, context);
 }
 
-std::string goOnPage(const std::string& targetJson, const PageContext& context, bool newWindow)
+std::string goOnPage(const std::string& targetJson, const PageContext& context, GoOn how)
 {
-    // A new window needs the user's click; the link then covers the whole page.
-    if (newWindow) {
-        return layout("Anhang", "", "<a id=\"go\" target=\"_blank\" style=\"position:fixed;inset:0\">Anhang öffnen</a><script>"
-                                    "document.getElementById('go').href = " + targetJson + ";</script>",
+    // A link waits for the user's click, so it covers the whole page.
+    if (how != GoOn::Script) {
+        const bool newWindow = how == GoOn::NewWindowLink;
+        return layout(newWindow ? "Anhang" : "Weiter", "",
+                      std::string("<a id=\"go\"") + (newWindow ? " target=\"_blank\"" : "") +
+                          " style=\"position:fixed;inset:0\">" + (newWindow ? "Anhang öffnen" : "Weiter") +
+                          "</a><script>document.getElementById('go').href = " + targetJson + ";</script>",
                       context);
     }
     return layout("Weiter", "", "<p>Weiter …</p><script>setTimeout(() => { location.href = " + targetJson +
@@ -309,6 +312,59 @@ std::string closingPage(const PageContext& context)
 {
     return layout("Schließen", "", "<p>Diese Seite schließt ihr Fenster.</p><script>setTimeout(() => window.close(), 100);"
                                    "</script>",
+                  context);
+}
+
+std::string leavingPage(const std::string& frameOrigin, const PageContext& context)
+{
+    const std::string away = escapeHtml(frameOrigin) + "/test/confirm";
+    const std::string body =
+        "<h1>Weiter</h1><iframe id=\"rahmen\" name=\"rahmen\" class=\"preview\" style=\"height:220px\"></iframe>"
+        "<ul class=\"files\">"
+        "<li><a id=\"link\" href=\"" + away + "?via=link\">Link</a></li>"
+        // Kept from being followed, and shown in the frame instead.
+        "<li><a id=\"prevented\" href=\"" + away + "?via=prevented\" onclick=\"event.preventDefault();"
+        "document.getElementById('rahmen').src = this.href;\">Vorschau</a></li>"
+        // Followed, although the page lets the click go no further.
+        "<li><a id=\"stopped\" href=\"" + away + "?via=stopped\" onclick=\"event.stopPropagation();\">Karte</a></li>"
+        "<li><a id=\"blank\" target=\"_blank\" href=\"" + away + "?via=blank\">Neues Fenster</a></li>"
+        "<li><button id=\"script\" onclick=\"location.href = " +
+        escapeHtml(nlohmann::json(frameOrigin + "/test/confirm?via=script").dump()) + ";\">Skript</button></li>"
+        "<li><button id=\"submit-call\" onclick=\"document.getElementById('post').submit();\">"
+        "Skript sendet</button></li>"
+        "</ul><form id=\"post\" method=\"post\" action=\"" + escapeHtml(frameOrigin) + "/test/received\">"
+        "<input name=\"betrag\" value=\"120\"><button id=\"post-send\">Senden</button></form>"
+        "<form id=\"search\" action=\"" + away + "?via=old\"><input name=\"q\" value=\"Angebot\">"
+        "<button id=\"search-send\">Suchen</button></form>"
+        "<script>"
+        "const frameClick = new URLSearchParams(location.search).get('frameClick');"
+        "document.getElementById('rahmen').src = " + nlohmann::json(frameOrigin + "/test/leave-frame").dump() +
+        " + (frameClick ? '?click=' + encodeURIComponent(frameClick) : '');</script>" +
+        clickScript;
+    return layout("Weiter", "", body, context);
+}
+
+std::string leavingFrame()
+{
+    // Laid out at fixed places, so that a test can click each in turn.
+    const auto place = [](int row) { return " style=\"position:absolute;left:8px;top:" + std::to_string(8 + row * 40) +
+                                            "px;width:200px;height:30px;display:block\""; };
+    return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><style>body { font: 14px system-ui, "
+           "sans-serif; margin: 0; }</style></head><body>"
+           "<a id=\"inner\" href=\"/test/confirm?via=inner\"" + place(0) + ">Im Rahmen</a>"
+           "<a id=\"top\" target=\"_top\" href=\"/test/confirm?via=top\"" + place(1) + ">Ganzes Fenster</a>"
+           "<a id=\"parent\" target=\"_parent\" href=\"/test/confirm?via=parent\"" + place(2) + ">Übergeordnet</a>"
+           "<form id=\"answer\" method=\"post\" action=\"/test/received\">"
+           "<input type=\"hidden\" name=\"antwort\" value=\"ja\">"
+           "<button id=\"answer-send\" formaction=\"/test/received?button=1\"" + place(3) + ">Antworten</button>"
+           "<button id=\"answer-call\" type=\"button\" onclick=\"this.form.submit();\"" + place(4) +
+           ">Skript antwortet</button></form>" +
+           std::string(clickScript) + "</body></html>";
+}
+
+std::string confirmedPage(const PageContext& context)
+{
+    return layout("Bestätigt", "", "<h1>Bestätigt</h1><p class=\"lead\">Dieser Link ist jetzt verbraucht.</p>",
                   context);
 }
 

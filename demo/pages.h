@@ -42,11 +42,20 @@ std::string bridgeProbeFrame();
 std::string filesPage(const std::string& serviceHost, const std::string& frameOrigin, const PageContext& context);
 std::string filesPreviewFrame();
 
-// A page that goes on to `targetJson` (a JSON string) by itself, as a click would.
-std::string goOnPage(const std::string& targetJson, const PageContext& context, bool newWindow = false);
+// How a page goes on to another address: a script sets it, or the page is one link, followed in
+// the page or in a new window, for the user to click.
+enum class GoOn { Script, Link, NewWindowLink };
+// A page that goes on to `targetJson` (a JSON string).
+std::string goOnPage(const std::string& targetJson, const PageContext& context, GoOn how = GoOn::Script);
 // A page that sends a form to `target` by itself, and one that closes its window.
 std::string postingPage(const std::string& target, const PageContext& context);
 std::string closingPage(const PageContext& context);
+// Links and forms of every kind, in the page and in a frame of another host (`frameOrigin`), each
+// leading to that host; `?click=<id>` follows one by itself, `?frameClick=<id>` one in the frame.
+std::string leavingPage(const std::string& frameOrigin, const PageContext& context);
+std::string leavingFrame();
+// Where the links lead: a confirmation that counts as used once it is requested.
+std::string confirmedPage(const PageContext& context);
 // The identity provider's approval page for a sign-in flow.
 std::string identityProviderPage(const std::string& flow);
 

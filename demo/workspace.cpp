@@ -429,7 +429,7 @@ int main(int argc, char** argv)
     // A page that opens an attachment in a new window, as a click on it would.
     server.Get("/test/new-window", [&](const httplib::Request& request, httplib::Response& response) {
         const nlohmann::json target = request.get_param_value("to");
-        html(response, workspace::goOnPage(target.dump(), context(request), /*newWindow=*/true));
+        html(response, workspace::goOnPage(target.dump(), context(request), workspace::GoOn::NewWindowLink));
     });
 
     // The newest version of the desktop application.
@@ -450,6 +450,21 @@ int main(int argc, char** argv)
     server.Get("/test/go", [&](const httplib::Request& request, httplib::Response& response) {
         const nlohmann::json target = request.get_param_value("to");
         html(response, workspace::goOnPage(target.dump(), context(request)));
+    });
+    // A page that is one link to another address, for the user to click.
+    server.Get("/test/link", [&](const httplib::Request& request, httplib::Response& response) {
+        const nlohmann::json target = request.get_param_value("to");
+        html(response, workspace::goOnPage(target.dump(), context(request), workspace::GoOn::Link));
+    });
+    // Links and forms that leave for the stand-in's other name, in the page and in a frame.
+    server.Get("/test/leave", [&](const httplib::Request& request, httplib::Response& response) {
+        html(response, workspace::leavingPage(otherOrigin(request.get_header_value("Host")), context(request)));
+    });
+    server.Get("/test/leave-frame", [&](const httplib::Request&, httplib::Response& response) {
+        html(response, workspace::leavingFrame());
+    });
+    server.Get("/test/confirm", [&](const httplib::Request& request, httplib::Response& response) {
+        html(response, workspace::confirmedPage(context(request)));
     });
     server.Get("/test/post", [&](const httplib::Request& request, httplib::Response& response) {
         html(response, workspace::postingPage(request.get_param_value("to"), context(request)));

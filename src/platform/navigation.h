@@ -5,8 +5,9 @@
 
 namespace orvanta {
 
-// Which frame a navigation is for. Some engines do not say: then the decision is completed once
-// the response shows whether it is the main frame's document.
+// Which frame a navigation is for. Some engines do not say for every navigation, such as one a
+// script starts: then the decision is completed once the response shows whether it is the main
+// frame's document.
 enum class FrameTarget { MainFrame, SubFrame, NewWindow, Unknown };
 
 // A navigation the page or the user started, as the engine asks about it.

@@ -14,8 +14,8 @@ namespace {
 constexpr std::array<std::string_view, 3> passThroughSchemes{"about", "blob", "data"};
 constexpr std::array<std::string_view, 2> frameSchemes{"http", "https"};
 
-// The scheme before the first ":" in lower case (schemes are case-insensitive), or empty when
-// the text has none.
+// The scheme before the first ":" in lower case, since "FILE:" names a local file as surely as
+// "file:" does; empty when the text has none.
 std::string schemeOf(std::string_view url)
 {
     const auto colon = url.find(':');
@@ -94,10 +94,13 @@ NavigationDecision decideNavigation(const NavigationAction& action, std::string_
     }
 
     if (oneOf(frameSchemes, scheme)) {
+        // Another site embedded in a page stays in its frame, forms and all.
         if (action.target == FrameTarget::SubFrame) return Navigate::Allow{};
-        // Without knowing the frame, a plain request may go ahead: its response tells whether it
-        // was the main frame's document, which is then handed over instead. A form sent to
-        // another site must never leave, so anything else is handed over at once.
+        // Without knowing the frame, as for an address a script sets, a plain request may go
+        // ahead: its response tells whether it was the main frame's document, which is then
+        // handed over instead. A form sent to another site must never leave, so anything else is
+        // handed over at once. A known main frame hands over before the window sends anything,
+        // so that a link meant to be used once is still unused when the browser opens it.
         if (action.target == FrameTarget::Unknown && (action.method == "GET" || action.method.empty())) {
             return Navigate::Allow{};
         }

@@ -85,6 +85,40 @@ TEST_F(NavigationTest, AFormForAnotherHostIsHandedOverAndNeverSent)
     for (const auto& request : standIn.records()) EXPECT_NE(request.value("method", ""), "POST") << request.dump();
 }
 
+TEST_F(NavigationTest, ALinkToAnotherHostGoesToTheBrowserUnusedByTheWindow)
+{
+    // A link meant to be used once, such as a confirmation, must reach the browser unused.
+    const std::string port = std::to_string(standIn.port());
+    const std::string link = "http://localhost:" + port + "/test/confirm?t=einmal";
+    ASSERT_TRUE(openAndClick("/test/link?to=http%3A%2F%2Flocalhost%3A" + port + "%2Ftest%2Fconfirm%3Ft%3Deinmal"));
+    ASSERT_TRUE(waitUntil([&] { return wasHandedOver(link); }));
+    // Had the window sent it, that request would have come before the hand-over.
+    EXPECT_TRUE(standIn.requestsFor("/test/confirm?t=einmal").empty()) << "the window used the link";
+}
+
+TEST_F(NavigationTest, AFormInAFrameOfAnotherHostIsSentInTheFrame)
+{
+    const std::string otherHost = "localhost:" + std::to_string(standIn.port());
+    struct Case {
+        std::string open;   // the page whose frame sends its form by itself
+        std::string target; // what the frame's host receives
+    };
+    const Case cases[] = {
+        {"/test/leave?frameClick=answer-send", "/test/received?button=1"}, // the user's button
+        {"/test/leave?frameClick=answer-call", "/test/received"},          // the frame's script
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(open(c.open));
+        EXPECT_TRUE(waitUntil([&] {
+            for (const auto& request : standIn.requestsFor(c.target)) {
+                if (request["method"] == "POST" && request["host"] == otherHost) return true;
+            }
+            return false;
+        })) << c.open;
+    }
+    EXPECT_TRUE(handedOverAddresses().empty());
+}
+
 TEST_F(NavigationTest, NoSecondWindowEverOpensAndThePageCannotCloseTheWindow)
 {
     X11 x11;

@@ -1,6 +1,7 @@
 // The WebKitGTK adapter against real pages of the stand-in, in a real window under Xvfb.
 #include "harness.h"
 #include "platform/gtk/gtk_web_view.h"
+#include "platform/gtk/navigation_hints.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -11,9 +12,14 @@
 namespace e2e {
 namespace {
 
+using orvanta::FrameTarget;
 using orvanta::LoadRequest;
+using orvanta::NavigationAction;
 using orvanta::NavigationError;
+using orvanta::PolicyAnswer;
 using orvanta::ScriptMessage;
+using orvanta::gtk::NavigationHint;
+using orvanta::gtk::NavigationHints;
 
 struct RecordingHandler final : orvanta::ScriptMessageHandler {
     std::vector<ScriptMessage> messages;
@@ -31,7 +37,35 @@ struct RecordingDelegate final : orvanta::WebViewDelegate {
         events.push_back("failed");
         failures.emplace_back(provisional, error);
     }
+    // Every navigation is noted; the pages stay, as those that leave are not let go.
+    std::vector<NavigationAction> actions;
+    PolicyAnswer decidePolicy(const NavigationAction& action) override
+    {
+        actions.push_back(action);
+        const std::string url = action.url.value_or("");
+        const bool leaves =
+            url.find("/test/confirm") != std::string::npos || url.find("/test/received") != std::string::npos;
+        return leaves ? PolicyAnswer::Cancel : PolicyAnswer::Allow;
+    }
+    const NavigationAction* actionFor(const std::string& url) const
+    {
+        for (const auto& action : actions) {
+            if (action.url == url) return &action;
+        }
+        return nullptr;
+    }
 };
+
+std::string describe(FrameTarget target)
+{
+    switch (target) {
+    case FrameTarget::MainFrame: return "main frame";
+    case FrameTarget::SubFrame: return "sub frame";
+    case FrameTarget::NewWindow: return "new window";
+    case FrameTarget::Unknown: return "unknown";
+    }
+    return "?";
+}
 
 bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s)
 {
@@ -136,6 +170,194 @@ TEST_F(WebViewAdapterTest, AReplacedLoadFailsAsCancelledAndIsThenReportedFinishe
     EXPECT_TRUE(delegate->failures[0].first);
     EXPECT_EQ(delegate->failures[0].second.kind, NavigationError::Kind::Cancelled);
     EXPECT_EQ(delegate->failures[0].second.code, 302);
+}
+
+// The engine hands the frame's announcement over ahead of the navigation's decision, so the
+// decision knows the frame. Each case follows one link or sends one form of the page or of its
+// frame of another host, by the page's own click. (The engine lets a frame of another host move
+// the whole window only on the user's click: those cases are the next test's.)
+TEST_F(WebViewAdapterTest, LinksAndFormsNameTheFrameTheyNavigateBeforeTheDecision)
+{
+    const std::string other = "http://localhost:" + std::to_string(standIn.port());
+    struct Case {
+        std::string open; // the query of the page that follows one of its links or forms
+        std::string url;
+        std::string method;
+        FrameTarget target;
+    };
+    const Case cases[] = {
+        {"click=link", other + "/test/confirm?via=link", "GET", FrameTarget::MainFrame},
+        {"click=stopped", other + "/test/confirm?via=stopped", "GET", FrameTarget::MainFrame},
+        {"click=post-send", other + "/test/received", "POST", FrameTarget::MainFrame},
+        {"click=submit-call", other + "/test/received", "POST", FrameTarget::MainFrame},
+        {"click=search-send", other + "/test/confirm?q=Angebot", "GET", FrameTarget::MainFrame},
+        // A script's address says nothing of the frame, and neither does a link the page kept from
+        // being followed and then showed in its frame.
+        {"click=script", other + "/test/confirm?via=script", "GET", FrameTarget::Unknown},
+        {"click=prevented", other + "/test/confirm?via=prevented", "GET", FrameTarget::Unknown},
+        {"frameClick=inner", other + "/test/confirm?via=inner", "GET", FrameTarget::SubFrame},
+        {"frameClick=answer-send", other + "/test/received?button=1", "POST", FrameTarget::SubFrame},
+        {"frameClick=answer-call", other + "/test/received", "POST", FrameTarget::SubFrame},
+    };
+    for (const auto& c : cases) {
+        delegate->actions.clear();
+        view->load(LoadRequest{standIn.base() + "/test/leave?" + c.open, 60s});
+        ASSERT_TRUE(pumpUntil([&] { return delegate->actionFor(c.url) != nullptr; })) << c.open;
+        const NavigationAction& action = *delegate->actionFor(c.url);
+        EXPECT_EQ(describe(action.target), describe(c.target)) << c.open;
+        EXPECT_EQ(action.method, c.method) << c.open;
+    }
+}
+
+// The same for the user's own clicks, which reach the page as input events rather than from a
+// script of the page.
+TEST_F(WebViewAdapterTest, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecision)
+{
+    const std::string other = "http://localhost:" + std::to_string(standIn.port());
+    view->load(LoadRequest{standIn.base() + "/test/leave", 60s});
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
+    // Where the page shows an element, and where its frame is; the frame's links stand at fixed places.
+    const auto boxOf = [&](const std::string& id) {
+        std::optional<orvanta::ScriptResult> result;
+        view->evaluate("(() => { const r = document.getElementById('" + id + "').getBoundingClientRect();"
+                       "return {left: Math.round(r.left), top: Math.round(r.top), width: Math.round(r.width),"
+                       "height: Math.round(r.height)}; })()",
+                       [&](const orvanta::ScriptResult& r) { result = r; });
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }));
+        return result && result->ok ? result->value : nlohmann::json();
+    };
+    gint originX = 0;
+    gint originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(view->widget()), &originX, &originY);
+    struct Point {
+        int x;
+        int y;
+    };
+    const auto centreOf = [&](const std::string& id) {
+        const auto box = boxOf(id);
+        EXPECT_TRUE(box.is_object()) << id;
+        if (!box.is_object()) return Point{};
+        return Point{originX + box["left"].get<int>() + box["width"].get<int>() / 2,
+                     originY + box["top"].get<int>() + box["height"].get<int>() / 2};
+    };
+    // The frame's links stand 40 pixels apart, 200 by 30 pixels each, 8 pixels in from its border.
+    const auto frame = boxOf("rahmen");
+    ASSERT_TRUE(frame.is_object());
+    const auto inFrame = [&](int row) {
+        return Point{originX + frame["left"].get<int>() + 1 + 8 + 100,
+                     originY + frame["top"].get<int>() + 1 + 8 + row * 40 + 15};
+    };
+    struct Case {
+        Point at;
+        std::string url;
+        std::string method;
+        FrameTarget target;
+    };
+    const Case cases[] = {
+        {centreOf("link"), other + "/test/confirm?via=link", "GET", FrameTarget::MainFrame},
+        {centreOf("blank"), other + "/test/confirm?via=blank", "GET", FrameTarget::NewWindow},
+        {inFrame(0), other + "/test/confirm?via=inner", "GET", FrameTarget::SubFrame},
+        {inFrame(1), other + "/test/confirm?via=top", "GET", FrameTarget::MainFrame},
+        {inFrame(2), other + "/test/confirm?via=parent", "GET", FrameTarget::MainFrame},
+        {inFrame(3), other + "/test/received?button=1", "POST", FrameTarget::SubFrame},
+    };
+    for (const auto& c : cases) {
+        clickAt(c.at.x, c.at.y);
+        ASSERT_TRUE(pumpUntil([&] { return delegate->actionFor(c.url) != nullptr; })) << c.url;
+        EXPECT_EQ(describe(delegate->actionFor(c.url)->target), describe(c.target)) << c.url;
+        EXPECT_EQ(delegate->actionFor(c.url)->method, c.method) << c.url;
+    }
+}
+
+TEST(NavigationHintsTest, AHintSpeaksOnlyForItsOwnNavigationAndOnlyOnce)
+{
+    using namespace std::chrono_literals;
+    const auto start = NavigationHints::Clock::time_point{} + 1h;
+    const auto hint = [](FrameTarget frame, std::string url, std::string method = "GET", bool anyQuery = false,
+                         bool withdrawn = false) {
+        return NavigationHint{frame, std::move(url), std::move(method), anyQuery, withdrawn};
+    };
+    constexpr auto M = FrameTarget::MainFrame;
+    constexpr auto S = FrameTarget::SubFrame;
+    const std::string away = "https://other.example/confirm?t=1";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::chrono::milliseconds, NavigationHint>> notes;
+        std::chrono::milliseconds decidedAt;
+        std::string url;
+        std::string method;
+        std::vector<FrameTarget> expected; // one decision each, in turn
+    };
+    const Case cases[] = {
+        {"the main frame", {{0ms, hint(M, away)}}, 5ms, away, "GET", {M, FrameTarget::Unknown}},
+        {"a frame", {{0ms, hint(S, away, "POST")}}, 5ms, away, "POST", {S}},
+        {"nothing announced", {}, 0ms, away, "GET", {FrameTarget::Unknown}},
+        {"another address", {{0ms, hint(M, away)}}, 5ms, "https://other.example/confirm?t=2", "GET",
+         {FrameTarget::Unknown}},
+        {"another method", {{0ms, hint(M, away)}}, 5ms, away, "POST", {FrameTarget::Unknown}},
+        {"method in other case", {{0ms, hint(S, away, "post")}}, 5ms, away, "POST", {S}},
+        {"just alive", {{0ms, hint(M, away)}}, 999ms, away, "GET", {M}},
+        {"expired", {{0ms, hint(M, away)}}, 1000ms, away, "GET", {FrameTarget::Unknown}},
+        {"fragment", {{0ms, hint(M, away + "#oben")}}, 5ms, away, "GET", {M}},
+        {"scheme in capitals", {{0ms, hint(M, "HTTPS://other.example/confirm?t=1")}}, 5ms, away, "GET", {M}},
+        {"host in other case is another address", {{0ms, hint(M, "https://Other.example/confirm?t=1")}}, 5ms, away,
+         "GET", {FrameTarget::Unknown}},
+        {"a form's fields replace the query", {{0ms, hint(M, "https://other.example/confirm", "GET", true)}}, 5ms, away,
+         "GET", {M}},
+        {"a sent form keeps its query", {{0ms, hint(M, "https://other.example/confirm", "POST")}}, 5ms, away, "POST",
+         {FrameTarget::Unknown}},
+        {"withdrawn", {{0ms, hint(M, away)}, {1ms, hint(M, away, "GET", false, true)}}, 5ms, away, "GET",
+         {FrameTarget::Unknown}},
+        {"withdrawn for the frame that announced it",
+         {{0ms, hint(S, away)}, {1ms, hint(M, away)}, {2ms, hint(M, away, "GET", false, true)}}, 5ms, away, "GET",
+         {S, FrameTarget::Unknown}},
+        {"one decision each, oldest first", {{0ms, hint(M, away)}, {1ms, hint(S, away)}}, 5ms, away, "GET", {M, S}},
+        {"the older one expired", {{0ms, hint(M, away)}, {500ms, hint(S, away)}}, 1200ms, away, "GET",
+         {S, FrameTarget::Unknown}},
+    };
+    for (const auto& c : cases) {
+        NavigationHints hints;
+        for (const auto& [at, note] : c.notes) hints.note(note, start + at);
+        for (const FrameTarget expected : c.expected) {
+            EXPECT_EQ(describe(hints.take(c.url, c.method, start + c.decidedAt)), describe(expected)) << c.name;
+        }
+    }
+
+    // A page announcing without end cannot grow the book: the oldest go first.
+    NavigationHints hints;
+    for (size_t i = 0; i <= NavigationHints::capacity; ++i) hints.note(hint(M, away + std::to_string(i)), start);
+    EXPECT_EQ(hints.take(away + "0", "GET", start), FrameTarget::Unknown);
+    EXPECT_EQ(hints.take(away + "1", "GET", start), M);
+}
+
+TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
+{
+    using Json = nlohmann::json;
+    const Json valid = {{"frame", "main"}, {"url", "https://other.example/"}, {"method", "GET"}};
+    const auto with = [&](const char* name, Json value) {
+        Json body = valid;
+        body[name] = std::move(value);
+        return body;
+    };
+    const auto without = [&](const char* name) {
+        Json body = valid;
+        body.erase(name);
+        return body;
+    };
+    const Json cases[] = {
+        Json(), Json("main"), Json::array(), with("frame", "top"), with("frame", 1), without("frame"),
+        with("url", ""), without("url"), with("method", nullptr),
+    };
+    for (const auto& body : cases) EXPECT_FALSE(NavigationHint::read(body)) << body.dump();
+
+    const auto read = NavigationHint::read(with("frame", "sub"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->frame, FrameTarget::SubFrame);
+    EXPECT_FALSE(read->anyQuery || read->withdrawn);
+    const auto form = NavigationHint::read(
+        Json{{"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", true}, {"withdrawn", true}});
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->anyQuery && form->withdrawn);
 }
 
 } // namespace

@@ -85,6 +85,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     g_signal_connect(context_, "download-started", G_CALLBACK(onDownloadStarted), this);
     content_ = webkit_user_content_manager_new();
     installMessageBridge(config);
+    installNavigationHints();
 
     WebKitSettings* settings = webkit_settings_new();
     const std::string engineAgent = webkit_settings_get_user_agent(settings);
@@ -148,6 +149,21 @@ void GtkWebView::installMessageBridge(const WebViewConfig& config)
     webkit_user_content_manager_add_script(content_, shimScript);
     webkit_user_script_unref(relayScript);
     webkit_user_script_unref(shimScript);
+}
+
+void GtkWebView::installNavigationHints()
+{
+    // Registered in the application's world only, so that no page can announce a navigation.
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, PageBridge::navigationHandler,
+                                                                         PageBridge::worldName);
+    const std::string signal = std::string("script-message-received::") + PageBridge::navigationHandler;
+    g_signal_connect(content_, signal.c_str(), G_CALLBACK(onNavigationHint), this);
+    const std::string script = PageBridge::navigationHintScript();
+    WebKitUserScript* hints = webkit_user_script_new_for_world(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                               PageBridge::worldName, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, hints);
+    webkit_user_script_unref(hints);
 }
 
 void GtkWebView::load(const LoadRequest& request)
@@ -277,15 +293,21 @@ std::optional<std::string> requestUri(WebKitURIRequest* request)
     return std::string(uri);
 }
 
-NavigationAction translateAction(WebKitNavigationAction* action, bool newWindow)
+NavigationAction translateAction(WebKitNavigationAction* action, bool newWindow, NavigationHints& hints)
 {
     NavigationAction out;
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     out.url = requestUri(request);
     const char* method = request != nullptr ? webkit_uri_request_get_http_method(request) : nullptr;
     out.method = method != nullptr ? method : "GET";
-    // The engine does not say which frame a navigation is for; the response completes the decision.
-    out.target = newWindow ? FrameTarget::NewWindow : FrameTarget::Unknown;
+    // The engine does not say which frame a navigation is for. A link or form has announced it
+    // by now; anything else, such as a script setting an address, stays unknown and the response
+    // completes the decision.
+    if (newWindow) {
+        out.target = FrameTarget::NewWindow;
+    } else {
+        out.target = out.url ? hints.take(*out.url, out.method, NavigationHints::Clock::now()) : FrameTarget::Unknown;
+    }
     return out;
 }
 
@@ -329,7 +351,8 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        apply(decision, delegate->decidePolicy(translateAction(action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)));
+        const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        apply(decision, delegate->decidePolicy(translateAction(action, newWindow, self->navigationHints_)));
         return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
@@ -464,6 +487,17 @@ void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
         g_object_unref(body);
     }
     self->messageHandler_->didReceiveScriptMessage(message);
+}
+
+void GtkWebView::onNavigationHint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    gchar* json = value != nullptr ? jsc_value_to_json(value, 0) : nullptr;
+    if (json == nullptr) return;
+    const auto body = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+    g_free(json);
+    if (const auto hint = NavigationHint::read(body)) self->navigationHints_.note(*hint, NavigationHints::Clock::now());
 }
 
 } // namespace orvanta::gtk

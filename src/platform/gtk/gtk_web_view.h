@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gtk/navigation_hints.h"
 #include "platform/web_view.h"
 
 #include <webkit2/webkit2.h>
@@ -42,11 +43,13 @@ private:
     static void onDownloadFinished(WebKitDownload* download, gpointer self);
     static bool isCutOff(WebKitDownload* download);
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    static void onNavigationHint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static gboolean onLoadTimeout(gpointer self);
     static void onEvaluated(GObject* view, GAsyncResult* result, gpointer completion);
     static void onCalled(GObject* view, GAsyncResult* result, gpointer completion);
 
     void installMessageBridge(const WebViewConfig& config);
+    void installNavigationHints();
     DownloadId track(WebKitDownload* download);
     void stopTimeout();
 
@@ -59,6 +62,8 @@ private:
     std::map<WebKitDownload*, DownloadId> downloads_;
     std::set<WebKitDownload*> failedDownloads_;
     DownloadId nextDownloadId_ = 1;
+    // Which frame the next links and forms navigate, as the pages announced them.
+    NavigationHints navigationHints_;
     guint timeoutSource_ = 0;
     bool timedOut_ = false;
 };

@@ -17,4 +17,11 @@ std::string relayScript(std::string_view channel);
 // Runs in the page's world in every frame.
 std::string shimScript(std::string_view channel);
 
+// The handler, in the application's world only, that hears which frame a link or form is about
+// to navigate, before the engine asks whether it may.
+inline constexpr const char* navigationHandler = "orvanta-navigation";
+// Runs in the application's world in every frame: announces each link followed and each form
+// sent, with the frame that will navigate, and withdraws a link the page kept from being followed.
+std::string navigationHintScript();
+
 } // namespace orvanta::gtk::PageBridge
