@@ -97,6 +97,7 @@ public:
     PolicyAnswer decidePolicy(const NavigationResponse& response) override;
     void newWindowRequested(const std::optional<std::string>& url) override;
     void downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer) override;
+    void downloadCreatedDestination(DownloadId id) override;
     void downloadFinished(DownloadId id) override;
     void downloadFailed(DownloadId id, const std::string& message) override;
 
@@ -139,8 +140,13 @@ private:
     std::shared_ptr<Cancellable> openLimit;
     // Counts openings, so that a router answer meant for an earlier one is recognised.
     std::uint64_t openingSerial_ = 0;
-    // Downloads in flight.
-    std::map<DownloadId, std::filesystem::path> downloadTargets;
+    // Downloads in flight: the file each goes to, and whether the engine has created it yet.
+    // Until it has, whatever stands at that name is not the download's own.
+    struct DownloadTarget {
+        std::filesystem::path file;
+        bool created = false;
+    };
+    std::map<DownloadId, DownloadTarget> downloadTargets;
     std::set<DownloadId> openAfterDownload;
     std::set<DownloadId> cancelledDownloads;
 
