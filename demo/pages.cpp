@@ -268,6 +268,8 @@ std::string filesPage(const std::string& serviceHost, const std::string& frameOr
                  "Anhang, wird geöffnet");
     body += item("id=\"handbuch\" href=\"/dokumente/Handbuch.pdf\"", "Handbuch.pdf", "zum Lesen");
     body += item("id=\"archiv\" href=\"/dokumente/Archiv.zip\"", "Archiv.zip", "Archiv");
+    // Two downloads of one report started together, as an impatient double click would.
+    body += item("id=\"doppelt\" href=\"#\"", "Gutachten.pdf", "zweimal zugleich laden");
     body += item("id=\"preisliste\" target=\"_blank\" href=\"/downloadbereich/Preisliste.csv\"", "Preisliste.csv",
                  "aus dem Downloadbereich");
     body += item("id=\"notiz\" download=\"Notiz.txt\" href=\"data:text/plain;charset=utf-8,Notiz%20aus%20der%20Ablage\"",
@@ -287,6 +289,11 @@ std::string filesPage(const std::string& serviceHost, const std::string& frameOr
             " + (frameClick ? '?click=' + encodeURIComponent(frameClick) : '');</script>";
     body += "<script>const list = document.getElementById('liste');"
             "list.href = URL.createObjectURL(new Blob(['Name;Ort\\nAnna;Berlin\\n'], {type: 'text/csv'}));</script>";
+    // Each download runs in a frame of its own: two links followed in one window would replace
+    // each other before either became a download.
+    body += "<script>document.getElementById('doppelt').addEventListener('click', (event) => {"
+            "event.preventDefault(); for (let i = 0; i < 2; ++i) { const frame = document.createElement('iframe');"
+            "frame.hidden = true; frame.src = '/dokumente/Gutachten.pdf'; document.body.append(frame); } });</script>";
     body += clickScript;
     return layout("Ablage", "/ablage", body, context);
 }

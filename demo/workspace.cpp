@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -67,10 +68,11 @@ std::string otherOrigin(const std::string& host)
     return host.rfind("127.0.0.1", 0) == 0 ? "http://localhost:" + port : "http://127.0.0.1:" + port;
 }
 
-// A small, valid one-page PDF showing `text`.
-std::string samplePdf(const std::string& text)
+// A valid one-page PDF showing `text`, made larger by `padding` bytes of a comment in its page.
+std::string samplePdf(const std::string& text, size_t padding = 0)
 {
-    const std::string content = "BT /F1 24 Tf 72 720 Td (" + text + ") Tj ET";
+    std::string content = "BT /F1 24 Tf 72 720 Td (" + text + ") Tj ET";
+    if (padding > 0) content += "\n%" + std::string(padding, '-');
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -96,6 +98,12 @@ std::string samplePdf(const std::string& text)
     return pdf;
 }
 
+// A report of a quarter megabyte, ending like every PDF with its end-of-file marker.
+std::string slowReport()
+{
+    return samplePdf("Orvanta Gutachten", 256 * 1024);
+}
+
 std::string randomToken()
 {
     static std::mutex mutex;
@@ -106,6 +114,32 @@ std::string randomToken()
     for (int i = 0; i < 32; ++i) token += hex[device() % 16];
     return token;
 }
+
+// Holds a request until another one comes to meet it, or at most two seconds, so that the
+// answers to two requests sent together start together too.
+class Meeting {
+public:
+    void await()
+    {
+        std::unique_lock lock(mutex_);
+        const unsigned round = round_;
+        if (++waiting_ == 2) return close();
+        if (!met_.wait_for(lock, std::chrono::seconds(2), [&] { return round_ != round; })) close();
+    }
+
+private:
+    void close()
+    {
+        waiting_ = 0;
+        ++round_;
+        met_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable met_;
+    int waiting_ = 0;
+    unsigned round_ = 0;
+};
 
 class Sessions {
 public:
@@ -418,6 +452,22 @@ int main(int argc, char** argv)
             sink.write(half.data(), half.size());
             return true;
         });
+    });
+
+    // A report sent in pieces over a good half second, so that a second download of it runs
+    // while the first is still being written. Two requests for it are answered together.
+    Meeting reportRequests;
+    server.Get("/dokumente/Gutachten.pdf", [&](const httplib::Request&, httplib::Response& response) {
+        reportRequests.await();
+        const std::string report = slowReport();
+        response.set_header("Content-Disposition", "attachment; filename=\"Gutachten.pdf\"");
+        response.set_content_provider(report.size(), "application/pdf",
+                                      [report](size_t offset, size_t, httplib::DataSink& sink) {
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                          const size_t piece = std::min<size_t>(8 * 1024, report.size() - offset);
+                                          sink.write(report.data() + offset, piece);
+                                          return true;
+                                      });
     });
 
     // Attachments, at any depth, sent as downloads whatever their type.

@@ -109,6 +109,12 @@ public:
     // Downloads, each known by the identity the web view gave it. The destination question must
     // be answered exactly once: a file (which may replace one only when `replace` is true), or
     // nothing to cancel the download.
+    //
+    // The engine reports a download in this order: the destination question; then, some time
+    // after the answer, the file created at the destination; then finished or failed, never
+    // both. A download cancelled at the question fails without a created file, and so does one
+    // whose destination is refused because a file stands there that may not be replaced; the
+    // engine then removes that file all the same, so a destination must be a name nobody holds.
     using DestinationAnswer = std::function<void(std::optional<std::filesystem::path> file, bool replace)>;
     virtual void downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer)
     {
@@ -116,6 +122,7 @@ public:
         (void)suggestedName;
         answer(std::nullopt, false);
     }
+    virtual void downloadCreatedDestination(DownloadId id) { (void)id; }
     virtual void downloadFinished(DownloadId id) { (void)id; }
     virtual void downloadFailed(DownloadId id, const std::string& message)
     {

@@ -1,6 +1,43 @@
 #include "window/download_names.h"
 
 namespace orvanta {
+namespace {
+
+// The longest file name, in bytes, that Linux file systems take.
+constexpr std::size_t maxNameBytes = 255;
+// Real extensions are short. A longer tail after the last dot is part of the name, so that a
+// name that must be shortened keeps room for itself and its number.
+constexpr std::size_t maxExtensionBytes = 32;
+
+struct NameParts {
+    std::string stem;
+    std::string extension; // with its dot; empty for none
+};
+
+// Only the last extension counts, and a leading dot marks a hidden file rather than one.
+NameParts split(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot > maxExtensionBytes) return {name, {}};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The stem, shortened where it must be, with `suffix` and the extension after it, in at most
+// `maxNameBytes` bytes. The stem is cut only between UTF-8 characters: half a character would
+// make the name unreadable, and invalid for file systems that insist on UTF-8.
+std::string join(const NameParts& parts, const std::string& suffix)
+{
+    std::string stem = parts.stem;
+    const std::size_t room = maxNameBytes - suffix.size() - parts.extension.size();
+    if (stem.size() > room) {
+        std::size_t end = room;
+        while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
+        stem.resize(end);
+    }
+    return stem + suffix + parts.extension;
+}
+
+} // namespace
 
 std::string downloadFileName(std::string_view suggested)
 {
@@ -9,22 +46,20 @@ std::string downloadFileName(std::string_view suggested)
     // Control characters have no place in a file name a person reads.
     std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (name.empty() || name.find_first_not_of('.') == std::string::npos) return "Download";
-    return name;
+    // A name longer than the file system takes would make the download fail.
+    return join(split(name), {});
 }
 
 std::filesystem::path uniqueTarget(const std::filesystem::path& folder, const std::string& name,
                                    const std::function<bool(const std::filesystem::path&)>& exists)
 {
-    const std::filesystem::path first = folder / name;
+    const NameParts parts = split(name);
+    const std::filesystem::path first = folder / join(parts, {});
     if (!exists(first)) return first;
-    const auto dot = name.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string extension = hasExtension ? name.substr(dot + 1) : std::string();
+    // The number must not make the name too long again: the stem gives way to it.
     for (unsigned long n = 2;; ++n) {
-        std::string candidate = stem + " " + std::to_string(n);
-        if (!extension.empty()) candidate += "." + extension;
-        if (!exists(folder / candidate)) return folder / candidate;
+        const std::filesystem::path candidate = folder / join(parts, " " + std::to_string(n));
+        if (!exists(candidate)) return candidate;
     }
 }
 

@@ -6,10 +6,12 @@
 #include "window/main_window.h"
 #include "window/texts.h"
 
+#include <algorithm>
+
 namespace orvanta {
 namespace {
 
-bool exists(const std::filesystem::path& path)
+bool onDisk(const std::filesystem::path& path)
 {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
@@ -27,8 +29,17 @@ void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& sugg
         // A fresh account may not have its Downloads folder yet; the file needs it.
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        const auto target = uniqueTarget(folder, name, exists);
-        downloadTargets[id] = target;
+        // The engine creates a file only some time after the answer, so the names of downloads
+        // still under way count as taken: two downloads of one name started together would
+        // otherwise get the same file, and the engine would refuse the second, removing the file
+        // that stood in its way.
+        const auto taken = [this](const std::filesystem::path& file) {
+            return onDisk(file) || std::ranges::any_of(downloadTargets, [&](const auto& entry) {
+                       return entry.second.file == file;
+                   });
+        };
+        const auto target = uniqueTarget(folder, name, taken);
+        downloadTargets[id] = DownloadTarget{target};
         answer(target, false);
         return;
     }
@@ -43,7 +54,7 @@ void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& sugg
                 if (const auto folder = Config::environment().pathToText(chosen->parent_path())) {
                     Config::settings().write(SettingsKey::downloadDir, *folder);
                 }
-                self->downloadTargets[id] = *chosen;
+                self->downloadTargets[id] = DownloadTarget{*chosen};
                 answer(*chosen, true);
                 return;
             }
@@ -52,11 +63,16 @@ void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& sugg
         });
 }
 
+void MainWindow::downloadCreatedDestination(DownloadId id)
+{
+    if (const auto target = downloadTargets.find(id); target != downloadTargets.end()) target->second.created = true;
+}
+
 void MainWindow::downloadFinished(DownloadId id)
 {
     const auto target = downloadTargets.find(id);
     if (target == downloadTargets.end()) return;
-    const auto file = target->second;
+    const auto file = target->second.file;
     downloadTargets.erase(target);
     if (openAfterDownload.erase(id) != 0) {
         noteLaunch("file:" + file.string(), ports_.launcher.openFile(file));
@@ -69,9 +85,12 @@ void MainWindow::downloadFailed(DownloadId id, const std::string& message)
 {
     const auto target = downloadTargets.find(id);
     if (target != downloadTargets.end()) {
-        // Nothing half-written stays behind.
-        std::error_code error;
-        std::filesystem::remove(target->second, error);
+        // Nothing half-written stays behind. A download that failed before the engine created
+        // its file has nothing of its own to remove: a file at its name belongs to someone else.
+        if (target->second.created) {
+            std::error_code error;
+            std::filesystem::remove(target->second.file, error);
+        }
         downloadTargets.erase(target);
     }
     openAfterDownload.erase(id);

@@ -95,6 +95,7 @@ public:
     PolicyAnswer decidePolicy(const NavigationResponse& response) override;
     void newWindowRequested(const std::optional<std::string>& url) override;
     void downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer) override;
+    void downloadCreatedDestination(DownloadId id) override;
     void downloadFinished(DownloadId id) override;
     void downloadFailed(DownloadId id, const std::string& message) override;
 
@@ -142,8 +143,13 @@ private:
     std::uint64_t openingSerial_ = 0;
     // Set by a failed load until the engine reports that same load finished.
     bool failedLoadFinishing_ = false;
-    // Downloads in flight.
-    std::map<DownloadId, std::filesystem::path> downloadTargets;
+    // Downloads in flight: the file each goes to, and whether the engine has created it yet.
+    // Until it has, whatever stands at that name is not the download's own.
+    struct DownloadTarget {
+        std::filesystem::path file;
+        bool created = false;
+    };
+    std::map<DownloadId, DownloadTarget> downloadTargets;
     std::set<DownloadId> openAfterDownload;
     std::set<DownloadId> cancelledDownloads;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -52,6 +53,24 @@ TEST_F(DownloadsTest, AnAttachmentLandsUnderAFreeNameAndIsShownSelected)
     EXPECT_TRUE(waitUntil([&] { return fileManager.wasAskedToShow("Ablage/Rechnung%203.pdf"); }))
         << "the file manager was asked to show the file: " << fileManager.calls();
     EXPECT_TRUE(handedOverAddresses().empty()) << "shown by the file manager, not opened";
+}
+
+TEST_F(DownloadsTest, TwoDownloadsOfOneFileStartedTogetherBothLandWholeUnderTwoNames)
+{
+    // The page starts two downloads of a report whose answers start together and take a good
+    // half second to arrive.
+    ASSERT_TRUE(open("/ablage?click=doppelt"));
+    const auto whole = [](const fs::path& file) {
+        const std::string content = contentOf(file);
+        return content.size() > 256 * 1024 && content.ends_with("%%EOF\n");
+    };
+    const auto inFolder = [&] { return std::set<fs::path>(fs::directory_iterator(folder), {}); };
+    EXPECT_TRUE(waitUntil([&] { return whole(folder / "Gutachten.pdf") && whole(folder / "Gutachten 2.pdf"); }))
+        << testing::PrintToString(inFolder());
+    EXPECT_EQ(standIn.requestsFor("/dokumente/Gutachten.pdf").size(), 2u);
+    EXPECT_EQ(inFolder(), (std::set<fs::path>{folder / "Gutachten.pdf", folder / "Gutachten 2.pdf"}));
+    X11 x11;
+    EXPECT_FALSE(x11.findWindow(app->pid(), "Download fehlgeschlagen"));
 }
 
 TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)

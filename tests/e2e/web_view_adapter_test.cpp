@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace e2e {
@@ -29,6 +32,10 @@ struct RecordingHandler final : orvanta::ScriptMessageHandler {
 struct RecordingDelegate final : orvanta::WebViewDelegate {
     std::vector<std::string> events;
     std::vector<std::pair<bool, NavigationError>> failures;
+    // Each download's events, and how the destination question is answered.
+    std::map<orvanta::DownloadId, std::vector<std::string>> downloads;
+    std::function<void(const DestinationAnswer&)> answerDestination;
+    fs::path destination;
     void didStartNavigation() override { events.push_back("started"); }
     void didCommitNavigation() override { events.push_back("committed"); }
     void didFinishNavigation() override { events.push_back("finished"); }
@@ -54,6 +61,14 @@ struct RecordingDelegate final : orvanta::WebViewDelegate {
         }
         return nullptr;
     }
+    void downloadNeedsDestination(orvanta::DownloadId id, const std::string&, DestinationAnswer answer) override
+    {
+        downloads[id].push_back("destination");
+        answerDestination(answer);
+    }
+    void downloadCreatedDestination(orvanta::DownloadId id) override { downloads[id].push_back("created"); }
+    void downloadFinished(orvanta::DownloadId id) override { downloads[id].push_back("finished"); }
+    void downloadFailed(orvanta::DownloadId id, const std::string&) override { downloads[id].push_back("failed"); }
 };
 
 std::string describe(FrameTarget target)
@@ -358,6 +373,81 @@ TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
         Json{{"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", true}, {"withdrawn", true}});
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->anyQuery && form->withdrawn);
+}
+
+// The order in which WebKitGTK reports a download, which the fake web view of the unit tests
+// follows, and what the engine leaves on disk in each case.
+TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
+{
+    TempDir folder("orvanta-adapter-downloads");
+    struct Case {
+        std::string what;
+        std::string path;
+        bool fileInTheWay;
+        bool cancel;
+        std::vector<std::string> events;
+        std::string contentAfterwards; // a part of the file at the destination in the end; empty for none
+    };
+    const Case cases[] = {
+        {"cancelled at the question", "/att/Beleg.pdf", false, true, {"destination", "failed"}, ""},
+        // The engine refuses the name and removes the file that was in its way all the same.
+        {"refused by a file in the way", "/att/Beleg.pdf", true, false, {"destination", "failed"}, ""},
+        {"a broken connection", "/dokumente/Abbruch.zip", false, false, {"destination", "created", "failed"}, ""},
+        {"a whole file", "/att/Beleg.pdf", false, false, {"destination", "created", "finished"}, "Beispielanhang Beleg.pdf"},
+    };
+    std::vector<orvanta::DownloadId> ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        delegate->destination = folder.path() / fs::path(c.path).filename();
+        if (c.fileInTheWay) std::ofstream(delegate->destination) << "alt";
+        delegate->answerDestination = [&](const orvanta::WebViewDelegate::DestinationAnswer& answer) {
+            if (c.cancel) return answer(std::nullopt, false);
+            answer(delegate->destination, false);
+        };
+        const orvanta::DownloadId id = view->download(standIn.base() + c.path);
+        ids.push_back(id);
+        const auto& events = delegate->downloads[id];
+        ASSERT_TRUE(pumpUntil([&] { return !events.empty() && (events.back() == "finished" || events.back() == "failed"); }));
+        std::ifstream in(delegate->destination, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (c.contentAfterwards.empty()) {
+            EXPECT_FALSE(fs::exists(delegate->destination));
+        } else {
+            EXPECT_NE(content.str().find(c.contentAfterwards), std::string::npos) << content.str();
+        }
+    }
+    // Compared only now, so that anything the adapter passed on after a download's end is seen.
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(delegate->downloads[ids[i]], cases[i].events) << cases[i].what;
+}
+
+// Two downloads sent to one file: the engine refuses the second and removes the file in its way,
+// which is the first one's, still empty; the first lands whole all the same, because the engine
+// writes beside the destination and moves the data onto it at the end.
+TEST_F(WebViewAdapterTest, ADownloadRefusedByAnotherDownloadsFileDoesNotSpoilIt)
+{
+    TempDir folder("orvanta-adapter-downloads");
+    delegate->destination = folder.path() / "Gutachten.pdf";
+    delegate->answerDestination = [&](const orvanta::WebViewDelegate::DestinationAnswer& answer) {
+        answer(delegate->destination, false);
+    };
+    const orvanta::DownloadId first = view->download(standIn.base() + "/dokumente/Gutachten.pdf");
+    const orvanta::DownloadId second = view->download(standIn.base() + "/dokumente/Gutachten.pdf");
+    const auto ended = [&](orvanta::DownloadId id) {
+        const auto& events = delegate->downloads[id];
+        return !events.empty() && (events.back() == "finished" || events.back() == "failed");
+    };
+    ASSERT_TRUE(pumpUntil([&] { return ended(first) && ended(second); }));
+    std::multiset<std::vector<std::string>> outcomes{delegate->downloads[first], delegate->downloads[second]};
+    EXPECT_EQ(outcomes, (std::multiset<std::vector<std::string>>{{"destination", "created", "finished"},
+                                                                 {"destination", "failed"}}));
+    std::ifstream in(delegate->destination, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    EXPECT_GT(content.str().size(), 256u * 1024);
+    EXPECT_TRUE(content.str().ends_with("%%EOF\n"));
 }
 
 } // namespace

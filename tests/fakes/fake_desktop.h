@@ -2,8 +2,12 @@
 
 #include "platform/desktop.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,6 +23,15 @@ struct PendingScript {
     std::string script;
     nlohmann::json arguments; // null for a plain evaluation
     ScriptCompletion completion;
+};
+
+// One download as the engine runs it.
+struct FakeDownload {
+    bool answered = false;
+    std::optional<std::filesystem::path> file;
+    bool replace = false;
+    bool created = false;
+    bool ended = false;
 };
 
 class FakeWebView final : public WebView {
@@ -107,6 +120,81 @@ public:
         report([](WebViewDelegate& d) { d.didStartNavigation(); });
     }
 
+    // Downloads as WebKitGTK runs them; the adapter tests hold the engine to this. The engine
+    // asks where the file goes. Some time after the answer it creates the file, empty, and
+    // writes the data beside it, moving it onto the file when all has arrived; then the download
+    // finishes or fails. A cancelled download fails without a file, and so does one refused
+    // because a file stands at its destination that may not be replaced, which the engine then
+    // removes all the same.
+    std::map<DownloadId, FakeDownload> engineDownloads;
+
+    // A download of the page reaches the engine, which asks for its destination.
+    DownloadId startDownload(const std::string& suggestedName)
+    {
+        const DownloadId id = nextDownloadId_++;
+        engineDownloads[id];
+        report([&](WebViewDelegate& d) {
+            d.downloadNeedsDestination(id, suggestedName, [this, id](std::optional<std::filesystem::path> file, bool replace) {
+                FakeDownload& download = engineDownloads.at(id);
+                if (download.answered) throw std::logic_error("a destination question was answered twice");
+                download.answered = true;
+                download.file = std::move(file);
+                download.replace = replace;
+            });
+        });
+        return id;
+    }
+    // The engine acts on the answer: it creates the file, or fails the download when it was
+    // cancelled or its destination is refused. Returns whether the file was created.
+    bool takeDestination(DownloadId id)
+    {
+        FakeDownload& download = running(id);
+        if (!download.answered) throw std::logic_error("the destination question is still open");
+        if (!download.file) {
+            end(id, "User cancelled the download");
+            return false;
+        }
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(*download.file, error)) && !download.replace) {
+            std::filesystem::remove(*download.file, error);
+            end(id, "Error opening file \u201c" + download.file->string() + "\u201d: File exists");
+            return false;
+        }
+        std::ofstream(*download.file, std::ios::trunc);
+        std::ofstream(beside(*download.file), std::ios::trunc);
+        download.created = true;
+        report([id](WebViewDelegate& d) { d.downloadCreatedDestination(id); });
+        return true;
+    }
+    void receive(DownloadId id, const std::string& data)
+    {
+        std::ofstream(beside(*writing(id).file), std::ios::binary | std::ios::app) << data;
+    }
+    // All data has arrived.
+    void completeDownload(DownloadId id)
+    {
+        const auto file = *writing(id).file;
+        std::filesystem::rename(beside(file), file);
+        end(id, std::nullopt);
+    }
+    // The connection broke; the engine removes what it wrote.
+    void breakDownload(DownloadId id)
+    {
+        const auto file = *writing(id).file;
+        std::error_code error;
+        std::filesystem::remove(beside(file), error);
+        std::filesystem::remove(file, error);
+        end(id, "Connection terminated unexpectedly");
+    }
+    // The engine calls the download complete although less than the announced length arrived;
+    // the web view reports it failed, and the short file stays where the engine put it.
+    void cutOffDownload(DownloadId id)
+    {
+        const auto file = *writing(id).file;
+        std::filesystem::rename(beside(file), file);
+        end(id, "Connection terminated unexpectedly");
+    }
+
     // A page posts a message; it reaches whatever the web view was configured with.
     void postMessage(const std::string& frameHost, nlohmann::json body)
     {
@@ -114,7 +202,34 @@ public:
     }
 
 private:
+    static std::filesystem::path beside(const std::filesystem::path& file) { return file.string() + ".wkdownload"; }
+    FakeDownload& running(DownloadId id)
+    {
+        FakeDownload& download = engineDownloads.at(id);
+        if (download.ended) throw std::logic_error("the download has ended");
+        return download;
+    }
+    FakeDownload& writing(DownloadId id)
+    {
+        FakeDownload& download = running(id);
+        if (!download.created) throw std::logic_error("the download has no file yet");
+        return download;
+    }
+    // Finished without a failure, or failed with its message.
+    void end(DownloadId id, const std::optional<std::string>& failure)
+    {
+        engineDownloads.at(id).ended = true;
+        report([&](WebViewDelegate& d) {
+            if (failure) {
+                d.downloadFailed(id, *failure);
+            } else {
+                d.downloadFinished(id);
+            }
+        });
+    }
+
     Journal& journal_;
+    DownloadId nextDownloadId_ = 1;
 };
 
 class FakeOverlayView final : public LoadingOverlayView {

@@ -2,6 +2,7 @@
 #include "window/main_window.h"
 
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ public:
     void TearDown() override { fs::remove_all(root); }
 
     void touch(const fs::path& file) { std::ofstream(file) << "x"; }
+    static std::string contentOf(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     // Asks for a destination and returns the answer.
     std::pair<std::optional<fs::path>, bool> destination(DownloadId id, const std::string& name)
     {
@@ -117,18 +123,69 @@ TEST_F(DownloadsTest, AChosenFolderWhoseNameIsNotTextIsUsedButNotRemembered)
     EXPECT_EQ(settings.values["DownloadDir"], (root / "Ablage").string()) << "the folder remembered before stays";
 }
 
-TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoPartialFile)
+TEST_F(DownloadsTest, TwoDownloadsOfOneNameStartedTogetherBothLandWholeUnderTwoNames)
 {
     settings.values["DownloadAsk"] = false;
-    const auto file = destination(7, "Daten.zip").first;
-    ASSERT_TRUE(file);
-    touch(*file); // what the engine wrote before the connection broke
-    controller->downloadFailed(7, "Die Verbindung wurde unterbrochen.");
-    EXPECT_FALSE(fs::exists(*file));
-    EXPECT_EQ(dialogs.alerts,
-              (std::vector<std::pair<std::string, std::string>>{{"Download fehlgeschlagen", "Die Verbindung wurde unterbrochen."}}));
-    controller->downloadFinished(7);
-    EXPECT_TRUE(launcher.revealed.empty());
+    testing::FakeWebView& engine = *desktop.webView;
+    // Both are named before the engine has created either file.
+    const DownloadId first = engine.startDownload("Gutachten.pdf");
+    const DownloadId second = engine.startDownload("Gutachten.pdf");
+    ASSERT_TRUE(engine.takeDestination(first));
+    engine.receive(first, "Seite 1, ");
+    ASSERT_TRUE(engine.takeDestination(second)) << "refused: " << ::testing::PrintToString(dialogs.alerts);
+    engine.receive(second, "Seite 1 und 2");
+    engine.receive(first, "Seite 2");
+    engine.completeDownload(second);
+    engine.completeDownload(first);
+
+    EXPECT_EQ(contentOf(root / "Ablage" / "Gutachten.pdf"), "Seite 1, Seite 2");
+    EXPECT_EQ(contentOf(root / "Ablage" / "Gutachten 2.pdf"), "Seite 1 und 2");
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(launcher.revealed, (std::vector<fs::path>{root / "Ablage" / "Gutachten 2.pdf", root / "Ablage" / "Gutachten.pdf"}));
+}
+
+TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoFileOfItsOwn)
+{
+    settings.values["DownloadAsk"] = false;
+    testing::FakeWebView& engine = *desktop.webView;
+    struct Case {
+        std::string what;
+        std::function<void(DownloadId)> fail;
+    };
+    const Case cases[] = {
+        {"the connection broke", [&](DownloadId id) { engine.breakDownload(id); }},
+        {"cut off, although the engine called it complete", [&](DownloadId id) { engine.cutOffDownload(id); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.alerts.clear();
+        const DownloadId id = engine.startDownload("Daten.zip");
+        EXPECT_EQ(engine.engineDownloads.at(id).file, root / "Ablage" / "Daten.zip") << "the name is free again";
+        ASSERT_TRUE(engine.takeDestination(id));
+        engine.receive(id, "PK");
+        c.fail(id);
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root / "Ablage"), {}), std::vector<fs::path>{})
+            << "nothing of it is left";
+        EXPECT_EQ(dialogs.alerts,
+                  (std::vector<std::pair<std::string, std::string>>{{"Download fehlgeschlagen", "Connection terminated unexpectedly"}}));
+        EXPECT_TRUE(launcher.revealed.empty());
+    }
+}
+
+TEST_F(DownloadsTest, ADownloadThatFailsBeforeTheEngineCreatedItsFileRemovesNothing)
+{
+    settings.values["DownloadAsk"] = false;
+    testing::FakeWebView& engine = *desktop.webView;
+    const DownloadId id = engine.startDownload("Rechnung.pdf");
+    ASSERT_TRUE(engine.engineDownloads.at(id).file);
+    // Another program took the name after the window chose it, and the download fails before
+    // the engine created anything. The file at that name is not the window's to remove. (When
+    // WebKitGTK refuses a taken name it removes that file itself, so the fake's refusal cannot
+    // show this; the failure is reported directly instead.)
+    touch(root / "Ablage" / "Rechnung.pdf");
+    controller->downloadFailed(id, "File exists");
+    EXPECT_TRUE(fs::exists(root / "Ablage" / "Rechnung.pdf"));
+    EXPECT_EQ(dialogs.alerts.size(), 1u);
 }
 
 } // namespace

@@ -77,5 +77,44 @@ TEST(DownloadNamesTest, TakenNamesGetTheNextFreeNumber)
     }
 }
 
+TEST(DownloadNamesTest, LongNamesAreShortenedToWhatTheFileSystemTakes)
+{
+    const auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const std::string cjk = "\u6587"; // three bytes in UTF-8
+    struct Case {
+        std::string what;
+        std::string suggested;
+        std::set<std::string> taken;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ASCII, extension kept", repeat("a", 300) + ".pdf", {}, repeat("a", 251) + ".pdf"},
+        {"ASCII without extension", repeat("b", 300), {}, repeat("b", 255)},
+        {"CJK, not cut inside a character", repeat(cjk, 100) + ".pdf", {}, repeat(cjk, 83) + ".pdf"},
+        {"only the last extension is kept", repeat("c", 300) + ".tar.gz", {}, repeat("c", 252) + ".gz"},
+        {"a tail after the last dot too long to be an extension", "x." + repeat("y", 300), {}, "x." + repeat("y", 253)},
+        {"exactly as long as allowed", repeat("d", 251) + ".pdf", {}, repeat("d", 251) + ".pdf"},
+        {"a number makes room for itself", repeat("a", 300) + ".pdf", {repeat("a", 251) + ".pdf"},
+         repeat("a", 249) + " 2.pdf"},
+        {"a number makes room without cutting a character", "a" + repeat(cjk, 83) + ".pdf",
+         {"a" + repeat(cjk, 83) + ".pdf"}, "a" + repeat(cjk, 82) + " 2.pdf"},
+        {"a longer number takes more room", repeat("e", 300),
+         {repeat("e", 255), repeat("e", 253) + " 2", repeat("e", 253) + " 3", repeat("e", 253) + " 4",
+          repeat("e", 253) + " 5", repeat("e", 253) + " 6", repeat("e", 253) + " 7", repeat("e", 253) + " 8",
+          repeat("e", 253) + " 9"},
+         repeat("e", 252) + " 10"},
+    };
+    for (const auto& c : cases) {
+        const auto target = uniqueTarget("/dl", downloadFileName(c.suggested),
+                                         [&](const std::filesystem::path& p) { return c.taken.count(p.filename()) != 0; });
+        EXPECT_EQ(target.filename().string(), c.expected) << c.what;
+        EXPECT_LE(target.filename().string().size(), 255u) << c.what;
+    }
+}
+
 } // namespace
 } // namespace orvanta

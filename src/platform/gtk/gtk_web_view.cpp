@@ -212,6 +212,7 @@ DownloadId GtkWebView::track(WebKitDownload* download)
     downloads_[WEBKIT_DOWNLOAD(g_object_ref(download))] = id;
     auto* self = this;
     g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), self);
+    g_signal_connect(download, "created-destination", G_CALLBACK(onCreatedDestination), self);
     g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), self);
     g_signal_connect(download, "finished", G_CALLBACK(onDownloadFinished), self);
     return id;
@@ -236,6 +237,14 @@ gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* sugges
                                            g_object_unref(download);
                                        });
     return TRUE;
+}
+
+void GtkWebView::onCreatedDestination(WebKitDownload* download, gchar*, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    const auto found = self->downloads_.find(download);
+    if (found == self->downloads_.end()) return;
+    if (auto delegate = self->delegate_.lock()) delegate->downloadCreatedDestination(found->second);
 }
 
 void GtkWebView::onDownloadFailed(WebKitDownload* download, GError* error, gpointer data)

@@ -39,6 +39,7 @@ private:
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer self);
+    static void onCreatedDestination(WebKitDownload* download, gchar* destination, gpointer self);
     static void onDownloadFailed(WebKitDownload* download, GError* error, gpointer self);
     static void onDownloadFinished(WebKitDownload* download, gpointer self);
     static bool isCutOff(WebKitDownload* download);
