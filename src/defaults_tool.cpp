@@ -4,8 +4,8 @@
 //   orvanta-defaults read [KEY]
 //   orvanta-defaults write KEY JSON-VALUE
 //   orvanta-defaults delete KEY
-#include "platform/posix/json_file_settings.h"
-#include "platform/posix/xdg_paths.h"
+#include "posix/json_file_settings.h"
+#include "posix/xdg_paths.h"
 
 #include <cstdio>
 #include <string>
@@ -25,10 +25,10 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    using orvanta::JsonFileSettings;
+    using orvanta::posix::JsonFileSettings;
     if (argc < 2) return usage();
     const std::string command = argv[1];
-    JsonFileSettings store(orvanta::xdg::settingsFile());
+    JsonFileSettings store(orvanta::posix::xdg::settingsFile());
 
     if (command == "read" && argc <= 3) {
         if (argc == 2) {

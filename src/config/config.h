@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/url.h"
-#include "platform/environment.h"
-#include "platform/settings.h"
+#include "ports/environment.h"
+#include "ports/settings.h"
 
 #include <array>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/settings.h"
+#include "ports/settings.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/geometry.h"
-#include "platform/scheduler.h"
-#include "platform/settings.h"
+#include "ports/geometry.h"
+#include "ports/scheduler.h"
+#include "ports/settings.h"
 
 #include <memory>
 #include <optional>

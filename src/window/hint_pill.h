@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/overlay_views.h"
-#include "platform/scheduler.h"
+#include "ports/overlay_views.h"
+#include "ports/scheduler.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/overlay_views.h"
+#include "ports/overlay_views.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/web_view.h"
+#include "ports/web_view.h"
 
 #include <string_view>
 #include <variant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/navigation.h"
+#include "ports/navigation.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/language.h"
-#include "platform/web_view.h"
+#include "ports/web_view.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/secure_random.h"
+#include "ports/secure_random.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/geometry.h"
-#include "platform/scheduler.h"
-#include "platform/window.h"
+#include "ports/geometry.h"
+#include "ports/scheduler.h"
+#include "ports/window.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // The WebKitGTK adapter against real pages of the stand-in, in a real window under Xvfb.
 #include "harness.h"
-#include "platform/gtk/gtk_web_view.h"
-#include "platform/gtk/navigation_hints.h"
+#include "linux/gtk_web_view.h"
+#include "linux/navigation_hints.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

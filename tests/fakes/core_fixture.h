@@ -8,9 +8,9 @@
 #include "fakes/memory_settings.h"
 #include "fakes/recording_log.h"
 #include "fakes/virtual_scheduler.h"
-#include "platform/dialogs.h"
-#include "platform/launcher.h"
-#include "platform/secure_random.h"
+#include "ports/dialogs.h"
+#include "ports/launcher.h"
+#include "ports/secure_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop.h"
+#include "ports/desktop.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/log.h"
+#include "ports/log.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scheduler.h"
+#include "ports/scheduler.h"
 
 #include <cstdint>
 #include <map>

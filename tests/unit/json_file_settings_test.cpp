@@ -1,4 +1,4 @@
-#include "platform/posix/json_file_settings.h"
+#include "posix/json_file_settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <sstream>
 
 namespace orvanta {
+using posix::JsonFileSettings;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,0 +1,125 @@
+#include "linux/gtk_app_shell.h"
+
+#include "linux/gtk_desktop.h"
+
+#include <glib-unix.h>
+
+namespace orvanta::gtk {
+
+GtkAppShell::GtkAppShell(GtkApplication* application, std::weak_ptr<AppDelegate> delegate)
+    : application_(application)
+    , delegate_(std::move(delegate))
+{
+    g_signal_connect(application_, "startup", G_CALLBACK(onStartup), this);
+    g_signal_connect(application_, "activate", G_CALLBACK(onActivate), this);
+    g_signal_connect(application_, "shutdown", G_CALLBACK(onShutdown), this);
+    g_signal_connect(application_, "open", G_CALLBACK(onOpen), this);
+    g_signal_connect(application_, "window-added", G_CALLBACK(onWindowAdded), this);
+}
+
+int GtkAppShell::run(int argc, char** argv)
+{
+    return g_application_run(G_APPLICATION(application_), argc, argv);
+}
+
+// Runs in the first instance only; later starts go to `activate` over the session bus.
+void GtkAppShell::onStartup(GApplication* application, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    // The application holds itself, so hiding its only window never ends it.
+    g_application_hold(application);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onTerminateSignal, application);
+    if (auto delegate = self->delegate_.lock()) delegate->applicationDidFinishLaunching();
+    self->addActions();
+}
+
+// Ways into the workspace from outside the page, reachable over the session bus: "open" with a
+// path and a title, and "openCommand" for the instruction prompt.
+void GtkAppShell::addActions()
+{
+    GSimpleAction* open = g_simple_action_new("open", G_VARIANT_TYPE("(ss)"));
+    g_signal_connect(open, "activate", G_CALLBACK(onOpenAction), this);
+    g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(open));
+    g_object_unref(open);
+
+    GSimpleAction* openCommand = g_simple_action_new("openCommand", nullptr);
+    g_signal_connect(openCommand, "activate", G_CALLBACK(onOpenCommandAction), this);
+    g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(openCommand));
+    g_object_unref(openCommand);
+}
+
+void GtkAppShell::onOpenAction(GSimpleAction*, GVariant* parameter, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    const gchar* path = nullptr;
+    const gchar* title = nullptr;
+    g_variant_get(parameter, "(&s&s)", &path, &title);
+    if (auto delegate = self->delegate_.lock()) delegate->open(path, title);
+}
+
+void GtkAppShell::onOpenCommandAction(GSimpleAction*, GVariant*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    if (auto delegate = self->delegate_.lock()) delegate->openCommand();
+}
+
+void GtkAppShell::onActivate(GApplication*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    // The first activation belongs to the launch, which has shown the window already; every
+    // later one is another start of the application: a reopen.
+    if (!self->launchActivationSeen_) {
+        self->launchActivationSeen_ = true;
+        return;
+    }
+    if (auto delegate = self->delegate_.lock()) delegate->applicationShouldHandleReopen(self->hasVisibleWindows());
+}
+
+void GtkAppShell::onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    std::vector<std::string> uris;
+    for (gint i = 0; i < count; ++i) {
+        gchar* uri = g_file_get_uri(files[i]);
+        if (uri != nullptr) uris.emplace_back(uri);
+        g_free(uri);
+    }
+    // A start with addresses is no reopen, but the launch's own activation is then not coming.
+    self->launchActivationSeen_ = true;
+    if (auto delegate = self->delegate_.lock()) delegate->applicationOpenUrls(uris);
+}
+
+void GtkAppShell::onShutdown(GApplication*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    if (auto delegate = self->delegate_.lock()) delegate->applicationWillTerminate();
+}
+
+void GtkAppShell::onWindowAdded(GtkApplication*, GtkWindow* window, gpointer data)
+{
+    g_signal_connect(window, "notify::is-active", G_CALLBACK(onWindowActive), data);
+}
+
+// The application becomes active when one of its windows gets the focus.
+void GtkAppShell::onWindowActive(GObject* window, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    if (!gtk_window_is_active(GTK_WINDOW(window))) return;
+    if (auto delegate = self->delegate_.lock()) delegate->applicationDidBecomeActive();
+}
+
+gboolean GtkAppShell::onTerminateSignal(gpointer application)
+{
+    g_application_quit(G_APPLICATION(application));
+    return G_SOURCE_CONTINUE;
+}
+
+bool GtkAppShell::hasVisibleWindows() const
+{
+    for (GList* item = gtk_application_get_windows(application_); item != nullptr; item = item->next) {
+        if (gtk_widget_get_visible(GTK_WIDGET(item->data))) return true;
+    }
+    return false;
+}
+
+} // namespace orvanta::gtk

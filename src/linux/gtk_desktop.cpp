@@ -1,0 +1,78 @@
+#include "linux/gtk_desktop.h"
+
+#include "linux/gtk_web_view.h"
+#include "linux/gtk_window.h"
+
+#include <string>
+
+namespace orvanta::gtk {
+namespace {
+
+// "Adwaita:dark" and "Adwaita-dark" both name a dark variant of a theme.
+std::string lightVariantOf(std::string theme)
+{
+    if (const auto colon = theme.find(':'); colon != std::string::npos) theme.erase(colon);
+    if (theme.ends_with("-dark")) theme.erase(theme.size() - 5);
+    return theme;
+}
+
+} // namespace
+
+void preferLightAppearance()
+{
+    // A theme forced through the environment wins over every setting; GTK reads it again each
+    // time the settings below change.
+    if (const char* theme = g_getenv("GTK_THEME"); theme != nullptr) {
+        g_setenv("GTK_THEME", lightVariantOf(theme).c_str(), TRUE);
+    }
+    GtkSettings* settings = gtk_settings_get_default();
+    if (settings == nullptr) return;
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+    if (theme != nullptr) {
+        const std::string light = lightVariantOf(theme);
+        if (light != theme) g_object_set(settings, "gtk-theme-name", light.c_str(), nullptr);
+        g_free(theme);
+    }
+    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+}
+
+GtkDesktop::GtkDesktop(GtkApplication* application, WebDataFolders folders)
+    : application_(application)
+    , folders_(std::move(folders))
+{
+}
+
+GtkDesktop::~GtkDesktop()
+{
+    if (context_ != nullptr) g_object_unref(context_);
+}
+
+WebKitWebContext* GtkDesktop::context()
+{
+    if (context_ != nullptr) return context_;
+    const std::string data = folders_.data.string();
+    const std::string cache = folders_.cache.string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    const std::string cookies = (folders_.data / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    context_ = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    return context_;
+}
+
+std::unique_ptr<WebView> GtkDesktop::makeWebView(const WebViewConfig& config)
+{
+    return std::make_unique<GtkWebView>(context(), config);
+}
+
+std::unique_ptr<Window> GtkDesktop::makeWindow(const WindowStyle& style, WebView& content)
+{
+    if (style.lightAppearance) preferLightAppearance();
+    auto& view = dynamic_cast<GtkWebView&>(content);
+    return std::make_unique<GtkAppWindow>(application_, style, view.widget());
+}
+
+} // namespace orvanta::gtk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ports/desktop.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+
+namespace orvanta::gtk {
+
+// Where the web view keeps its persistent data: cookies, storage and caches survive restarts.
+struct WebDataFolders {
+    std::filesystem::path data;
+    std::filesystem::path cache;
+};
+
+class GtkDesktop final : public Desktop {
+public:
+    GtkDesktop(GtkApplication* application, WebDataFolders folders);
+    ~GtkDesktop() override;
+    GtkDesktop(const GtkDesktop&) = delete;
+    GtkDesktop& operator=(const GtkDesktop&) = delete;
+
+    std::unique_ptr<WebView> makeWebView(const WebViewConfig& config) override;
+    std::unique_ptr<Window> makeWindow(const WindowStyle& style, WebView& content) override;
+
+private:
+    WebKitWebContext* context();
+
+    GtkApplication* application_;
+    WebDataFolders folders_;
+    WebKitWebContext* context_ = nullptr;
+};
+
+// Keeps the toolkit, and with it the pages' colour scheme, on its light variant whatever the
+// desktop prefers.
+void preferLightAppearance();
+
+} // namespace orvanta::gtk

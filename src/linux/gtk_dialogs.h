@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ports/dialogs.h"
+
+#include <gtk/gtk.h>
+
+namespace orvanta::gtk {
+
+// Native dialogs, modal on the application's window.
+class GtkDialogs final : public Dialogs {
+public:
+    explicit GtkDialogs(GtkApplication* application)
+        : application_(application)
+    {
+    }
+
+    void askSaveLocation(const SaveRequest& request,
+                         std::function<void(std::optional<std::filesystem::path>)> answer) override;
+    void showAlert(const std::string& title, const std::string& message) override;
+
+private:
+    GtkWindow* parent() const;
+
+    GtkApplication* application_;
+};
+
+} // namespace orvanta::gtk

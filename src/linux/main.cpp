@@ -1,0 +1,50 @@
+#include "app/app_delegate.h"
+#include "config/config.h"
+#include "linux/glib_scheduler.h"
+#include "linux/gtk_app_shell.h"
+#include "linux/gtk_desktop.h"
+#include "linux/gtk_dialogs.h"
+#include "linux/gtk_environment.h"
+#include "linux/gtk_launcher.h"
+#include "posix/json_file_settings.h"
+#include "posix/stderr_log.h"
+#include "posix/system_random.h"
+#include "posix/xdg_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// The application object and its one delegate, for the whole process.
+GtkApplication* app = nullptr;
+std::shared_ptr<orvanta::AppDelegate> delegate;
+
+int main(int argc, char** argv)
+{
+    using namespace orvanta;
+
+    // The platform's pieces live as long as the process; nothing is torn down before it ends.
+    auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile());
+    auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile());
+    auto* environment = new gtk::GtkEnvironment();
+    auto* log = new posix::StderrLog();
+    auto* scheduler = new gtk::GlibScheduler();
+    Config::bind(*settings, *windowState, *environment);
+
+    g_set_prgname("orvanta");
+    // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
+    app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
+    auto* desktop = new gtk::GtkDesktop(app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"});
+
+    auto* launcher = new gtk::GtkLauncher();
+    auto* random = new posix::SystemRandom();
+    auto* dialogs = new gtk::GtkDialogs(app);
+    delegate = std::make_shared<AppDelegate>(
+        AppPorts{*desktop, *scheduler, *log, *launcher, *random, *dialogs});
+    gtk::GtkAppShell shell(app, delegate);
+    const int status = shell.run(argc, argv);
+
+    // The window, the web view and their engine processes end with the process; tearing them
+    // down one by one after the main loop has stopped would only risk calls into a finished toolkit.
+    std::fflush(nullptr);
+    std::quick_exit(status);
+}
