@@ -270,27 +270,23 @@ void GtkWebView::onDownloadFinished(WebKitDownload* download, gpointer data)
     g_signal_handlers_disconnect_by_data(download, self);
     g_object_unref(download);
     if (failed) return;
-    auto delegate = self->delegate_.lock();
-    if (!delegate) return;
-    // A download converted from a page's response can be reported finished although the
-    // connection broke before the announced length; such a file is cut off, not complete.
-    if (isCutOff(download)) {
-        delegate->downloadFailed(id, g_dgettext("libsoup-3.0", "Connection terminated unexpectedly"));
-        return;
-    }
-    delegate->downloadFinished(id);
+    if (auto delegate = self->delegate_.lock()) delegate->downloadFinished(id, lengthOf(download));
 }
 
-bool GtkWebView::isCutOff(WebKitDownload* download)
+DownloadLength GtkWebView::lengthOf(WebKitDownload* download)
 {
+    DownloadLength length;
+    length.received = webkit_download_get_received_data_length(download);
     WebKitURIResponse* response = webkit_download_get_response(download);
-    if (response == nullptr) return false;
+    if (response == nullptr) return length;
     const guint64 announced = webkit_uri_response_get_content_length(response);
-    // Only an unencoded body's length can be compared with what was written.
+    // An encoded body's announced length is that of the encoded bytes, not of what was written.
     SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
     const char* encoding = headers != nullptr ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
-    if (announced == 0 || (encoding != nullptr && g_ascii_strcasecmp(encoding, "identity") != 0)) return false;
-    return webkit_download_get_received_data_length(download) < announced;
+    if (announced != 0 && (encoding == nullptr || g_ascii_strcasecmp(encoding, "identity") == 0)) {
+        length.announced = announced;
+    }
+    return length;
 }
 
 namespace {

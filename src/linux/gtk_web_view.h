@@ -42,7 +42,7 @@ private:
     static void onCreatedDestination(WebKitDownload* download, gchar* destination, gpointer self);
     static void onDownloadFailed(WebKitDownload* download, GError* error, gpointer self);
     static void onDownloadFinished(WebKitDownload* download, gpointer self);
-    static bool isCutOff(WebKitDownload* download);
+    static DownloadLength lengthOf(WebKitDownload* download);
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static void onNavigationHint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static gboolean onLoadTimeout(gpointer self);

@@ -10,12 +10,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvanta {
 
 // The identity of one download while it runs.
 using DownloadId = std::uint64_t;
+
+// How many bytes of a download arrived, and how many its response announced. The announced
+// length is given only where the body is sent as is, so the two can be compared.
+struct DownloadLength {
+    std::uint64_t received = 0;
+    std::optional<std::uint64_t> announced;
+};
 
 // A message that a page posted to the application's channel, with the host of the frame that
 // really sent it (empty for frames without a host, such as blank or data documents).
@@ -123,7 +131,13 @@ public:
         answer(std::nullopt, false);
     }
     virtual void downloadCreatedDestination(DownloadId id) { (void)id; }
-    virtual void downloadFinished(DownloadId id) { (void)id; }
+    // `length`: what arrived, and what the response announced, so that a download the engine
+    // calls finished although its connection broke early can be told from a complete one.
+    virtual void downloadFinished(DownloadId id, const DownloadLength& length)
+    {
+        (void)id;
+        (void)length;
+    }
     virtual void downloadFailed(DownloadId id, const std::string& message)
     {
         (void)id;

@@ -68,8 +68,14 @@ void MainWindow::downloadCreatedDestination(DownloadId id)
     if (const auto target = downloadTargets.find(id); target != downloadTargets.end()) target->second.created = true;
 }
 
-void MainWindow::downloadFinished(DownloadId id)
+void MainWindow::downloadFinished(DownloadId id, const DownloadLength& length)
 {
+    // A download converted from a page's response can be reported finished although the
+    // connection broke before the announced length; such a file is cut off, not complete.
+    if (length.announced && length.received < *length.announced) {
+        downloadFailed(id, Texts::downloadCutOff(language()));
+        return;
+    }
     const auto target = downloadTargets.find(id);
     if (target == downloadTargets.end()) return;
     const auto file = target->second.file;

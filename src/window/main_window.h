@@ -96,7 +96,7 @@ public:
     void newWindowRequested(const std::optional<std::string>& url) override;
     void downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer) override;
     void downloadCreatedDestination(DownloadId id) override;
-    void downloadFinished(DownloadId id) override;
+    void downloadFinished(DownloadId id, const DownloadLength& length) override;
     void downloadFailed(DownloadId id, const std::string& message) override;
 
     // Signs in through the system browser from a sign-in address of the service.

@@ -51,4 +51,9 @@ std::string downloadFailedTitle(Language language)
     return german(language) ? "Download fehlgeschlagen" : "Download failed";
 }
 
+std::string downloadCutOff(Language language)
+{
+    return german(language) ? "Die Verbindung wurde unerwartet beendet" : "Connection terminated unexpectedly";
+}
+
 } // namespace orvanta::Texts

@@ -18,5 +18,7 @@ std::string offlineRetry(Language language);
 std::string loadTimedOut(Language language);
 std::string saveDialogMessage(Language language);
 std::string downloadFailedTitle(Language language);
+// Why a download that arrived shorter than announced failed (as the network library words it).
+std::string downloadCutOff(Language language);
 
 } // namespace orvanta::Texts

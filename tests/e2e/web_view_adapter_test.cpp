@@ -67,7 +67,7 @@ struct RecordingDelegate final : orvanta::WebViewDelegate {
         answerDestination(answer);
     }
     void downloadCreatedDestination(orvanta::DownloadId id) override { downloads[id].push_back("created"); }
-    void downloadFinished(orvanta::DownloadId id) override { downloads[id].push_back("finished"); }
+    void downloadFinished(orvanta::DownloadId id, const orvanta::DownloadLength&) override { downloads[id].push_back("finished"); }
     void downloadFailed(orvanta::DownloadId id, const std::string&) override { downloads[id].push_back("failed"); }
 };
 

@@ -32,6 +32,8 @@ struct FakeDownload {
     bool replace = false;
     bool created = false;
     bool ended = false;
+    std::uint64_t received = 0;
+    std::optional<std::uint64_t> announced;
 };
 
 class FakeWebView final : public WebView {
@@ -129,10 +131,10 @@ public:
     std::map<DownloadId, FakeDownload> engineDownloads;
 
     // A download of the page reaches the engine, which asks for its destination.
-    DownloadId startDownload(const std::string& suggestedName)
+    DownloadId startDownload(const std::string& suggestedName, std::optional<std::uint64_t> announced = std::nullopt)
     {
         const DownloadId id = nextDownloadId_++;
-        engineDownloads[id];
+        engineDownloads[id].announced = announced;
         report([&](WebViewDelegate& d) {
             d.downloadNeedsDestination(id, suggestedName, [this, id](std::optional<std::filesystem::path> file, bool replace) {
                 FakeDownload& download = engineDownloads.at(id);
@@ -169,6 +171,7 @@ public:
     void receive(DownloadId id, const std::string& data)
     {
         std::ofstream(beside(*writing(id).file), std::ios::binary | std::ios::app) << data;
+        writing(id).received += data.size();
     }
     // All data has arrived.
     void completeDownload(DownloadId id)
@@ -187,12 +190,13 @@ public:
         end(id, "Connection terminated unexpectedly");
     }
     // The engine calls the download complete although less than the announced length arrived;
-    // the web view reports it failed, and the short file stays where the engine put it.
+    // the short file stays where the engine put it.
     void cutOffDownload(DownloadId id)
     {
-        const auto file = *writing(id).file;
-        std::filesystem::rename(beside(file), file);
-        end(id, "Connection terminated unexpectedly");
+        FakeDownload& download = writing(id);
+        if (!download.announced) download.announced = download.received + 1;
+        std::filesystem::rename(beside(*download.file), *download.file);
+        end(id, std::nullopt);
     }
 
     // A page posts a message; it reaches whatever the web view was configured with.
@@ -223,7 +227,8 @@ private:
             if (failure) {
                 d.downloadFailed(id, *failure);
             } else {
-                d.downloadFinished(id);
+                const FakeDownload& download = engineDownloads.at(id);
+                d.downloadFinished(id, {download.received, download.announced});
             }
         });
     }

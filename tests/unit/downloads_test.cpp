@@ -56,9 +56,9 @@ TEST_F(DownloadsTest, WithoutAskingFilesGoToTheDownloadFolderUnderAFreeNameAndAr
     EXPECT_FALSE(replace);
     EXPECT_TRUE(dialogs.saveRequests.empty());
 
-    controller->downloadFinished(1);
+    controller->downloadFinished(1, {});
     EXPECT_EQ(launcher.revealed, (std::vector<fs::path>{root / "Ablage" / "Rechnung 3.pdf"}));
-    controller->downloadFinished(1); // a second report for the same download shows nothing
+    controller->downloadFinished(1, {}); // a second report for the same download shows nothing
     EXPECT_EQ(launcher.revealed.size(), 1u);
 
     EXPECT_EQ(destination(2, "../../etc/cron.d/x").first, root / "Ablage" / "x") << "the name cannot leave the folder";
@@ -73,7 +73,7 @@ TEST_F(DownloadsTest, AttachmentsFromANewWindowGoToDownloadsAndOpenWhenDone)
     const auto [file, replace] = destination(id, "rechnung.pdf");
     EXPECT_EQ(file, root / "Downloads" / "rechnung.pdf");
     EXPECT_TRUE(dialogs.saveRequests.empty()) << "no dialog, even with asking on";
-    controller->downloadFinished(id);
+    controller->downloadFinished(id, {});
     EXPECT_EQ(launcher.openedFiles, (std::vector<fs::path>{root / "Downloads" / "rechnung.pdf"}));
     EXPECT_TRUE(launcher.revealed.empty());
 }
@@ -151,10 +151,12 @@ TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoFileOfItsOwn)
     struct Case {
         std::string what;
         std::function<void(DownloadId)> fail;
+        std::string message;
     };
     const Case cases[] = {
-        {"the connection broke", [&](DownloadId id) { engine.breakDownload(id); }},
-        {"cut off, although the engine called it complete", [&](DownloadId id) { engine.cutOffDownload(id); }},
+        {"the connection broke", [&](DownloadId id) { engine.breakDownload(id); }, "Connection terminated unexpectedly"},
+        {"cut off, although the engine called it complete", [&](DownloadId id) { engine.cutOffDownload(id); },
+         "Die Verbindung wurde unerwartet beendet"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +169,7 @@ TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoFileOfItsOwn)
         EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root / "Ablage"), {}), std::vector<fs::path>{})
             << "nothing of it is left";
         EXPECT_EQ(dialogs.alerts,
-                  (std::vector<std::pair<std::string, std::string>>{{"Download fehlgeschlagen", "Connection terminated unexpectedly"}}));
+                  (std::vector<std::pair<std::string, std::string>>{{"Download fehlgeschlagen", c.message}}));
         EXPECT_TRUE(launcher.revealed.empty());
     }
 }
