@@ -1,0 +1,132 @@
+// Scripts in the page and the messages pages post to the application.
+#include "linux/gtk_web_view.h"
+
+#include "linux/page_bridge_scripts.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orvanta::gtk {
+namespace {
+
+// The arguments of an async function call: strings, Booleans and numbers.
+GVariant* toArguments(const nlohmann::json& arguments)
+{
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+    if (arguments.is_object()) {
+        for (const auto& [name, value] : arguments.items()) {
+            GVariant* item = nullptr;
+            if (value.is_string()) item = g_variant_new_string(value.get_ref<const std::string&>().c_str());
+            else if (value.is_boolean()) item = g_variant_new_boolean(value.get<bool>());
+            else if (value.is_number_integer()) item = g_variant_new_int64(value.get<gint64>());
+            else if (value.is_number()) item = g_variant_new_double(value.get<double>());
+            if (item != nullptr) g_variant_builder_add(&builder, "{sv}", name.c_str(), item);
+        }
+    }
+    return g_variant_builder_end(&builder);
+}
+
+// A script's value as JSON; what JSON cannot hold (undefined, functions) reads as null.
+ScriptResult toResult(JSCValue* value, GError* error)
+{
+    ScriptResult result;
+    if (error != nullptr) {
+        result.error = error->message != nullptr ? error->message : "script failed";
+        g_error_free(error);
+        return result;
+    }
+    result.ok = true;
+    if (value == nullptr) return result;
+    if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+        gchar* json = jsc_value_to_json(value, 0);
+        if (json != nullptr) {
+            auto parsed = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+            if (!parsed.is_discarded()) result.value = std::move(parsed);
+            g_free(json);
+        }
+    }
+    g_object_unref(value);
+    return result;
+}
+
+} // namespace
+
+void GtkWebView::installMessageBridge(const WebViewConfig& config)
+{
+    if (config.messageChannel.empty()) return;
+    const std::string& channel = config.messageChannel;
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, channel.c_str(), PageBridge::worldName);
+    const std::string signal = "script-message-received::" + channel;
+    g_signal_connect(content_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
+
+    const std::string relay = PageBridge::relayScript(channel);
+    const std::string shim = PageBridge::shimScript(channel);
+    WebKitUserScript* relayScript =
+        webkit_user_script_new_for_world(relay.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, PageBridge::worldName, nullptr, nullptr);
+    WebKitUserScript* shimScript = webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, relayScript);
+    webkit_user_content_manager_add_script(content_, shimScript);
+    webkit_user_script_unref(relayScript);
+    webkit_user_script_unref(shimScript);
+}
+
+// The completion travels with the call and never refers to the adapter, which may be gone when
+// the engine answers.
+void GtkWebView::evaluate(const std::string& script, ScriptCompletion completion)
+{
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onEvaluated,
+                                        new ScriptCompletion(std::move(completion)));
+}
+
+void GtkWebView::callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion)
+{
+    webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, toArguments(arguments), nullptr, nullptr,
+                                                   nullptr, onCalled, new ScriptCompletion(std::move(completion)));
+}
+
+void GtkWebView::onEvaluated(GObject* view, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<ScriptCompletion> completion(static_cast<ScriptCompletion*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    (*completion)(toResult(value, error));
+}
+
+void GtkWebView::onCalled(GObject* view, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<ScriptCompletion> completion(static_cast<ScriptCompletion*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    (*completion)(toResult(value, error));
+}
+
+void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (!self->messageHandler_) return;
+    JSCValue* envelope = webkit_javascript_result_get_js_value(result);
+    if (envelope == nullptr || !jsc_value_is_object(envelope)) return;
+
+    ScriptMessage message;
+    JSCValue* host = jsc_value_object_get_property(envelope, "host");
+    if (host != nullptr && jsc_value_is_string(host)) {
+        gchar* text = jsc_value_to_string(host);
+        message.frameHost = text;
+        g_free(text);
+    }
+    if (host != nullptr) g_object_unref(host);
+
+    JSCValue* body = jsc_value_object_get_property(envelope, "body");
+    if (body != nullptr) {
+        gchar* json = jsc_value_to_json(body, 0);
+        if (json != nullptr) message.body = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+        if (message.body.is_discarded()) message.body = nullptr;
+        g_free(json);
+        g_object_unref(body);
+    }
+    self->messageHandler_->didReceiveScriptMessage(message);
+}
+
+} // namespace orvanta::gtk
