@@ -100,12 +100,36 @@ void GtkAppShell::onWindowAdded(GtkApplication*, GtkWindow* window, gpointer dat
     g_signal_connect(window, "notify::is-active", G_CALLBACK(onWindowActive), data);
 }
 
-// The application becomes active when one of its windows gets the focus.
+// The application becomes active when one of its windows gets the focus while none had it: the
+// user came from another application. Focus moving between its own windows (a dialog closing and
+// the main window taking the focus back) is no activation.
 void GtkAppShell::onWindowActive(GObject* window, GParamSpec*, gpointer data)
 {
     auto* self = static_cast<GtkAppShell*>(data);
-    if (!gtk_window_is_active(GTK_WINDOW(window))) return;
+    if (!gtk_window_is_active(GTK_WINDOW(window))) {
+        // The focus may be on its way to another window of ours; look once it has settled.
+        if (self->inactiveCheck_ == 0) self->inactiveCheck_ = g_idle_add(onFocusSettled, self);
+        return;
+    }
+    if (self->active_) return;
+    self->active_ = true;
     if (auto delegate = self->delegate_.lock()) delegate->applicationDidBecomeActive();
+}
+
+gboolean GtkAppShell::onFocusSettled(gpointer data)
+{
+    auto* self = static_cast<GtkAppShell*>(data);
+    self->inactiveCheck_ = 0;
+    self->active_ = self->hasActiveWindow();
+    return G_SOURCE_REMOVE;
+}
+
+bool GtkAppShell::hasActiveWindow() const
+{
+    for (GList* item = gtk_application_get_windows(application_); item != nullptr; item = item->next) {
+        if (gtk_window_is_active(GTK_WINDOW(item->data))) return true;
+    }
+    return false;
 }
 
 gboolean GtkAppShell::onTerminateSignal(gpointer application)

@@ -27,16 +27,21 @@ private:
     static void onOpen(GApplication*, GFile** files, gint count, const gchar* hint, gpointer self);
     static void onWindowAdded(GtkApplication*, GtkWindow* window, gpointer self);
     static void onWindowActive(GObject* window, GParamSpec*, gpointer self);
+    static gboolean onFocusSettled(gpointer self);
     static gboolean onTerminateSignal(gpointer application);
     static void onOpenAction(GSimpleAction*, GVariant* parameter, gpointer self);
     static void onOpenCommandAction(GSimpleAction*, GVariant*, gpointer self);
     void addActions();
 
     bool hasVisibleWindows() const;
+    bool hasActiveWindow() const;
 
     GtkApplication* application_;
     std::weak_ptr<AppDelegate> delegate_;
     bool launchActivationSeen_ = false;
+    // Whether one of the application's windows has the focus.
+    bool active_ = false;
+    guint inactiveCheck_ = 0;
 };
 
 } // namespace orvanta::gtk

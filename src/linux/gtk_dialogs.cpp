@@ -50,6 +50,9 @@ void GtkDialogs::showAlert(const std::string& title, const std::string& message)
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", message.c_str());
     // Named like its message, so window lists and screen readers can tell it apart.
     gtk_window_set_title(GTK_WINDOW(alert), title.c_str());
+    // One of the application's windows, so that the focus coming back from it to the main window
+    // is not taken for the user returning from another application.
+    gtk_window_set_application(GTK_WINDOW(alert), application_);
     g_signal_connect(alert, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     gtk_widget_show(alert);
 }
