@@ -1,5 +1,6 @@
 #include "pages.h"
 
+#include <mutex>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -125,9 +126,13 @@ std::string caseCard(const Case& item)
 
 } // namespace
 
-const std::vector<Case>& sampleCases()
+namespace {
+
+std::mutex casesLock;
+
+std::vector<Case>& cases()
 {
-    static const std::vector<Case> cases = {
+    static std::vector<Case> cases = {
         {1042, "decide", "Müller Bau GmbH", "Angebot Dachsanierung", "Angebot über 18.400 € zur Freigabe"},
         {1041, "reply", "Steuerkanzlei Brandt", "Rückfrage Umsatzsteuer Q3", "Zwei Belege fehlen noch"},
         {1039, "decide", "Stadtwerke", "Abschlag ab Januar", "Neuer Abschlag 212 € statt 188 €"},
@@ -138,12 +143,34 @@ const std::vector<Case>& sampleCases()
     return cases;
 }
 
-const Case* findCase(std::int64_t id)
+} // namespace
+
+std::vector<Case> waitingCases()
 {
-    for (const auto& item : sampleCases()) {
-        if (item.id == id) return &item;
+    std::lock_guard lock(casesLock);
+    return cases();
+}
+
+std::optional<Case> findCase(std::int64_t id)
+{
+    std::lock_guard lock(casesLock);
+    for (const auto& item : cases()) {
+        if (item.id == id) return item;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+void addCase(const Case& item)
+{
+    std::lock_guard lock(casesLock);
+    std::erase_if(cases(), [&](const Case& known) { return known.id == item.id; });
+    cases().insert(cases().begin(), item);
+}
+
+bool removeCase(std::int64_t id)
+{
+    std::lock_guard lock(casesLock);
+    return std::erase_if(cases(), [&](const Case& known) { return known.id == id; }) != 0;
 }
 
 std::string sectionPage(const std::string& path, const std::string& query, const PageContext& context)
@@ -156,7 +183,7 @@ std::string sectionPage(const std::string& path, const std::string& query, const
 
     std::string body = "<h1>" + std::string(section->title) + "</h1><p class=\"lead\">" + section->lead + "</p>";
     if (path == "/vorzimmer" || path == "/vorgaenge") {
-        for (const auto& item : sampleCases()) body += caseCard(item);
+        for (const auto& item : waitingCases()) body += caseCard(item);
     } else {
         body += "<p>Hier ist gerade nichts zu tun.</p>";
     }
@@ -170,7 +197,7 @@ std::string sectionPage(const std::string& path, const std::string& query, const
 std::string routerScript(bool beacon)
 {
     nlohmann::json cases = nlohmann::json::object();
-    for (const auto& item : sampleCases()) {
+    for (const auto& item : waitingCases()) {
         cases[std::to_string(item.id)] = {{"subject", item.subject}, {"from", item.from}, {"summary", item.summary}};
     }
     // The overview shows a case in place, without a reload, and reports it as opened once shown.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ struct Case {
     std::string summary;
 };
 
-const std::vector<Case>& sampleCases();
-const Case* findCase(std::int64_t id);
+// The waiting cases, most recent first: the sample cases until a test adds or removes some. Safe
+// to use from every request's thread.
+std::vector<Case> waitingCases();
+std::optional<Case> findCase(std::int64_t id);
+void addCase(const Case& item);
+bool removeCase(std::int64_t id);
 
 struct PageContext {
     std::string csrfToken;

@@ -265,6 +265,25 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> tickets_;
 };
 
+// What the badge answer does, as a test asked for it; shared by the request threads.
+class BadgeMode {
+public:
+    std::string get()
+    {
+        std::lock_guard lock(lock_);
+        return mode_;
+    }
+    void set(std::string mode)
+    {
+        std::lock_guard lock(lock_);
+        mode_ = std::move(mode);
+    }
+
+private:
+    std::mutex lock_;
+    std::string mode_ = "ok";
+};
+
 std::string queryOf(const httplib::Request& request)
 {
     const auto mark = request.target.find('?');
@@ -285,6 +304,7 @@ int main(int argc, char** argv)
     workspace::RequestLog log(options->recordFile);
     Sessions sessions;
     IdentityProvider identity;
+    BadgeMode badgeMode;
     const std::string visitorCsrf = randomToken();
 
     auto context = [&](const httplib::Request& request) {
@@ -332,8 +352,8 @@ int main(int argc, char** argv)
         using workspace::Reporting;
         if (id == refused.id) return html(response, workspace::casePage(refused, context(request), Reporting::Refused));
         if (id == silent.id) return html(response, workspace::casePage(silent, context(request), Reporting::Never));
-        const auto* item = workspace::findCase(id);
-        if (item == nullptr) return html(response, workspace::notFoundPage(context(request)), 404);
+        const auto item = workspace::findCase(id);
+        if (!item) return html(response, workspace::notFoundPage(context(request)), 404);
         html(response, workspace::casePage(*item, context(request), Reporting::Opened));
     });
 
@@ -408,16 +428,30 @@ int main(int argc, char** argv)
         response.set_redirect(landingFor(request.get_param_value("next")));
     });
 
-    // The count of waiting cases for the signed-in session.
+    // The count of waiting cases for the signed-in session. Tests make it fail on purpose through
+    // "/__badge?mode=": "error" (500), "slow" (an answer only after 25 s), "malformed" (cut-off
+    // JSON), "login" (the sign-in page with 200, as a session that ran out gets), "ok" again.
     server.Get("/api/app/badge", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string mode = badgeMode.get();
+        if (mode == "error") {
+            response.status = 500;
+            response.set_content(R"({"error":"down"})", "application/json");
+            return;
+        }
+        if (mode == "slow") std::this_thread::sleep_for(std::chrono::seconds(25));
+        if (mode == "login") return html(response, workspace::signInPage(context(request), ""));
         if (!sessions.find(request)) {
             response.status = 401;
             response.set_content(R"({"error":"not signed in"})", "application/json");
             return;
         }
+        if (mode == "malformed") {
+            response.set_content(R"({"open": 3, "recent": [{"id": 1042, "lane": "decide")", "application/json");
+            return;
+        }
         nlohmann::json recent = nlohmann::json::array();
         std::int64_t open = 0;
-        for (const auto& item : workspace::sampleCases()) {
+        for (const auto& item : workspace::waitingCases()) {
             ++open;
             if (recent.size() < 5) {
                 recent.push_back({{"id", item.id}, {"lane", item.lane}, {"from", item.from},
@@ -425,6 +459,25 @@ int main(int argc, char** argv)
             }
         }
         response.set_content(nlohmann::json{{"open", open}, {"recent", recent}}.dump(), "application/json");
+    });
+
+    // Test knobs for the waiting cases: add one (a JSON case in the body), remove one by id.
+    server.Post("/__cases", [&](const httplib::Request& request, httplib::Response& response) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("id") || !body["id"].is_number_integer()) {
+            response.status = 400;
+            return;
+        }
+        workspace::addCase({body["id"].get<std::int64_t>(), body.value("lane", "reply"), body.value("from", ""),
+                            body.value("subject", ""), body.value("summary", "")});
+        response.status = 204;
+    });
+    server.Post("/__cases/remove", [&](const httplib::Request& request, httplib::Response& response) {
+        response.status = workspace::removeCase(std::atoll(request.get_param_value("id").c_str())) ? 204 : 404;
+    });
+    server.Post("/__badge", [&](const httplib::Request& request, httplib::Response& response) {
+        badgeMode.set(request.get_param_value("mode"));
+        response.status = 204;
     });
 
     // The document store, with a frame of the same service under its other name.

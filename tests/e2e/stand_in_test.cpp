@@ -60,6 +60,43 @@ TEST_F(StandInTest, TheBadgeNeedsASignedInSessionAndHasTheExpectedShape)
     }
 }
 
+// The knobs the end-to-end tests of the badge turn: cases come and go, and the answer fails in
+// each of the ways a service can.
+TEST_F(StandInTest, TestsAddAndRemoveCasesAndMakeTheBadgeFail)
+{
+    const std::string cookie = signIn();
+    ASSERT_FALSE(cookie.empty());
+    const httplib::Headers headers{{"Cookie", cookie}, {"Accept", "application/json"}};
+    const auto badge = [&] { return client.Get("/api/app/badge", headers); };
+    const auto before = nlohmann::json::parse(badge()->body);
+
+    const nlohmann::json added{{"id", 2001}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", "Neuer Vorgang"},
+                               {"summary", ""}};
+    ASSERT_EQ(client.Post("/__cases", added.dump(), "application/json")->status, 204);
+    auto after = nlohmann::json::parse(badge()->body);
+    EXPECT_EQ(after["open"], before["open"].get<int>() + 1);
+    EXPECT_EQ(after["recent"][0], added) << "the newest case comes first";
+    EXPECT_EQ(client.Get("/arbeitsplatz?v=2001")->status, 200) << "and has its page";
+
+    ASSERT_EQ(client.Post("/__cases/remove?id=2001", "", "text/plain")->status, 204);
+    EXPECT_EQ(nlohmann::json::parse(badge()->body), before);
+
+    struct Case {
+        const char* mode;
+        int status;
+        bool json;
+    };
+    for (const Case& c : {Case{"error", 500, true}, Case{"malformed", 200, false}, Case{"login", 200, false}}) {
+        ASSERT_EQ(client.Post(std::string("/__badge?mode=") + c.mode, "", "text/plain")->status, 204);
+        const auto answer = badge();
+        ASSERT_TRUE(answer) << c.mode;
+        EXPECT_EQ(answer->status, c.status) << c.mode;
+        EXPECT_EQ(!nlohmann::json::parse(answer->body, nullptr, false).is_discarded(), c.json) << c.mode;
+    }
+    client.Post("/__badge?mode=ok", "", "text/plain");
+    EXPECT_EQ(badge()->status, 200);
+}
+
 TEST_F(StandInTest, TheVersionRecordNamesAVersionAndAnAddress)
 {
     const auto record = client.Get("/download/mac.json");
