@@ -22,7 +22,7 @@ bool onDisk(const std::filesystem::path& path)
 void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer)
 {
     const std::string name = downloadFileName(suggestedName);
-    const bool openWhenDone = openAfterDownload.count(id) != 0;
+    const bool openWhenDone = openAfterDownload_.count(id) != 0;
     if (openWhenDone || !Config::downloadAsk()) {
         // Files opened at once always go to the Downloads folder.
         const auto folder = openWhenDone ? Config::systemDownloads() : Config::downloadDir();
@@ -34,12 +34,12 @@ void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& sugg
         // otherwise get the same file, and the engine would refuse the second, removing the file
         // that stood in its way.
         const auto taken = [this](const std::filesystem::path& file) {
-            return onDisk(file) || std::ranges::any_of(downloadTargets, [&](const auto& entry) {
+            return onDisk(file) || std::ranges::any_of(downloadTargets_, [&](const auto& entry) {
                        return entry.second.file == file;
                    });
         };
         const auto target = uniqueTarget(folder, name, taken);
-        downloadTargets[id] = DownloadTarget{target};
+        downloadTargets_[id] = DownloadTarget{target};
         answer(target, false);
         return;
     }
@@ -54,18 +54,18 @@ void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& sugg
                 if (const auto folder = Config::environment().pathToText(chosen->parent_path())) {
                     Config::settings().write(SettingsKey::downloadDir, *folder);
                 }
-                self->downloadTargets[id] = DownloadTarget{*chosen};
+                self->downloadTargets_[id] = DownloadTarget{*chosen};
                 answer(*chosen, true);
                 return;
             }
-            if (self) self->cancelledDownloads.insert(id);
+            if (self) self->cancelledDownloads_.insert(id);
             answer(std::nullopt, false);
         });
 }
 
 void MainWindow::downloadCreatedDestination(DownloadId id)
 {
-    if (const auto target = downloadTargets.find(id); target != downloadTargets.end()) target->second.created = true;
+    if (const auto target = downloadTargets_.find(id); target != downloadTargets_.end()) target->second.created = true;
 }
 
 void MainWindow::downloadFinished(DownloadId id, const DownloadLength& length)
@@ -76,11 +76,11 @@ void MainWindow::downloadFinished(DownloadId id, const DownloadLength& length)
         downloadFailed(id, Texts::downloadCutOff(language()));
         return;
     }
-    const auto target = downloadTargets.find(id);
-    if (target == downloadTargets.end()) return;
+    const auto target = downloadTargets_.find(id);
+    if (target == downloadTargets_.end()) return;
     const auto file = target->second.file;
-    downloadTargets.erase(target);
-    if (openAfterDownload.erase(id) != 0) {
+    downloadTargets_.erase(target);
+    if (openAfterDownload_.erase(id) != 0) {
         noteLaunch("file:" + file.string(), ports_.launcher.openFile(file));
     } else {
         ports_.launcher.reveal(file);
@@ -89,18 +89,18 @@ void MainWindow::downloadFinished(DownloadId id, const DownloadLength& length)
 
 void MainWindow::downloadFailed(DownloadId id, const std::string& message)
 {
-    const auto target = downloadTargets.find(id);
-    if (target != downloadTargets.end()) {
+    const auto target = downloadTargets_.find(id);
+    if (target != downloadTargets_.end()) {
         // Nothing half-written stays behind. A download that failed before the engine created
         // its file has nothing of its own to remove: a file at its name belongs to someone else.
         if (target->second.created) {
             std::error_code error;
             std::filesystem::remove(target->second.file, error);
         }
-        downloadTargets.erase(target);
+        downloadTargets_.erase(target);
     }
-    openAfterDownload.erase(id);
-    if (cancelledDownloads.erase(id) != 0) return;
+    openAfterDownload_.erase(id);
+    if (cancelledDownloads_.erase(id) != 0) return;
     ports_.dialogs.showAlert(Texts::downloadFailedTitle(language()), message);
 }
 

@@ -38,51 +38,51 @@ std::string pathOf(const std::string& address)
 
 void MainWindow::beginLoading(const std::string& title)
 {
-    openStart = ports_.scheduler.now();
-    openStartWall = ports_.scheduler.wallNow();
-    openTitle = title;
-    openWay.clear();
+    openStart_ = ports_.scheduler.now();
+    openStartWall_ = ports_.scheduler.wallNow();
+    openTitle_ = title;
+    openWay_.clear();
     ++openingSerial_;
 
-    overlay->show(Texts::opening(language(), title));
+    overlay_->show(Texts::opening(language(), title));
 
-    if (openLimit) openLimit->cancel();
-    openLimit = ports_.scheduler.after(K::openingLimit, [weak = weak_from_this()] {
+    if (openLimit_) openLimit_->cancel();
+    openLimit_ = ports_.scheduler.after(K::openingLimit, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->openingLimitReached();
     });
 }
 
 void MainWindow::openingLimitReached()
 {
-    if (!openStart) return;
-    overlay->hide();
-    hint->flash(Texts::slowLoadNotice(language()), K::slowLoadNoticeTime);
+    if (!openStart_) return;
+    overlay_->hide();
+    hint_->flash(Texts::slowLoadNotice(language()), K::slowLoadNoticeTime);
     logOpen("Zeitgrenze 15 s");
-    openStart.reset();
+    openStart_.reset();
 }
 
 void MainWindow::endLoading(const std::string& result)
 {
-    if (!openStart) {
-        overlay->hide();
+    if (!openStart_) {
+        overlay_->hide();
         return;
     }
-    if (openLimit) openLimit->cancel();
-    openLimit.reset();
-    overlay->hide();
+    if (openLimit_) openLimit_->cancel();
+    openLimit_.reset();
+    overlay_->hide();
     logOpen(result);
-    openStart.reset();
+    openStart_.reset();
 }
 
 void MainWindow::logOpen(const std::string& result)
 {
-    if (!openStart) return;
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.scheduler.now() - *openStart).count();
-    const std::string way = openWay.empty() ? "geladen" : openWay;
+    if (!openStart_) return;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.scheduler.now() - *openStart_).count();
+    const std::string way = openWay_.empty() ? "geladen" : openWay_;
     ports_.log.line("Orvanta öffnen: " + std::to_string(millis) + " ms (" + way + ", " + result + ")");
 
     auto timings = settings::stringList(Config::settings(), SettingsKey::openTimings);
-    timings.push_back(iso8601(openStartWall) + " " + std::to_string(millis) + " ms " + way + " " + result);
+    timings.push_back(iso8601(openStartWall_) + " " + std::to_string(millis) + " ms " + way + " " + result);
     if (timings.size() > K::openTimingsKept) timings.erase(timings.begin(), timings.end() - K::openTimingsKept);
     Config::settings().write(SettingsKey::openTimings, timings);
 }
@@ -91,7 +91,7 @@ void MainWindow::trace(const std::string& event)
 {
     if (!tracing_) return;
     const long long millis =
-        openStart ? std::chrono::duration_cast<std::chrono::milliseconds>(ports_.scheduler.now() - *openStart).count() : -1;
+        openStart_ ? std::chrono::duration_cast<std::chrono::milliseconds>(ports_.scheduler.now() - *openStart_).count() : -1;
     ports_.log.line("Orvanta Laden: " + event + " (" + std::to_string(millis) + " ms, " + pathOf(webView_->currentUrl()) +
                     ")");
 }
@@ -110,7 +110,7 @@ void MainWindow::didReceiveRedirect()
 void MainWindow::didCommitNavigation()
 {
     trace("Dokument da");
-    if (openStart) pollReady(0);
+    if (openStart_) pollReady(0);
 }
 
 void MainWindow::didFinishNavigation()
@@ -120,7 +120,7 @@ void MainWindow::didFinishNavigation()
     // brought no page; the page showing is the previous one, and taking it for the opening's
     // page would end an opening whose own load is only about to start.
     if (std::exchange(failedLoadFinishing_, false)) return;
-    if (openStart) pageReady();
+    if (openStart_) pageReady();
 }
 
 void MainWindow::pollReady(int attempt)
@@ -131,11 +131,11 @@ void MainWindow::pollReady(int attempt)
 void MainWindow::pollReady(int attempt, std::uint64_t serial)
 {
     // A chain started for an earlier opening stops: the current one polls for itself.
-    if (!openStart || serial != openingSerial_ || attempt >= K::readinessPolls) return;
+    if (!openStart_ || serial != openingSerial_ || attempt >= K::readinessPolls) return;
     webView_->evaluate(PageScripts::readyState, [weak = weak_from_this(), attempt, serial](const ScriptResult& result) {
         auto self = weak.lock();
         // The answer belongs to the opening that asked; a newer one polls for itself.
-        if (!self || !self->openStart || serial != self->openingSerial_) return;
+        if (!self || !self->openStart_ || serial != self->openingSerial_) return;
         if (attempt % K::readinessTraceEvery == 0) {
             self->trace("readyState " + (result.isString() ? result.value.get<std::string>() : std::string("?")));
         }
@@ -152,7 +152,7 @@ void MainWindow::pollReady(int attempt, std::uint64_t serial)
 
 void MainWindow::pageReady()
 {
-    const std::string text = Texts::openingForPage(language(), openTitle);
+    const std::string text = Texts::openingForPage(language(), openTitle_);
     webView_->callAsync(PageScripts::openingIndicator, {{"t", text}},
                         [weak = weak_from_this(), serial = openingSerial_](const ScriptResult& result) {
         auto self = weak.lock();
@@ -161,7 +161,7 @@ void MainWindow::pageReady()
         if (!self || serial != self->openingSerial_) return;
         // A page with an indicator of its own shows the progress and reports the outcome itself.
         if (result.isTrue()) {
-            self->overlay->hide();
+            self->overlay_->hide();
         } else {
             self->endLoading("Seite fertig");
         }

@@ -41,8 +41,8 @@ MainWindow::MainWindow(MainWindowPorts ports)
     style.overlay = K::overlayStyle;
     style.pill = K::pillStyle;
     window_ = ports_.desktop.makeWindow(style, *webView_);
-    overlay = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
-    hint = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
+    overlay_ = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
+    hint_ = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
     tracing_ = Config::environment().variable("ORVANTA_SMOKE_OPEN").has_value() ||
                settings::boolValue(Config::settings(), SettingsKey::traceOpen);
 }

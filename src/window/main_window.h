@@ -51,8 +51,8 @@ public:
 
     Window& window() { return *window_; }
     WebView& webView() { return *webView_; }
-    LoadingOverlay& loadingOverlay() { return *overlay; }
-    HintPill& hintPill() { return *hint; }
+    LoadingOverlay& loadingOverlay() { return *overlay_; }
+    HintPill& hintPill() { return *hint_; }
 
     // Resolves `path` against the service's base URL and loads it. A path that does not form an
     // address is logged and not loaded.
@@ -69,7 +69,7 @@ public:
     void beginLoading(const std::string& title);
     // Ends the running opening with a result; with none running it only hides the overlay.
     void endLoading(const std::string& result);
-    bool isOpening() const { return openStart.has_value(); }
+    bool isOpening() const { return openStart_.has_value(); }
 
     // Saves the window's frame now rather than after the usual pause.
     void saveFrame();
@@ -130,15 +130,15 @@ private:
     std::unique_ptr<WebView> webView_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<FrameAutosave> frameAutosave_;
-    std::shared_ptr<LoadingOverlay> overlay;
-    std::shared_ptr<HintPill> hint;
+    std::shared_ptr<LoadingOverlay> overlay_;
+    std::shared_ptr<HintPill> hint_;
 
     // The running opening; none while idle.
-    std::optional<TimePoint> openStart;
-    std::chrono::system_clock::time_point openStartWall;
-    std::string openTitle;
-    std::string openWay;
-    std::shared_ptr<Cancellable> openLimit;
+    std::optional<TimePoint> openStart_;
+    std::chrono::system_clock::time_point openStartWall_;
+    std::string openTitle_;
+    std::string openWay_;
+    std::shared_ptr<Cancellable> openLimit_;
     // Counts openings, so that a router answer meant for an earlier one is recognised.
     std::uint64_t openingSerial_ = 0;
     // Set by a failed load until the engine reports that same load finished.
@@ -149,9 +149,9 @@ private:
         std::filesystem::path file;
         bool created = false;
     };
-    std::map<DownloadId, DownloadTarget> downloadTargets;
-    std::set<DownloadId> openAfterDownload;
-    std::set<DownloadId> cancelledDownloads;
+    std::map<DownloadId, DownloadTarget> downloadTargets_;
+    std::set<DownloadId> openAfterDownload_;
+    std::set<DownloadId> cancelledDownloads_;
 
     // The proof key of the sign-in under way, if any. A callback names no sign-in, so every
     // sign-in started while one is under way shares its key: whichever the browser finishes

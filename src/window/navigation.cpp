@@ -52,7 +52,7 @@ void MainWindow::newWindowRequested(const std::optional<std::string>& url)
     const auto decision = decideNewWindow(url, Config::serviceHost());
     std::visit(Overloaded{
                    [](const Navigate::Cancel&) {},
-                   [this, &url](const Navigate::DownloadAndOpen&) { openAfterDownload.insert(webView_->download(*url)); },
+                   [this, &url](const Navigate::DownloadAndOpen&) { openAfterDownload_.insert(webView_->download(*url)); },
                    [this, &url](const Navigate::LoadHere&) { webView_->load(LoadRequest{*url, MainWindowConstants::loadTimeout}); },
                    [this](const Navigate::HandOff& d) { handOff(d.url); },
                    [this](const Navigate::Refuse& d) { refuse(d.url); },
