@@ -153,7 +153,7 @@ void MainWindow::pollReady(int attempt, std::uint64_t serial)
 void MainWindow::pageReady()
 {
     const std::string text = Texts::openingForPage(language(), openTitle_);
-    webView_->callAsync(PageScripts::openingIndicator, {{"t", text}},
+    webView_->callAsync(PageScripts::openingIndicator(), {{"t", text}},
                         [weak = weak_from_this(), serial = openingSerial_](const ScriptResult& result) {
         auto self = weak.lock();
         // An answer about the previous page must not end an opening that began since: it would

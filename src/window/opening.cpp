@@ -22,7 +22,7 @@ void MainWindow::open(std::string_view path, const std::string& title)
     }
 
     const std::string target(path);
-    webView_->callAsync(PageScripts::router, {{"p", target}, {"t", title}},
+    webView_->callAsync(PageScripts::router(), {{"p", target}, {"t", title}},
                         [weak = weak_from_this(), target, serial = openingSerial_](const ScriptResult& result) {
                             auto self = weak.lock();
                             // An answer that arrives after a newer opening began belongs to no
@@ -41,7 +41,7 @@ void MainWindow::open(std::string_view path, const std::string& title)
 void MainWindow::openCommand()
 {
     window_->present();
-    webView_->evaluate(PageScripts::prompt, [weak = weak_from_this()](const ScriptResult& result) {
+    webView_->evaluate(PageScripts::prompt(), [weak = weak_from_this()](const ScriptResult& result) {
         if (result.isTrue()) return;
         if (auto self = weak.lock()) self->load(Contract::promptPage);
     });

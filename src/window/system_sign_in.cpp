@@ -4,6 +4,7 @@
 #include "config/contract.h"
 #include "window/main_window.h"
 #include "window/navigation_policy.h"
+#include "window/page_scripts.h"
 #include "window/pkce.h"
 #include "window/window_constants.h"
 
@@ -13,13 +14,10 @@ namespace orvanta {
 namespace {
 
 // Asks the service, from the signed-out page with its CSRF token, where the browser should start.
-constexpr const char* handoffScript =
-    "const m = document.querySelector('meta[name=csrf-token]');\n"
-    "if (!m) return null;\n"
-    "const r = await fetch('/auth/app/handoff', {method: 'POST', credentials: 'same-origin',\n"
-    "  headers: {'content-type': 'application/json', 'x-csrf-token': m.content}, body: JSON.stringify({next})});\n"
-    "if (!r.ok) return null;\n"
-    "return (await r.json()).url || null;";
+std::string handoffScript()
+{
+    return PageScripts::csrfPost(Contract::authHandoff, "{next}") + "return (await r.json()).url || null;";
+}
 
 // The start address with the challenge added to its query, before any fragment.
 std::string withChallenge(const std::string& start, const std::string& challenge)
@@ -36,7 +34,7 @@ std::string withChallenge(const std::string& start, const std::string& challenge
 
 void MainWindow::startSystemLogin(const std::string& next)
 {
-    webView_->callAsync(handoffScript, {{"next", next}}, [weak = weak_from_this(), next](const ScriptResult& result) {
+    webView_->callAsync(handoffScript(), {{"next", next}}, [weak = weak_from_this(), next](const ScriptResult& result) {
         std::optional<Url> start;
         if (result.isString()) start = Url::parse(result.value.get<std::string>());
         // The browser is the only thing a sign-in opens: an answer naming anything else (a local
