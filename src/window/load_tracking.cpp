@@ -4,28 +4,17 @@
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
 #include "window/main_window.h"
+#include "window/opening_line.h"
 #include "window/page_scripts.h"
 #include "window/texts.h"
 #include "window/window_constants.h"
 
-#include <ctime>
 #include <utility>
 
 namespace orvanta {
 namespace {
 
 namespace K = MainWindowConstants;
-
-// As an ISO 8601 date formatter writes it by default: 2026-01-31T09:30:00Z.
-std::string iso8601(std::chrono::system_clock::time_point time)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
-}
 
 std::string pathOf(const std::string& address)
 {
@@ -41,7 +30,7 @@ void MainWindow::beginLoading(const std::string& title)
     openStart_ = ports_.scheduler.now();
     openStartWall_ = ports_.scheduler.wallNow();
     openTitle_ = title;
-    openWay_.clear();
+    openWay_ = OpeningWay::Loaded;
     ++openingSerial_;
 
     overlay_->show(Texts::opening(language(), title));
@@ -57,7 +46,7 @@ void MainWindow::openingLimitReached()
     if (!openStart_) return;
     overlay_->hide();
     hint_->flash(Texts::slowLoadNotice(language()), K::slowLoadNoticeTime);
-    logOpen("Zeitgrenze 15 s");
+    logOpen(timeLimitResult(K::openingLimit));
     openStart_.reset();
 }
 
@@ -78,11 +67,11 @@ void MainWindow::logOpen(const std::string& result)
 {
     if (!openStart_) return;
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.scheduler.now() - *openStart_).count();
-    const std::string way = openWay_.empty() ? "geladen" : openWay_;
-    ports_.log.line("Orvanta öffnen: " + std::to_string(millis) + " ms (" + way + ", " + result + ")");
+    const OpeningOutcome outcome{millis, openWay_, result};
+    ports_.log.line(openingLine(outcome));
 
     auto timings = settings::stringList(Config::settings(), SettingsKey::openTimings);
-    timings.push_back(iso8601(openStartWall_) + " " + std::to_string(millis) + " ms " + way + " " + result);
+    timings.push_back(openingTiming(openStartWall_, outcome));
     if (timings.size() > K::openTimingsKept) timings.erase(timings.begin(), timings.end() - K::openTimingsKept);
     Config::settings().write(SettingsKey::openTimings, timings);
 }

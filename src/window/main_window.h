@@ -13,6 +13,7 @@
 #include "window/loading_overlay.h"
 #include "window/pkce.h"
 #include "window/message_bridge.h"
+#include "window/opening_line.h"
 #include "window/weak_handler.h"
 
 #include <chrono>
@@ -137,7 +138,7 @@ private:
     std::optional<TimePoint> openStart_;
     std::chrono::system_clock::time_point openStartWall_;
     std::string openTitle_;
-    std::string openWay_;
+    OpeningWay openWay_ = OpeningWay::Loaded;
     std::shared_ptr<Cancellable> openLimit_;
     // Counts openings, so that a router answer meant for an earlier one is recognised.
     std::uint64_t openingSerial_ = 0;

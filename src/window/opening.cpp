@@ -16,7 +16,7 @@ void MainWindow::open(std::string_view path, const std::string& title)
     const bool onOverview = !webView_->isLoading() && current && !current->host().empty() &&
                             current->host() == Config::serviceHost() && percentDecode(current->path()) == Contract::vorgaenge;
     if (!onOverview) {
-        openWay_ = "geladen";
+        openWay_ = OpeningWay::Loaded;
         load(path);
         return;
     }
@@ -29,10 +29,10 @@ void MainWindow::open(std::string_view path, const std::string& title)
                             // running opening any more.
                             if (!self || serial != self->openingSerial_) return;
                             if (result.isTrue()) {
-                                self->openWay_ = "ohne Neuladen";
+                                self->openWay_ = OpeningWay::WithoutReload;
                                 self->overlay_->hide();
                             } else {
-                                self->openWay_ = "geladen";
+                                self->openWay_ = OpeningWay::Loaded;
                                 self->load(target);
                             }
                         });

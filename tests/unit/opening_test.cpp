@@ -1,6 +1,7 @@
 #include "fakes/core_fixture.h"
 #include "window/main_window.h"
 #include "window/offline_page.h"
+#include "window/opening_line.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ public:
     {
         std::vector<std::string> out;
         for (const auto& line : log.lines)
-            if (line.starts_with("Orvanta öffnen:")) out.push_back(line);
+            if (parseOpeningLine(line)) out.push_back(line);
         return out;
     }
     std::vector<std::string> timings() const
