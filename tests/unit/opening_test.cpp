@@ -483,6 +483,18 @@ TEST_F(OpeningTest, ThePromptOpensInThePageOrByLoadingItsPage)
     EXPECT_TRUE(desktop.journal.empty()) << "nothing happens once the window controller is gone";
 }
 
+TEST_F(OpeningTest, ALimitOrPollDueAfterTheWindowIsGoneDoesNothing)
+{
+    controller->open("/arbeitsplatz?v=1", "Angebot");
+    commit();
+    web().answerValue("loading"); // the next poll is due in 0.2 s
+    desktop.webView = nullptr;
+    controller.reset();
+    scheduler.advance(15s);
+    EXPECT_TRUE(openLines().empty());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
 TEST(LoadingOverlayTest, FadesThenHidesUnlessShownAgainAndTakesClicksOnlyWhileFullyShown)
 {
     testing::FakeOverlayView view;
