@@ -93,6 +93,11 @@ std::string version()
     return compiled.empty() ? std::string("0") : std::string(compiled);
 }
 
+Language language()
+{
+    return languageFor(environment().preferredLanguages());
+}
+
 std::filesystem::path systemDownloads()
 {
     if (auto folder = environment().downloadsFolder(); folder && !folder->empty()) return *folder;

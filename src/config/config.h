@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/language.h"
 #include "config/url.h"
 #include "ports/environment.h"
 #include "ports/settings.h"
@@ -11,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-// Which service the application talks to, how its addresses are built, which version this is and
-// where downloads go. Config keeps no state of its own: every read goes to the stored settings
-// anew, so a setting changed while the application runs applies at the next use.
+// Which service the application talks to, how its addresses are built, which version this is,
+// which language the user reads and where downloads go. Config keeps no state of its own: every
+// read goes to the stored settings and the session anew, so a setting changed while the
+// application runs applies at the next use.
 namespace orvanta::Config {
 
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;
@@ -42,6 +44,8 @@ std::string serviceHost();
 Url url(std::string_view path, const QueryPairs& query);
 
 std::string version();
+// The language the user reads, from the session's preferred languages.
+Language language();
 std::filesystem::path downloadDir();
 std::filesystem::path systemDownloads();
 bool downloadAsk();

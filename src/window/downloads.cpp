@@ -1,12 +1,13 @@
-// Downloads: where each file goes, without ever replacing a file the user did not choose, and
-// what happens when it is done or has failed.
+#include "window/downloads.h"
+
 #include "config/config.h"
 #include "config/settings_keys.h"
 #include "window/download_names.h"
-#include "window/main_window.h"
+#include "window/navigation.h"
 #include "window/texts.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -19,32 +20,50 @@ bool onDisk(const std::filesystem::path& path)
 
 } // namespace
 
-void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer)
+Downloads::Downloads(Parts parts)
+    : parts_(parts)
+{
+}
+
+void Downloads::downloadAndOpen(const std::string& url)
+{
+    openWhenDone_.insert(parts_.webView.download(url));
+}
+
+void Downloads::needsDestination(DownloadId id, const std::string& suggestedName, WebViewDelegate::DestinationAnswer answer)
 {
     const std::string name = downloadFileName(suggestedName);
-    const bool openWhenDone = openAfterDownload.count(id) != 0;
+    const bool openWhenDone = openWhenDone_.count(id) != 0;
     if (openWhenDone || !Config::downloadAsk()) {
-        // Files opened at once always go to the Downloads folder.
-        const auto folder = openWhenDone ? Config::systemDownloads() : Config::downloadDir();
-        // A fresh account may not have its Downloads folder yet; the file needs it.
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        // The engine creates a file only some time after the answer, so the names of downloads
-        // still under way count as taken: two downloads of one name started together would
-        // otherwise get the same file, and the engine would refuse the second, removing the file
-        // that stood in its way.
-        const auto taken = [this](const std::filesystem::path& file) {
-            return onDisk(file) || std::ranges::any_of(downloadTargets, [&](const auto& entry) {
-                       return entry.second.file == file;
-                   });
-        };
-        const auto target = uniqueTarget(folder, name, taken);
-        downloadTargets[id] = DownloadTarget{target};
-        answer(target, false);
+        answer(freeTarget(id, name, openWhenDone), false);
         return;
     }
-    ports_.dialogs.askSaveLocation(
-        SaveRequest{Config::downloadDir(), name, Texts::saveDialogMessage(language())},
+    askForTarget(id, name, std::move(answer));
+}
+
+std::filesystem::path Downloads::freeTarget(DownloadId id, const std::string& name, bool openWhenDone)
+{
+    // Files opened at once always go to the Downloads folder.
+    const auto folder = openWhenDone ? Config::systemDownloads() : Config::downloadDir();
+    // A fresh account may not have its Downloads folder yet; the file needs it.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    // The engine creates a file only some time after the answer, so the names of downloads
+    // still under way count as taken: two downloads of one name started together would
+    // otherwise get the same file, and the engine would refuse the second, removing the file
+    // that stood in its way.
+    const auto taken = [this](const std::filesystem::path& file) {
+        return onDisk(file) || std::ranges::any_of(targets_, [&](const auto& entry) { return entry.second.file == file; });
+    };
+    const auto target = uniqueTarget(folder, name, taken);
+    targets_[id] = Target{target};
+    return target;
+}
+
+void Downloads::askForTarget(DownloadId id, const std::string& name, WebViewDelegate::DestinationAnswer answer)
+{
+    parts_.dialogs.askSaveLocation(
+        SaveRequest{Config::downloadDir(), name, Texts::saveDialogMessage(Config::language())},
         [weak = weak_from_this(), id, answer](std::optional<std::filesystem::path> chosen) {
             auto self = weak.lock();
             if (self && chosen) {
@@ -54,54 +73,54 @@ void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& sugg
                 if (const auto folder = Config::environment().pathToText(chosen->parent_path())) {
                     Config::settings().write(SettingsKey::downloadDir, *folder);
                 }
-                self->downloadTargets[id] = DownloadTarget{*chosen};
+                self->targets_[id] = Target{*chosen};
                 answer(*chosen, true);
                 return;
             }
-            if (self) self->cancelledDownloads.insert(id);
+            if (self) self->cancelled_.insert(id);
             answer(std::nullopt, false);
         });
 }
 
-void MainWindow::downloadCreatedDestination(DownloadId id)
+void Downloads::createdDestination(DownloadId id)
 {
-    if (const auto target = downloadTargets.find(id); target != downloadTargets.end()) target->second.created = true;
+    if (const auto target = targets_.find(id); target != targets_.end()) target->second.created = true;
 }
 
-void MainWindow::downloadFinished(DownloadId id, const DownloadLength& length)
+void Downloads::finished(DownloadId id, const DownloadLength& length)
 {
     // A download converted from a page's response can be reported finished although the
     // connection broke before the announced length; such a file is cut off, not complete.
     if (length.announced && length.received < *length.announced) {
-        downloadFailed(id, Texts::downloadCutOff(language()));
+        failed(id, Texts::downloadCutOff(Config::language()));
         return;
     }
-    const auto target = downloadTargets.find(id);
-    if (target == downloadTargets.end()) return;
+    const auto target = targets_.find(id);
+    if (target == targets_.end()) return;
     const auto file = target->second.file;
-    downloadTargets.erase(target);
-    if (openAfterDownload.erase(id) != 0) {
-        noteLaunch("file:" + file.string(), ports_.launcher.openFile(file));
+    targets_.erase(target);
+    if (openWhenDone_.erase(id) != 0) {
+        noteLaunch(parts_.log, "file:" + file.string(), parts_.launcher.openFile(file));
     } else {
-        ports_.launcher.reveal(file);
+        parts_.launcher.reveal(file);
     }
 }
 
-void MainWindow::downloadFailed(DownloadId id, const std::string& message)
+void Downloads::failed(DownloadId id, const std::string& message)
 {
-    const auto target = downloadTargets.find(id);
-    if (target != downloadTargets.end()) {
+    const auto target = targets_.find(id);
+    if (target != targets_.end()) {
         // Nothing half-written stays behind. A download that failed before the engine created
         // its file has nothing of its own to remove: a file at its name belongs to someone else.
         if (target->second.created) {
             std::error_code error;
             std::filesystem::remove(target->second.file, error);
         }
-        downloadTargets.erase(target);
+        targets_.erase(target);
     }
-    openAfterDownload.erase(id);
-    if (cancelledDownloads.erase(id) != 0) return;
-    ports_.dialogs.showAlert(Texts::downloadFailedTitle(language()), message);
+    openWhenDone_.erase(id);
+    if (cancelled_.erase(id) != 0) return;
+    parts_.dialogs.showAlert(Texts::downloadFailedTitle(Config::language()), message);
 }
 
 } // namespace orvanta

@@ -6,9 +6,25 @@
 #include "config/settings_values.h"
 #include "window/window_constants.h"
 
+#include <utility>
+
 namespace orvanta {
 
+namespace {
+
 namespace K = MainWindowConstants;
+
+// A call from one role into another. The roles go together with the window, and a call that
+// comes after its role is gone does nothing.
+template <class Role, class... Args>
+std::function<void(Args...)> into(const std::shared_ptr<Role>& role, void (Role::*method)(Args...))
+{
+    return [weak = std::weak_ptr<Role>(role), method](Args... args) {
+        if (auto strong = weak.lock()) (strong.get()->*method)(args...);
+    };
+}
+
+} // namespace
 
 std::shared_ptr<MainWindow> MainWindow::create(MainWindowPorts ports)
 {
@@ -41,15 +57,19 @@ MainWindow::MainWindow(MainWindowPorts ports)
     style.overlay = K::overlayStyle;
     style.pill = K::pillStyle;
     window_ = ports_.desktop.makeWindow(style, *webView_);
-    overlay = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
-    hint = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
-    tracing_ = Config::environment().variable("ORVANTA_SMOKE_OPEN").has_value() ||
-               settings::boolValue(Config::settings(), SettingsKey::traceOpen);
-}
+    overlay_ = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
+    hint_ = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
 
-Language MainWindow::language() const
-{
-    return languageFor(Config::environment().preferredLanguages());
+    openings_ = std::make_shared<Openings>(
+        Openings::Parts{ports_.scheduler, ports_.log, *window_, *webView_, *overlay_, *hint_});
+    downloads_ = std::make_shared<Downloads>(Downloads::Parts{ports_.dialogs, ports_.launcher, ports_.log, *webView_});
+    signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts{*webView_, *window_, ports_.scheduler, ports_.random,
+                                                                 ports_.launcher, ports_.log, into(openings_, &Openings::end)});
+    navigation_ = std::make_shared<Navigation>(Navigation::Parts{ports_.launcher, ports_.log, *webView_,
+                                                                 into(downloads_, &Downloads::downloadAndOpen),
+                                                                 into(signIn_, &SystemSignIn::start)});
+    failures_ = std::make_shared<LoadFailures>(
+        LoadFailures::Parts{*webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.
@@ -66,16 +86,6 @@ void MainWindow::finishCreation()
     messageHandler_->target = weak_from_this();
 
     load(Contract::startPage);
-}
-
-void MainWindow::load(std::string_view path)
-{
-    const auto address = Config::base().resolve(path);
-    if (!address) {
-        ports_.log.line("Orvanta Laden: keine gültige Adresse, nicht geladen: " + std::string(path));
-        return;
-    }
-    webView_->load(LoadRequest{address->str(), K::loadTimeout});
 }
 
 void MainWindow::saveFrame()
@@ -100,10 +110,77 @@ void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
     const auto request = decodePageMessage(message, Config::serviceHost());
     if (std::holds_alternative<PageRequest::Ignore>(request)) return;
     if (const auto* opened = std::get_if<PageRequest::Opened>(&request)) {
-        endLoading(opened->ok ? "Vorgang offen" : "Seite meldet: nicht geöffnet");
+        openings_->pageReported(opened->ok);
         return;
     }
     if (onPageRequest) onPageRequest(request);
+}
+
+void MainWindow::didStartNavigation()
+{
+    openings_->loadStarted();
+}
+
+void MainWindow::didReceiveRedirect()
+{
+    openings_->loadRedirected();
+}
+
+void MainWindow::didCommitNavigation()
+{
+    openings_->loadCommitted();
+}
+
+void MainWindow::didFinishNavigation()
+{
+    openings_->loadFinished();
+}
+
+void MainWindow::didFailNavigation(bool provisional, const NavigationError& error)
+{
+    openings_->loadFailed(provisional, error);
+    failures_->loadFailed(provisional, error);
+}
+
+void MainWindow::contentProcessDidTerminate()
+{
+    openings_->contentProcessEnded();
+    failures_->contentProcessEnded();
+}
+
+PolicyAnswer MainWindow::decidePolicy(const NavigationAction& action)
+{
+    return navigation_->decidePolicy(action);
+}
+
+PolicyAnswer MainWindow::decidePolicy(const NavigationResponse& response)
+{
+    return navigation_->decidePolicy(response);
+}
+
+void MainWindow::newWindowRequested(const std::optional<std::string>& url)
+{
+    navigation_->newWindowRequested(url);
+}
+
+void MainWindow::downloadNeedsDestination(DownloadId id, const std::string& suggestedName, DestinationAnswer answer)
+{
+    downloads_->needsDestination(id, suggestedName, std::move(answer));
+}
+
+void MainWindow::downloadCreatedDestination(DownloadId id)
+{
+    downloads_->createdDestination(id);
+}
+
+void MainWindow::downloadFinished(DownloadId id, const DownloadLength& length)
+{
+    downloads_->finished(id, length);
+}
+
+void MainWindow::downloadFailed(DownloadId id, const std::string& message)
+{
+    downloads_->failed(id, message);
 }
 
 } // namespace orvanta

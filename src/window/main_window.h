@@ -6,21 +6,18 @@
 #include "ports/log.h"
 #include "ports/secure_random.h"
 #include "ports/scheduler.h"
-#include "ports/settings.h"
-#include "config/language.h"
+#include "window/downloads.h"
 #include "window/frame_autosave.h"
 #include "window/hint_pill.h"
+#include "window/load_failures.h"
 #include "window/loading_overlay.h"
-#include "window/pkce.h"
 #include "window/message_bridge.h"
+#include "window/navigation.h"
+#include "window/openings.h"
+#include "window/system_sign_in.h"
 #include "window/weak_handler.h"
 
-#include <chrono>
-#include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <map>
-#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +36,8 @@ struct MainWindowPorts {
 };
 
 // The controller of the one workspace window: it owns the window and its web view and answers
-// what they ask. It is not a window itself.
+// what they ask, each question by the role it belongs to: the openings, the navigation, the
+// failed loads, the downloads and the sign-in in the system browser. It is not a window itself.
 class MainWindow final : public WindowDelegate,
                          public WebViewDelegate,
                          public ScriptMessageHandler,
@@ -51,25 +49,25 @@ public:
 
     Window& window() { return *window_; }
     WebView& webView() { return *webView_; }
-    LoadingOverlay& loadingOverlay() { return *overlay; }
-    HintPill& hintPill() { return *hint; }
+    LoadingOverlay& loadingOverlay() { return *overlay_; }
+    HintPill& hintPill() { return *hint_; }
 
     // Resolves `path` against the service's base URL and loads it. A path that does not form an
     // address is logged and not loaded.
-    void load(std::string_view path);
+    void load(std::string_view path) { openings_->load(path); }
 
     // Brings the window forward and opens a workspace page as a measured opening: through the
     // page's own router when the cases overview is showing, by loading it otherwise.
-    void open(std::string_view path, const std::string& title);
+    void open(std::string_view path, const std::string& title) { openings_->open(path, title); }
     // Brings the window forward with the workspace's instruction prompt open.
-    void openCommand();
+    void openCommand() { openings_->openCommand(); }
 
     // Starts an opening: shows the overlay and arms the time limit. A running opening is
     // replaced without being logged.
-    void beginLoading(const std::string& title);
+    void beginLoading(const std::string& title) { openings_->begin(title); }
     // Ends the running opening with a result; with none running it only hides the overlay.
-    void endLoading(const std::string& result);
-    bool isOpening() const { return openStart.has_value(); }
+    void endLoading(const std::string& result) { openings_->end(result); }
+    bool isOpening() const { return openings_->isRunning(); }
 
     // Saves the window's frame now rather than after the usual pause.
     void saveFrame();
@@ -99,67 +97,34 @@ public:
     void downloadFinished(DownloadId id, const DownloadLength& length) override;
     void downloadFailed(DownloadId id, const std::string& message) override;
 
-    // Signs in through the system browser from a sign-in address of the service.
-    void startSystemLogin(const std::string& next);
+    // Signs in through the system browser from a sign-in address of the service; a running
+    // opening ends, as the page stays where it is.
+    void startSystemLogin(const std::string& next) { signIn_->start(next); }
     // The identity flow came back to the application with this address. Without a sign-in of
     // ours under way it is dropped: otherwise any program could sign the window into an account
     // of its choosing.
-    void handleSignInCallback(const std::string& address);
-    bool isSigningIn() const { return pkce_.has_value(); }
+    void handleSignInCallback(const std::string& address) { signIn_->handleCallback(address); }
+    bool isSigningIn() const { return signIn_->isUnderWay(); }
 
 private:
     explicit MainWindow(MainWindowPorts ports);
     void finishCreation();
-    Language language() const;
-
-    void openingLimitReached();
-    void logOpen(const std::string& result);
-    void trace(const std::string& event);
-    void pollReady(int attempt);
-    void pollReady(int attempt, std::uint64_t serial);
-    void pageReady();
-    void showOffline(const std::string& message);
-    void runAuthSession(const std::string& startAddress);
-    void handOff(const std::string& url);
-    // Logs an address that no application of the desktop took.
-    void noteLaunch(const std::string& address, const LaunchFailure& failure);
-    void refuse(const std::string& url);
 
     MainWindowPorts ports_;
     std::shared_ptr<WeakHandler> messageHandler_;
     std::unique_ptr<WebView> webView_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<FrameAutosave> frameAutosave_;
-    std::shared_ptr<LoadingOverlay> overlay;
-    std::shared_ptr<HintPill> hint;
+    std::shared_ptr<LoadingOverlay> overlay_;
+    std::shared_ptr<HintPill> hint_;
 
-    // The running opening; none while idle.
-    std::optional<TimePoint> openStart;
-    std::chrono::system_clock::time_point openStartWall;
-    std::string openTitle;
-    std::string openWay;
-    std::shared_ptr<Cancellable> openLimit;
-    // Counts openings, so that a router answer meant for an earlier one is recognised.
-    std::uint64_t openingSerial_ = 0;
-    // Set by a failed load until the engine reports that same load finished.
-    bool failedLoadFinishing_ = false;
-    // Downloads in flight: the file each goes to, and whether the engine has created it yet.
-    // Until it has, whatever stands at that name is not the download's own.
-    struct DownloadTarget {
-        std::filesystem::path file;
-        bool created = false;
-    };
-    std::map<DownloadId, DownloadTarget> downloadTargets;
-    std::set<DownloadId> openAfterDownload;
-    std::set<DownloadId> cancelledDownloads;
-
-    // The proof key of the sign-in under way, if any. A callback names no sign-in, so every
-    // sign-in started while one is under way shares its key: whichever the browser finishes
-    // is redeemed with the verifier its ticket was issued for.
-    std::optional<PkcePair> pkce_;
-    std::shared_ptr<Cancellable> pkceExpiry_;
-    // Read once: a changed setting applies at the next start.
-    bool tracing_ = false;
+    // The roles come after what they work with, so that they go first. Only the controller holds
+    // them; their late answers and timers hold them weakly, and do nothing once they are gone.
+    std::shared_ptr<Openings> openings_;
+    std::shared_ptr<Downloads> downloads_;
+    std::shared_ptr<SystemSignIn> signIn_;
+    std::shared_ptr<Navigation> navigation_;
+    std::shared_ptr<LoadFailures> failures_;
 };
 
 } // namespace orvanta

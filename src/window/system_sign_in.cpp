@@ -1,10 +1,10 @@
-// Sign-in with an outside identity provider runs in the system browser with a proof key; the
-// ticket it brings back is redeemed in the web view, whose session then is signed in.
+#include "window/system_sign_in.h"
+
 #include "config/config.h"
 #include "config/contract.h"
-#include "window/main_window.h"
+#include "window/navigation.h"
 #include "window/navigation_policy.h"
-#include "window/pkce.h"
+#include "window/page_scripts.h"
 #include "window/window_constants.h"
 
 #include <utility>
@@ -13,13 +13,10 @@ namespace orvanta {
 namespace {
 
 // Asks the service, from the signed-out page with its CSRF token, where the browser should start.
-constexpr const char* handoffScript =
-    "const m = document.querySelector('meta[name=csrf-token]');\n"
-    "if (!m) return null;\n"
-    "const r = await fetch('/auth/app/handoff', {method: 'POST', credentials: 'same-origin',\n"
-    "  headers: {'content-type': 'application/json', 'x-csrf-token': m.content}, body: JSON.stringify({next})});\n"
-    "if (!r.ok) return null;\n"
-    "return (await r.json()).url || null;";
+std::string handoffScript()
+{
+    return PageScripts::csrfPost(Contract::authHandoff, "{next}") + "return (await r.json()).url || null;";
+}
 
 // The start address with the challenge added to its query, before any fragment.
 std::string withChallenge(const std::string& start, const std::string& challenge)
@@ -32,11 +29,39 @@ std::string withChallenge(const std::string& start, const std::string& challenge
     return address;
 }
 
+// What a callback brings back: the ticket to redeem and the page to land on.
+struct Callback {
+    std::string ticket;
+    std::string landing;
+};
+
+// Nothing without a ticket. Only the query counts: a "?" inside the fragment starts nothing.
+std::optional<Callback> readCallback(const std::string& address)
+{
+    const auto parsed = Url::parse(address);
+    if (!parsed || !parsed->query()) return std::nullopt;
+    std::optional<std::string> ticket;
+    std::optional<std::string> landing;
+    for (const auto& item : queryItems(*parsed->query())) {
+        if (item.name == "t" && !ticket) ticket = item.value ? item.value : std::string();
+        if (item.name == "next" && !landing) landing = item.value ? item.value : std::string();
+    }
+    if (!ticket || ticket->empty()) return std::nullopt;
+    if (!landing || landing->empty()) landing = std::string(Contract::vorzimmer);
+    return Callback{*ticket, *landing};
+}
+
 } // namespace
 
-void MainWindow::startSystemLogin(const std::string& next)
+SystemSignIn::SystemSignIn(Parts parts)
+    : parts_(std::move(parts))
 {
-    webView_->callAsync(handoffScript, {{"next", next}}, [weak = weak_from_this(), next](const ScriptResult& result) {
+}
+
+void SystemSignIn::start(const std::string& next)
+{
+    parts_.endOpening("Anmeldung im Systemfenster");
+    parts_.webView.callAsync(handoffScript(), {{"next", next}}, [weak = weak_from_this(), next](const ScriptResult& result) {
         std::optional<Url> start;
         if (result.isString()) start = Url::parse(result.value.get<std::string>());
         // The browser is the only thing a sign-in opens: an answer naming anything else (a local
@@ -49,44 +74,35 @@ void MainWindow::startSystemLogin(const std::string& next)
     });
 }
 
-void MainWindow::runAuthSession(const std::string& startAddress)
+void SystemSignIn::runAuthSession(const std::string& startAddress)
 {
     // A sign-in started again before the browser came back (a second click, say) keeps the
     // key: a fresh one would make the first browser tab's ticket unredeemable, and its late
     // callback would use up the newer verifier.
-    if (!pkce_) pkce_ = pkcePair(ports_.random);
+    if (!pkce_) pkce_ = pkcePair(parts_.random);
     // A sign-in the user walks away from must not leave its key for every later one.
     if (pkceExpiry_) pkceExpiry_->cancel();
-    pkceExpiry_ = ports_.scheduler.after(MainWindowConstants::signInAbandoned, [weak = weak_from_this()] {
+    pkceExpiry_ = parts_.scheduler.after(MainWindowConstants::signInAbandoned, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->pkce_.reset();
     });
     const std::string address = withChallenge(startAddress, pkce_->challenge);
-    noteLaunch(address, ports_.launcher.openUrl(address));
+    noteLaunch(parts_.log, address, parts_.launcher.openUrl(address));
 }
 
-void MainWindow::handleSignInCallback(const std::string& address)
+void SystemSignIn::handleCallback(const std::string& address)
 {
     if (!pkce_) return;
     const std::string verifier = std::exchange(pkce_, std::nullopt)->verifier;
     if (pkceExpiry_) pkceExpiry_->cancel();
     pkceExpiry_.reset();
 
-    // Only the query counts: a "?" inside the fragment starts nothing.
-    const auto parsed = Url::parse(address);
-    if (!parsed || !parsed->query()) return;
-    const auto items = queryItems(*parsed->query());
-    std::optional<std::string> ticket;
-    std::optional<std::string> landing;
-    for (const auto& item : items) {
-        if (item.name == "t" && !ticket) ticket = item.value ? item.value : std::string();
-        if (item.name == "next" && !landing) landing = item.value ? item.value : std::string();
-    }
-    if (!ticket || ticket->empty()) return;
-    if (!landing || landing->empty()) landing = std::string(Contract::vorzimmer);
+    const auto callback = readCallback(address);
+    if (!callback) return;
 
-    const Url redeem = Config::url(Contract::authRedeem, {{"t", *ticket}, {"next", *landing}, {"code_verifier", verifier}});
-    webView_->load(LoadRequest{redeem.str(), MainWindowConstants::loadTimeout});
-    window_->present();
+    const Url redeem = Config::url(Contract::authRedeem,
+                                   {{"t", callback->ticket}, {"next", callback->landing}, {"code_verifier", verifier}});
+    parts_.webView.load(LoadRequest{redeem.str(), MainWindowConstants::loadTimeout});
+    parts_.window.present();
 }
 
 } // namespace orvanta

@@ -47,6 +47,8 @@ inline constexpr HintPillStyle pillStyle{
 
 // Openings.
 inline constexpr Duration openingLimit = std::chrono::seconds(15);
+// The result of an opening that ran into the limit names it in whole seconds.
+static_assert(openingLimit % std::chrono::seconds(1) == Duration::zero());
 inline constexpr Duration slowLoadNoticeTime = std::chrono::seconds(6);
 inline constexpr Duration readinessPollInterval = std::chrono::milliseconds(200);
 // 75 polls 0.2 s apart cover the same 15 s as the opening's limit.

@@ -111,6 +111,18 @@ TEST_F(DownloadsTest, TheSaveDialogChoosesTheFileAndRemembersItsFolder)
     EXPECT_TRUE(dialogs.alerts.empty());
 }
 
+TEST_F(DownloadsTest, ASaveDialogAnsweredAfterTheWindowIsGoneStillAnswersTheEngine)
+{
+    std::optional<std::pair<std::optional<fs::path>, bool>> got;
+    controller->downloadNeedsDestination(1, "Bericht.pdf", [&](std::optional<fs::path> f, bool r) { got = {{f, r}}; });
+    controller.reset();
+    fs::create_directories(root / "Anderswo");
+    dialogs.pendingSave(root / "Anderswo" / "Bericht.pdf");
+    ASSERT_TRUE(got) << "the engine's question is answered exactly once, whatever happened meanwhile";
+    EXPECT_FALSE(got->first) << "nobody is left to finish the download";
+    EXPECT_EQ(settings.values["DownloadDir"], (root / "Ablage").string()) << "nothing is remembered";
+}
+
 TEST_F(DownloadsTest, AChosenFolderWhoseNameIsNotTextIsUsedButNotRemembered)
 {
     const fs::path latin1 = root / "Ordner\xe4";

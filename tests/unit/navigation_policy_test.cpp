@@ -7,19 +7,20 @@ namespace {
 
 constexpr std::string_view host = "w.example";
 
-std::string describe(const NavigationDecision& decision)
+// Each decision in words, with the address it hands on, so that a table reads as what happens.
+std::string describe(const Navigate::Allow&) { return "allow"; }
+std::string describe(const Navigate::Cancel&) { return "cancel"; }
+std::string describe(const Navigate::Download&) { return "download"; }
+std::string describe(const Navigate::HandOff& d) { return "hand off " + d.url; }
+std::string describe(const Navigate::Refuse& d) { return "refuse " + d.url; }
+std::string describe(const Navigate::SignIn& d) { return "sign in " + d.next; }
+std::string describe(const Navigate::DownloadAndOpen&) { return "download and open"; }
+std::string describe(const Navigate::LoadHere&) { return "load here"; }
+
+template <class... Decisions>
+std::string describe(const std::variant<Decisions...>& decision)
 {
-    return std::visit(
-        [](const auto& d) -> std::string {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, Navigate::Allow>) return "allow";
-            if constexpr (std::is_same_v<T, Navigate::Cancel>) return "cancel";
-            if constexpr (std::is_same_v<T, Navigate::Download>) return "download";
-            if constexpr (std::is_same_v<T, Navigate::HandOff>) return "hand off " + d.url;
-            if constexpr (std::is_same_v<T, Navigate::Refuse>) return "refuse " + d.url;
-            if constexpr (std::is_same_v<T, Navigate::SignIn>) return "sign in " + d.next;
-        },
-        decision);
+    return std::visit([](const auto& d) { return describe(d); }, decision);
 }
 
 TEST(NavigationPolicyTest, NavigationActions)
@@ -95,22 +96,23 @@ TEST(NavigationPolicyTest, Responses)
     struct Case {
         const char* name;
         NavigationResponse response;
-        int expected; // index: 0 allow, 1 download, 2 hand off
+        std::string expected;
     };
     const Case cases[] = {
-        {"shown page", {"https://w.example/x", true, std::nullopt, true, true}, 0},
-        {"attachment", {"https://w.example/att/1", true, "attachment; filename=\"a.pdf\"", true, false}, 1},
-        {"attachment in capitals", {"https://w.example/att/1", true, "ATTACHMENT", true, true}, 1},
-        {"inline and showable", {"https://w.example/f.pdf", true, "inline", true, false}, 0},
-        {"a type that cannot be shown", {"https://w.example/a.zip", true, std::nullopt, false, false}, 1},
-        {"another site in a frame", {"https://other.example/embed", true, std::nullopt, true, false}, 0},
-        {"another site as the main document", {"https://other.example/", true, std::nullopt, true, true}, 2},
-        {"a blank main document", {"about:blank", false, std::nullopt, true, true}, 0},
+        {"shown page", {"https://w.example/x", true, std::nullopt, true, true}, "allow"},
+        {"attachment", {"https://w.example/att/1", true, "attachment; filename=\"a.pdf\"", true, false}, "download"},
+        {"attachment in capitals", {"https://w.example/att/1", true, "ATTACHMENT", true, true}, "download"},
+        {"inline and showable", {"https://w.example/f.pdf", true, "inline", true, false}, "allow"},
+        {"a type that cannot be shown", {"https://w.example/a.zip", true, std::nullopt, false, false}, "download"},
+        {"another site in a frame", {"https://other.example/embed", true, std::nullopt, true, false}, "allow"},
+        {"another site as the main document", {"https://other.example/", true, std::nullopt, true, true},
+         "hand off https://other.example/"},
+        {"a blank main document", {"about:blank", false, std::nullopt, true, true}, "allow"},
         {"another site as the main document, scheme in capitals",
          {"HTTPS://other.example/", true, std::nullopt, true, true},
-         2},
+         "hand off HTTPS://other.example/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(decideResponse(c.response, host).index(), size_t(c.expected)) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(describe(decideResponse(c.response, host)), c.expected) << c.name;
 }
 
 TEST(NavigationPolicyTest, NewWindows)
@@ -118,19 +120,19 @@ TEST(NavigationPolicyTest, NewWindows)
     struct Case {
         const char* name;
         std::optional<std::string> url;
-        int expected; // index: 0 nothing, 1 download and open, 2 load here, 3 hand off, 4 refuse
+        std::string expected;
     };
     const Case cases[] = {
-        {"no address", std::nullopt, 0},
-        {"attachment at any depth", "https://w.example/akte/7/att/rechnung.pdf", 1},
-        {"download prefix", "https://w.example/downloads-archiv", 1},
-        {"own page", "https://w.example/vorzimmer", 2},
-        {"outside", "https://other.example/", 3},
-        {"outside attachment", "https://other.example/att/x", 3},
-        {"local file", "file:///tmp/x", 4},
-        {"local file, scheme in capitals", "FILE:///tmp/x", 4},
+        {"no address", std::nullopt, "cancel"},
+        {"attachment at any depth", "https://w.example/akte/7/att/rechnung.pdf", "download and open"},
+        {"download prefix", "https://w.example/downloads-archiv", "download and open"},
+        {"own page", "https://w.example/vorzimmer", "load here"},
+        {"outside", "https://other.example/", "hand off https://other.example/"},
+        {"outside attachment", "https://other.example/att/x", "hand off https://other.example/att/x"},
+        {"local file", "file:///tmp/x", "refuse file:///tmp/x"},
+        {"local file, scheme in capitals", "FILE:///tmp/x", "refuse FILE:///tmp/x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(decideNewWindow(c.url, host).index(), size_t(c.expected)) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(describe(decideNewWindow(c.url, host)), c.expected) << c.name;
 }
 
 } // namespace

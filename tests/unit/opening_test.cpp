@@ -1,8 +1,12 @@
 #include "fakes/core_fixture.h"
 #include "window/main_window.h"
 #include "window/offline_page.h"
+#include "window/opening_line.h"
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string_view>
 
 namespace orvanta {
 namespace {
@@ -37,7 +41,7 @@ public:
     {
         std::vector<std::string> out;
         for (const auto& line : log.lines)
-            if (line.starts_with("Orvanta öffnen:")) out.push_back(line);
+            if (parseOpeningLine(line)) out.push_back(line);
         return out;
     }
     std::vector<std::string> timings() const
@@ -61,182 +65,205 @@ struct Sequence {
     std::string pill; // empty: the pill is hidden
 };
 
-TEST_F(OpeningTest, SequencesOfEvents)
+void PrintTo(const Sequence& sequence, std::ostream* out)
 {
-    const Sequence sequences[] = {
-        {"a page without its own indicator ends when it is ready",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.scheduler.advance(300ms);
-             t.commit();
-             t.web().answerValue("interactive"); // the first readiness poll
-             t.web().answerValue(false);         // no indicator on the page
-         },
-         {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
-        {"a page with its own indicator takes over and reports the case open",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.commit();
-             t.web().answerValue("complete");
-             t.web().answerValue(true);
-             t.scheduler.advance(1200ms);
-             t.message({{"action", "opened"}, {"ok", true}});
-         },
-         {"Orvanta öffnen: 1200 ms (geladen, Vorgang offen)"}, false, ""},
-        {"the page reports that it could not open the case",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=2", "");
-             t.commit();
-             t.web().answerValue("complete");
-             t.web().answerValue(true);
-             t.message({{"action", "opened"}, {"ok", false}});
-         },
-         {"Orvanta öffnen: 0 ms (geladen, Seite meldet: nicht geöffnet)"}, false, ""},
-        {"the router of the cases overview opens the case without a reload",
-         [](OpeningTest& t) {
-             t.web().url = std::string(base) + "/vorgaenge";
-             t.controller->open("/arbeitsplatz?v=3", "Mahnung");
-             t.web().answerValue(true);
-             t.scheduler.advance(250ms);
-             t.message({{"action", "opened"}, {"ok", true}});
-         },
-         {"Orvanta öffnen: 250 ms (ohne Neuladen, Vorgang offen)"}, false, ""},
-        {"\"opened\" while no opening runs logs nothing",
-         [](OpeningTest& t) { t.message({{"action", "opened"}, {"ok", true}}); }, {}, false, ""},
-        {"an opening nobody ends runs into the limit and shows the notice",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.commit();
-             t.web().answerValue("complete");
-             t.web().answerValue(true); // handed over to a page that never reports
-             t.scheduler.advance(15s);
-         },
-         {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
-        {"the notice goes after six seconds",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.scheduler.advance(21s);
-         },
-         {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, ""},
-        {"a second opening 10 s after the first replaces it, limit counted anew",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Eins");
-             t.scheduler.advance(10s);
-             t.controller->open("/arbeitsplatz?v=2", "Zwei");
-             t.scheduler.advance(10s);
-             ASSERT_TRUE(t.openLines().empty()) << "the first opening is never logged";
-             t.scheduler.advance(5s);
-         },
-         {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
-        {"a readiness poll whose script fails polls again",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.commit();
-             t.web().answerError();
-             ASSERT_TRUE(t.web().scripts.empty());
-             t.scheduler.advance(200ms);
-             ASSERT_EQ(t.waitingScript(), "document.readyState") << "one poll per 0.2 s";
-             t.web().answerValue(42); // not a string: still not ready
-             t.scheduler.advance(200ms);
-             t.web().answerValue("interactive");
-             t.web().answerError(); // the indicator script fails: the page counts as ready
-         },
-         {"Orvanta öffnen: 400 ms (geladen, Seite fertig)"}, false, ""},
-        {"a load that fails before anything arrives shows the offline page",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.web().fail(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect", "https://w.example/arbeitsplatz?v=1"});
-         },
-         {"Orvanta öffnen: 0 ms (geladen, keine Verbindung)"}, false, ""},
-        {"a cancelled or interrupted load leaves the opening running",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.web().fail(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
-             t.web().fail(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted", "https://w.example/arbeitsplatz?v=1"});
-         },
-         {}, true, ""},
-        {"an opening that replaces a load under way waits for its own page",
-         [](OpeningTest& t) {
-             t.web().loading = true; // the start page, or a slow page, is still on its way
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.scheduler.advance(40ms);
-             t.web().replaceLoad(std::string(base) + "/test/slow?first=3000");
-             ASSERT_TRUE(t.web().scripts.empty()) << "the replaced load's finish is no page of this opening";
-             ASSERT_TRUE(t.controller->isOpening());
-             t.scheduler.advance(60ms);
-             t.commit();
-             t.web().answerValue("interactive");
-             t.web().answerValue(true); // the case page shows its own indicator
-             t.scheduler.advance(400ms);
-             t.message({{"action", "opened"}, {"ok", true}});
-         },
-         {"Orvanta öffnen: 500 ms (geladen, Vorgang offen)"}, false, ""},
-        {"a readiness chain of an earlier opening stops when a newer one begins",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Eins");
-             t.commit("/arbeitsplatz?v=1");
-             t.web().answerValue("loading"); // the first opening's poll 0: polls again in 0.2 s
-             t.controller->open("/arbeitsplatz?v=2", "Zwei");
-             t.scheduler.advance(200ms);
-             ASSERT_TRUE(t.web().scripts.empty()) << "the old chain asks nothing for the new opening";
-             t.scheduler.advance(100ms);
-             t.commit("/arbeitsplatz?v=2");
-             t.web().answerValue("interactive");
-             t.web().answerValue(false);
-         },
-         {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
-        {"a failure after the page arrived ends the opening",
-         [](OpeningTest& t) {
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.commit();
-             t.web().fail(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
-         },
-         {"Orvanta öffnen: 0 ms (geladen, Fehler)"}, false, ""},
-        {"the previous page's late readiness answers leave a newer opening running",
-         [](OpeningTest& t) {
-             t.controller->open("/inbox", "Posteingang");
-             t.commit("/inbox");
-             t.web().finish(); // asks the page for its indicator; the answer is still on its way
-             ASSERT_EQ(t.web().scripts.size(), 2u);
-             t.controller->open("/arbeitsplatz?v=1", "Angebot");
-             t.web().answerValue("complete"); // the poll of the inbox
-             t.web().answerValue(false);      // the inbox has no indicator
-             ASSERT_TRUE(t.controller->isOpening());
-             t.scheduler.advance(100ms);
-             t.commit();
-             t.web().answerValue("interactive");
-             t.web().answerValue(false);
-         },
-         {"Orvanta öffnen: 100 ms (geladen, Seite fertig)"}, false, ""},
-        {"a late router answer after a newer opening does nothing",
-         [](OpeningTest& t) {
-             t.web().url = std::string(base) + "/vorgaenge";
-             t.controller->open("/arbeitsplatz?v=1", "Eins");
-             t.controller->open("/arbeitsplatz?v=2", "Zwei");
-             t.web().answerValue(false); // the first opening's router: too late to load its target
-             ASSERT_TRUE(t.web().loads.empty());
-             t.web().answerValue(false); // the second's: falls back to a load
-             ASSERT_EQ(t.web().loads.size(), 1u);
-             ASSERT_EQ(t.web().loads[0].url, std::string(base) + "/arbeitsplatz?v=2");
-         },
-         {}, true, ""},
-    };
+    *out << sequence.name;
+}
 
-    for (const auto& sequence : sequences) {
-        SCOPED_TRACE(sequence.name);
-        SetUp();
-        settings.values.erase("OpenTimings");
-        sequence.play(*this);
-        overlayView().endFade();
-        EXPECT_EQ(openLines(), sequence.logged);
-        EXPECT_EQ(timings().size(), sequence.logged.size()) << "one stored timing per logged opening";
-        EXPECT_EQ(!controller->loadingOverlay().isHidden(), sequence.overlayVisible);
-        EXPECT_EQ(controller->hintPill().isHidden() ? "" : controller->hintPill().text(), sequence.pill);
-        if (!sequence.pill.empty()) {
-            EXPECT_EQ(desktop.window->pill.announcements.back(), sequence.pill) << "each notice is announced";
+// Test names are identifiers: the sentence in camel case, without its punctuation.
+std::string nameOf(const ::testing::TestParamInfo<Sequence>& info)
+{
+    std::string name;
+    bool wordStart = true;
+    for (const char c : std::string_view(info.param.name)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\'') continue; // "page's" is one word
+        if (!std::isalnum(byte)) {
+            wordStart = true;
+            continue;
         }
+        name += wordStart ? static_cast<char>(std::toupper(byte)) : c;
+        wordStart = false;
+    }
+    return name;
+}
+
+const Sequence sequences[] = {
+    {"a page without its own indicator ends when it is ready",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.scheduler.advance(300ms);
+         t.commit();
+         t.web().answerValue("interactive"); // the first readiness poll
+         t.web().answerValue(false);         // no indicator on the page
+     },
+     {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
+    {"a page with its own indicator takes over and reports the case open",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.commit();
+         t.web().answerValue("complete");
+         t.web().answerValue(true);
+         t.scheduler.advance(1200ms);
+         t.message({{"action", "opened"}, {"ok", true}});
+     },
+     {"Orvanta öffnen: 1200 ms (geladen, Vorgang offen)"}, false, ""},
+    {"the page reports that it could not open the case",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=2", "");
+         t.commit();
+         t.web().answerValue("complete");
+         t.web().answerValue(true);
+         t.message({{"action", "opened"}, {"ok", false}});
+     },
+     {"Orvanta öffnen: 0 ms (geladen, Seite meldet: nicht geöffnet)"}, false, ""},
+    {"the router of the cases overview opens the case without a reload",
+     [](OpeningTest& t) {
+         t.web().url = std::string(base) + "/vorgaenge";
+         t.controller->open("/arbeitsplatz?v=3", "Mahnung");
+         t.web().answerValue(true);
+         t.scheduler.advance(250ms);
+         t.message({{"action", "opened"}, {"ok", true}});
+     },
+     {"Orvanta öffnen: 250 ms (ohne Neuladen, Vorgang offen)"}, false, ""},
+    {"\"opened\" while no opening runs logs nothing",
+     [](OpeningTest& t) { t.message({{"action", "opened"}, {"ok", true}}); }, {}, false, ""},
+    {"an opening nobody ends runs into the limit and shows the notice",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.commit();
+         t.web().answerValue("complete");
+         t.web().answerValue(true); // handed over to a page that never reports
+         t.scheduler.advance(15s);
+     },
+     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
+    {"the notice goes after six seconds",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.scheduler.advance(21s);
+     },
+     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, ""},
+    {"a second opening 10 s after the first replaces it, limit counted anew",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Eins");
+         t.scheduler.advance(10s);
+         t.controller->open("/arbeitsplatz?v=2", "Zwei");
+         t.scheduler.advance(10s);
+         ASSERT_TRUE(t.openLines().empty()) << "the first opening is never logged";
+         t.scheduler.advance(5s);
+     },
+     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
+    {"a readiness poll whose script fails polls again",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.commit();
+         t.web().answerError();
+         ASSERT_TRUE(t.web().scripts.empty());
+         t.scheduler.advance(200ms);
+         ASSERT_EQ(t.waitingScript(), "document.readyState") << "one poll per 0.2 s";
+         t.web().answerValue(42); // not a string: still not ready
+         t.scheduler.advance(200ms);
+         t.web().answerValue("interactive");
+         t.web().answerError(); // the indicator script fails: the page counts as ready
+     },
+     {"Orvanta öffnen: 400 ms (geladen, Seite fertig)"}, false, ""},
+    {"a load that fails before anything arrives shows the offline page",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.web().fail(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect", "https://w.example/arbeitsplatz?v=1"});
+     },
+     {"Orvanta öffnen: 0 ms (geladen, keine Verbindung)"}, false, ""},
+    {"a cancelled or interrupted load leaves the opening running",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.web().fail(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
+         t.web().fail(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted", "https://w.example/arbeitsplatz?v=1"});
+     },
+     {}, true, ""},
+    {"an opening that replaces a load under way waits for its own page",
+     [](OpeningTest& t) {
+         t.web().loading = true; // the start page, or a slow page, is still on its way
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.scheduler.advance(40ms);
+         t.web().replaceLoad(std::string(base) + "/test/slow?first=3000");
+         ASSERT_TRUE(t.web().scripts.empty()) << "the replaced load's finish is no page of this opening";
+         ASSERT_TRUE(t.controller->isOpening());
+         t.scheduler.advance(60ms);
+         t.commit();
+         t.web().answerValue("interactive");
+         t.web().answerValue(true); // the case page shows its own indicator
+         t.scheduler.advance(400ms);
+         t.message({{"action", "opened"}, {"ok", true}});
+     },
+     {"Orvanta öffnen: 500 ms (geladen, Vorgang offen)"}, false, ""},
+    {"a readiness chain of an earlier opening stops when a newer one begins",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Eins");
+         t.commit("/arbeitsplatz?v=1");
+         t.web().answerValue("loading"); // the first opening's poll 0: polls again in 0.2 s
+         t.controller->open("/arbeitsplatz?v=2", "Zwei");
+         t.scheduler.advance(200ms);
+         ASSERT_TRUE(t.web().scripts.empty()) << "the old chain asks nothing for the new opening";
+         t.scheduler.advance(100ms);
+         t.commit("/arbeitsplatz?v=2");
+         t.web().answerValue("interactive");
+         t.web().answerValue(false);
+     },
+     {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
+    {"a failure after the page arrived ends the opening",
+     [](OpeningTest& t) {
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.commit();
+         t.web().fail(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
+     },
+     {"Orvanta öffnen: 0 ms (geladen, Fehler)"}, false, ""},
+    {"the previous page's late readiness answers leave a newer opening running",
+     [](OpeningTest& t) {
+         t.controller->open("/inbox", "Posteingang");
+         t.commit("/inbox");
+         t.web().finish(); // asks the page for its indicator; the answer is still on its way
+         ASSERT_EQ(t.web().scripts.size(), 2u);
+         t.controller->open("/arbeitsplatz?v=1", "Angebot");
+         t.web().answerValue("complete"); // the poll of the inbox
+         t.web().answerValue(false);      // the inbox has no indicator
+         ASSERT_TRUE(t.controller->isOpening());
+         t.scheduler.advance(100ms);
+         t.commit();
+         t.web().answerValue("interactive");
+         t.web().answerValue(false);
+     },
+     {"Orvanta öffnen: 100 ms (geladen, Seite fertig)"}, false, ""},
+    {"a late router answer after a newer opening does nothing",
+     [](OpeningTest& t) {
+         t.web().url = std::string(base) + "/vorgaenge";
+         t.controller->open("/arbeitsplatz?v=1", "Eins");
+         t.controller->open("/arbeitsplatz?v=2", "Zwei");
+         t.web().answerValue(false); // the first opening's router: too late to load its target
+         ASSERT_TRUE(t.web().loads.empty());
+         t.web().answerValue(false); // the second's: falls back to a load
+         ASSERT_EQ(t.web().loads.size(), 1u);
+         ASSERT_EQ(t.web().loads[0].url, std::string(base) + "/arbeitsplatz?v=2");
+     },
+     {}, true, ""},
+};
+
+class OpeningSequenceTest : public OpeningTest, public ::testing::WithParamInterface<Sequence> {};
+
+TEST_P(OpeningSequenceTest, EndsWithWhatIsLoggedStoredAndShown)
+{
+    const Sequence& sequence = GetParam();
+    sequence.play(*this);
+    overlayView().endFade();
+    EXPECT_EQ(openLines(), sequence.logged);
+    EXPECT_EQ(timings().size(), sequence.logged.size()) << "one stored timing per logged opening";
+    EXPECT_EQ(!controller->loadingOverlay().isHidden(), sequence.overlayVisible);
+    EXPECT_EQ(controller->hintPill().isHidden() ? "" : controller->hintPill().text(), sequence.pill);
+    if (!sequence.pill.empty()) {
+        EXPECT_EQ(desktop.window->pill.announcements.back(), sequence.pill) << "each notice is announced";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Openings, OpeningSequenceTest, ::testing::ValuesIn(sequences), nameOf);
 
 TEST_F(OpeningTest, AnOpeningShowsTheOverlayAtOnceAndLoadsTheTarget)
 {
@@ -454,6 +481,18 @@ TEST_F(OpeningTest, ThePromptOpensInThePageOrByLoadingItsPage)
     desktop.journal.clear();
     pending.front().completion({true, false, {}});
     EXPECT_TRUE(desktop.journal.empty()) << "nothing happens once the window controller is gone";
+}
+
+TEST_F(OpeningTest, ALimitOrPollDueAfterTheWindowIsGoneDoesNothing)
+{
+    controller->open("/arbeitsplatz?v=1", "Angebot");
+    commit();
+    web().answerValue("loading"); // the next poll is due in 0.2 s
+    desktop.webView = nullptr;
+    controller.reset();
+    scheduler.advance(15s);
+    EXPECT_TRUE(openLines().empty());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 TEST(LoadingOverlayTest, FadesThenHidesUnlessShownAgainAndTakesClicksOnlyWhileFullyShown)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ports/web_view.h"
+
+#include <functional>
+#include <string>
+
+namespace orvanta {
+
+// Failed loads: the offline page when nothing of the new page was shown, the end of the opening
+// either way, and a reload when the page's process ended.
+class LoadFailures final {
+public:
+    // What the failures work with. The web view outlives them.
+    struct Parts {
+        WebView& webView;
+        // Ends the running opening with a result.
+        std::function<void(const std::string& result)> endOpening;
+        // Gives an address to the desktop's default application for it.
+        std::function<void(const std::string& url)> handOff;
+    };
+
+    explicit LoadFailures(Parts parts);
+
+    void loadFailed(bool provisional, const NavigationError& error);
+    void contentProcessEnded();
+
+private:
+    void showOffline(const std::string& message);
+
+    Parts parts_;
+};
+
+} // namespace orvanta

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ports/launcher.h"
+#include "ports/log.h"
+#include "ports/navigation.h"
+#include "ports/web_view.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvanta {
+
+// Logs an address that no application of the desktop took. Nobody else is told: the page stays
+// where it was either way.
+void noteLaunch(Log& log, const std::string& address, const LaunchFailure& failure);
+
+// What stays in the window: the service's own pages. Other sites and mail or phone links go to
+// the desktop's default application, local addresses nowhere; sign-in paths go to the system
+// browser; no second window opens.
+class Navigation final {
+public:
+    // What the navigation works with. All outlive it.
+    struct Parts {
+        Launcher& launcher;
+        Log& log;
+        WebView& webView;
+        // Downloads an address with the page's session and opens the file when done.
+        std::function<void(const std::string& url)> downloadAndOpen;
+        // Signs in through the system browser from a sign-in address of the service.
+        std::function<void(const std::string& next)> signIn;
+    };
+
+    explicit Navigation(Parts parts);
+
+    PolicyAnswer decidePolicy(const NavigationAction& action);
+    PolicyAnswer decidePolicy(const NavigationResponse& response);
+    void newWindowRequested(const std::optional<std::string>& url);
+    // Gives the address to the desktop's default application for it.
+    void handOff(const std::string& url);
+
+private:
+    void refuse(const std::string& url);
+
+    Parts parts_;
+};
+
+} // namespace orvanta
