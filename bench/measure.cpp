@@ -6,33 +6,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <map>
-#include <set>
 #include <sstream>
 #include <string>
 
 namespace bench {
-namespace {
-
-std::set<pid_t> tree(pid_t root)
-{
-    const auto parent = e2e::processParents();
-    std::set<pid_t> out{root};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [pid, ppid] : parent) {
-            if (out.count(ppid) != 0 && out.insert(pid).second) grew = true;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 double pssMegabytes(pid_t root)
 {
     double kilobytes = 0;
-    for (pid_t pid : tree(root)) {
+    for (pid_t pid : e2e::processTree(root)) {
         std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
         std::string key;
         while (rollup >> key) {

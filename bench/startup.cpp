@@ -1,23 +1,17 @@
 // Start-up cost of the application next to the bare engine and, where installed, Chromium's app
 // mode: time from process start to the first page's load event, and the proportional memory
 // (PSS) of the whole process tree once the page has loaded. Run it through scripts/bench.
-#include "harness.h"
 #include "measure.h"
-
-#include <signal.h>
+#include "running_app.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
+#include <memory>
 #include <thread>
 
 using namespace e2e;
 using bench::median;
 using bench::pssMegabytes;
-using Clock = std::chrono::system_clock;
 
 namespace {
 
@@ -27,24 +21,22 @@ struct Sample {
 };
 
 // Starts one subject, waits for its page's load event at the stand-in, and measures.
-std::optional<Sample> measure(StandIn& standIn, const std::vector<std::string>& argv,
-                              const std::map<std::string, std::string>& environment, const fs::path& log)
+std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string>& program)
 {
-    const size_t loadedBefore = standIn.notes("loaded").size();
-    const auto start = Clock::now();
-    Process process(argv, environment, log);
-    if (!waitUntil([&] { return standIn.notes("loaded").size() > loadedBefore; }, 60s, 5ms)) {
-        std::fprintf(stderr, "no page load from %s; see %s\n", argv[0].c_str(), log.c_str());
+    if (!subject.start({.waitForWindow = false, .program = program, .timeout = 60s})) {
+        std::fprintf(stderr, "no page load from %s:\n%s\n", program.empty() ? "orvanta" : program[0].c_str(),
+                     subject.output().c_str());
         return std::nullopt;
     }
-    const std::int64_t loadedAt = standIn.notes("loaded").back()["time"];
-    const auto startMillis = std::chrono::duration_cast<std::chrono::milliseconds>(start.time_since_epoch()).count();
-    // Let the engine settle after the load event, as a user would look at the page.
+    const std::int64_t loadedAt = subject.standIn().notes("loaded").back()["time"];
+    const auto startMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(subject.startedAt().time_since_epoch()).count();
+    // The memory is taken a second after the load event, as a user would look at the page: a
+    // fixed point of the measurement that every subject shares, not a wait for anything.
     std::this_thread::sleep_for(1s);
-    Sample sample{static_cast<double>(loadedAt - startMillis), pssMegabytes(process.pid())};
-    process.terminate(10s);
-    ::kill(-process.pid(), SIGKILL);
-    std::this_thread::sleep_for(300ms);
+    Sample sample{static_cast<double>(loadedAt - startMillis), pssMegabytes(subject.pid())};
+    // Ends every process of the subject before the next one starts.
+    subject.terminate();
     return sample;
 }
 
@@ -53,45 +45,43 @@ std::optional<Sample> measure(StandIn& standIn, const std::vector<std::string>& 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    StandIn standIn({"--beacon"});
-    const std::string address = standIn.base() + "/vorzimmer?source=mac";
 
+    // Each subject keeps one profile, as a user's installation does, and a stand-in of its own;
+    // a first run that creates the profile's stores is not counted.
     struct Subject {
         std::string name;
-        std::function<std::vector<std::string>(const Profile&)> argv;
+        std::unique_ptr<RunningApp> app;
+        // What to start in the application's place; nothing for the application itself.
+        std::vector<std::string> program;
         std::vector<double> millis;
         std::vector<double> pss;
     };
     std::vector<Subject> subjects;
-    subjects.push_back({"orvanta", [](const Profile&) { return std::vector<std::string>{(buildDir() / "orvanta").string()}; }, {}, {}});
-    subjects.push_back({"bare WebKitGTK", [&](const Profile&) {
-                            return std::vector<std::string>{(buildDir() / "bench" / "reference-webview").string(), address};
-                        }, {}, {}});
+    subjects.push_back({"orvanta", std::make_unique<RunningApp>(), {}, {}, {}});
+    {
+        auto app = std::make_unique<RunningApp>();
+        const std::string address = app->standIn().base() + RunningApp::startPage;
+        subjects.push_back({"bare WebKitGTK", std::move(app),
+                            {(buildDir() / "bench" / "reference-webview").string(), address}, {}, {}});
+    }
     if (fs::exists("/usr/bin/chromium")) {
-        subjects.push_back({"chromium --app", [&](const Profile& profile) {
-                                return std::vector<std::string>{
-                                    "/usr/bin/chromium", "--app=" + address, "--user-data-dir=" + (profile.root() / "chromium").string(),
-                                    "--no-first-run", "--no-sandbox", "--disable-background-networking",
-                                    "--disable-component-update", "--disable-sync", "--window-size=1240,840"};
-                            }, {}, {}});
+        auto app = std::make_unique<RunningApp>();
+        const std::string address = app->standIn().base() + RunningApp::startPage;
+        std::vector<std::string> program{"/usr/bin/chromium", "--app=" + address,
+                                         "--user-data-dir=" + (app->profile().root() / "chromium").string(),
+                                         "--no-first-run", "--no-sandbox", "--disable-background-networking",
+                                         "--disable-component-update", "--disable-sync", "--window-size=1240,840"};
+        subjects.push_back({"chromium --app", std::move(app), std::move(program), {}, {}});
     }
 
-    // Each subject keeps one profile, as a user's installation does; a first run that creates
-    // the profile's stores is not counted. Rounds interleave the subjects, so a slow moment of
-    // the machine hits all of them alike.
-    std::vector<std::unique_ptr<Profile>> profiles;
-    for (size_t i = 0; i < subjects.size(); ++i) {
-        profiles.push_back(std::make_unique<Profile>());
-        profiles.back()->writeSettings({{"BaseURL", standIn.base()}});
-    }
+    // Rounds interleave the subjects, so a slow moment of the machine hits all of them alike.
     for (int round = -1; round < rounds; ++round) {
-        for (size_t i = 0; i < subjects.size(); ++i) {
-            const Profile& profile = *profiles[i];
-            const auto sample = measure(standIn, subjects[i].argv(profile), profile.environment(), profile.root() / "run.log");
+        for (auto& subject : subjects) {
+            const auto sample = measure(*subject.app, subject.program);
             if (!sample) return 1;
             if (round < 0) continue;
-            subjects[i].millis.push_back(sample->millis);
-            subjects[i].pss.push_back(sample->pssMegabytes);
+            subject.millis.push_back(sample->millis);
+            subject.pss.push_back(sample->pssMegabytes);
         }
     }
 

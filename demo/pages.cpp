@@ -95,12 +95,15 @@ std::string layout(const std::string& title, const std::string& activePath, cons
     }
     const std::string user = context.signedIn ? escapeHtml(context.userName) + " · <a href=\"/abmelden\">Abmelden</a>"
                                               : "<a class=\"button\" href=\"/anmelden\">Anmelden</a>";
-    // With the beacon on, the page reports its load event and every click that reaches it.
+    // With the beacon on, the page reports its load event, the frame drawn after it (the second
+    // animation frame begins only once the first has been painted) and every click that reaches it.
     const std::string beacon =
         context.beacon ? "<script>addEventListener('load', () => setTimeout(() => {"
                          "const timing = performance.getEntriesByType('navigation')[0];"
-                         "fetch('/__loaded?path=' + encodeURIComponent(location.pathname + location.search) +"
-                         "'&loadEnd=' + Math.round(timing ? timing.loadEventEnd : -1)); }, 0));"
+                         "const path = encodeURIComponent(location.pathname + location.search);"
+                         "fetch('/__loaded?path=' + path + '&loadEnd=' + Math.round(timing ? timing.loadEventEnd : -1));"
+                         "requestAnimationFrame(() => requestAnimationFrame(() => fetch('/__painted?path=' + path)));"
+                         "}, 0));"
                          "addEventListener('click', () => { fetch('/__clicked?path=' + "
                          "encodeURIComponent(location.pathname + location.search)); }, true);</script>"
                        : "";
@@ -344,8 +347,11 @@ std::string postingPage(const std::string& target, const PageContext& context)
 
 std::string closingPage(const PageContext& context)
 {
-    return layout("Schließen", "", "<p>Diese Seite schließt ihr Fenster.</p><script>setTimeout(() => window.close(), 100);"
-                                   "</script>",
+    // With the beacon on, the page notes that it has asked, so that a test knows from when on a
+    // window that stays has stayed.
+    const std::string noted = context.beacon ? "fetch('/__closing');" : "";
+    return layout("Schließen", "", "<p>Diese Seite schließt ihr Fenster.</p><script>setTimeout(() => { window.close();" +
+                                       noted + " }, 100);</script>",
                   context);
 }
 

@@ -26,7 +26,8 @@ struct PageContext {
     std::string csrfToken;
     bool signedIn = false;
     std::string userName;
-    // Each page reports its load event to the stand-in, for measurements.
+    // Each page reports its load event, its first painted frame after it and clicks to the
+    // stand-in, for tests and measurements to wait for.
     bool beacon = false;
 };
 

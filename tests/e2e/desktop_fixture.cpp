@@ -1,25 +1,6 @@
 #include "desktop_fixture.h"
 
-#include <thread>
-
 namespace e2e {
-
-bool DesktopFixture::openAndClick(const std::string& path)
-{
-    if (!open(path)) return false;
-    const bool loaded = waitUntil([&] {
-        const auto loads = standIn.notes("loaded");
-        return !loads.empty() && loads.back()["detail"] == path;
-    });
-    if (!loaded) return false;
-    std::this_thread::sleep_for(500ms);
-    X11 x11;
-    const auto window = x11.findWindow(app->pid(), "Orvanta");
-    if (!window) return false;
-    const Geometry frame = x11.geometry(*window);
-    clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2);
-    return true;
-}
 
 MockFileManager::MockFileManager(const fs::path& logFile)
     : process_({"/usr/bin/python3", "-m", "dbusmock", "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",

@@ -2,8 +2,7 @@
 
 // The running application on the stand-in, in a profile whose default application for web,
 // mail and phone addresses, folders and PDFs writes down every address it is handed.
-#include "harness.h"
-#include "x11_window.h"
+#include "running_app_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,22 +13,15 @@
 
 namespace e2e {
 
-class DesktopFixture : public ::testing::Test {
+class DesktopFixture : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        profile.writeSettings(settings());
         installRecordingDefaultApplication();
-        app.emplace(startApp(profile));
-        ASSERT_TRUE(waitUntil([&] { return !standIn.notes("loaded").empty(); })) << app->output();
+        ASSERT_TRUE(app.start(startOptions())) << app.output();
     }
-    void TearDown() override
-    {
-        if (HasFailure()) std::cerr << "The application said:\n" << app->output();
-        app->terminate();
-    }
-    // The settings the application starts with.
-    virtual nlohmann::json settings() const { return {{"BaseURL", standIn.base()}}; }
+    // How the application starts.
+    virtual StartOptions startOptions() const { return {}; }
 
     std::vector<std::string> handedOverAddresses() const
     {
@@ -43,15 +35,8 @@ protected:
         const auto got = handedOverAddresses();
         return std::find(got.begin(), got.end(), address) != got.end();
     }
-    bool open(const std::string& path) { return activateAction("open", "('" + path + "', '')"); }
-    // Opens a page whose link covers it all and clicks it as the user would, once the page has
-    // loaded and the loading overlay, which takes clicks, has faded.
-    bool openAndClick(const std::string& path);
 
-    StandIn standIn{{"--beacon"}};
-    Profile profile;
     fs::path handedOver = profile.root() / "handed-over.txt";
-    std::optional<Process> app;
 
 private:
     void installRecordingDefaultApplication()

@@ -1,14 +1,12 @@
 // Where downloaded files land and what the desktop is asked to do with them, with a recording
 // default application and, where it matters, a file manager on the test bus.
 #include "desktop_fixture.h"
-#include "x11_window.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -30,9 +28,10 @@ protected:
         fs::create_directories(folder);
         DesktopFixture::SetUp();
     }
-    nlohmann::json settings() const override
+    StartOptions startOptions() const override
     {
-        return {{"BaseURL", this->standIn.base()}, {"DownloadAsk", asking}, {"DownloadDir", folder.string()}};
+        // Traced loads tell when a page has come into the window rather than into a file.
+        return {.settings = {{"DownloadAsk", asking}, {"DownloadDir", folder.string()}}, .traceLoads = true};
     }
     fs::path folder = this->profile.root() / "Ablage";
 };
@@ -46,9 +45,9 @@ TEST_F(DownloadsTest, AnAttachmentLandsUnderAFreeNameAndIsShownSelected)
     std::ofstream(folder / "Rechnung 2.pdf") << "alt";
     MockFileManager fileManager(profile.root() / "file-manager.log");
 
-    ASSERT_TRUE(open("/ablage?click=rechnung"));
+    ASSERT_TRUE(app.open("/ablage?click=rechnung"));
     const fs::path expected = folder / "Rechnung 3.pdf";
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << app->output();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << app.output();
     EXPECT_EQ(contentOf(folder / "Rechnung.pdf"), "alt") << "nothing was overwritten";
     EXPECT_TRUE(waitUntil([&] { return fileManager.wasAskedToShow("Ablage/Rechnung%203.pdf"); }))
         << "the file manager was asked to show the file: " << fileManager.calls();
@@ -59,7 +58,7 @@ TEST_F(DownloadsTest, TwoDownloadsOfOneFileStartedTogetherBothLandWholeUnderTwoN
 {
     // The page starts two downloads of a report whose answers start together and take a good
     // half second to arrive.
-    ASSERT_TRUE(open("/ablage?click=doppelt"));
+    ASSERT_TRUE(app.open("/ablage?click=doppelt"));
     const auto whole = [](const fs::path& file) {
         const std::string content = contentOf(file);
         return content.size() > 256 * 1024 && content.ends_with("%%EOF\n");
@@ -69,8 +68,7 @@ TEST_F(DownloadsTest, TwoDownloadsOfOneFileStartedTogetherBothLandWholeUnderTwoN
         << testing::PrintToString(inFolder());
     EXPECT_EQ(standIn.requestsFor("/dokumente/Gutachten.pdf").size(), 2u);
     EXPECT_EQ(inFolder(), (std::set<fs::path>{folder / "Gutachten.pdf", folder / "Gutachten 2.pdf"}));
-    X11 x11;
-    EXPECT_FALSE(x11.findWindow(app->pid(), "Download fehlgeschlagen"));
+    EXPECT_FALSE(app.windowTitled("Download fehlgeschlagen"));
 }
 
 TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
@@ -88,7 +86,7 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
         {"/ablage?click=archiv", "Archiv.zip", "PK"},                        // no disposition, a type not shown
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(open(c.open));
+        ASSERT_TRUE(app.open(c.open));
         const fs::path file = folder / c.name;
         EXPECT_TRUE(waitUntil([&] { return fs::exists(file) && contentOf(file).find(c.content) != std::string::npos; }))
             << c.open;
@@ -97,35 +95,30 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
     EXPECT_TRUE(waitUntil([&] { return wasHandedOver(folder.string()); })) << testing::PrintToString(handedOverAddresses());
 
     // A PDF sent inline is shown in the window, not saved.
-    ASSERT_TRUE(open("/ablage?click=handbuch"));
+    ASSERT_TRUE(app.open("/ablage?click=handbuch"));
     ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/dokumente/Handbuch.pdf").empty(); }));
-    std::this_thread::sleep_for(1s);
+    // A document the window shows is committed to it; one it saves never is.
+    ASSERT_TRUE(app.waitForLoadStep("Dokument da", "/dokumente/Handbuch.pdf")) << "the PDF is shown in the window";
     EXPECT_FALSE(fs::exists(folder / "Handbuch.pdf"));
 }
 
 TEST_F(DownloadsTest, ABrokenDownloadIsReportedAndLeavesNoFile)
 {
-    ASSERT_TRUE(open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
-    X11 x11;
-    std::optional<unsigned long> alert;
-    EXPECT_TRUE(waitUntil([&] { return (alert = x11.findWindow(app->pid(), "Download fehlgeschlagen")).has_value(); }))
-        << "no alert; in the folder: " << testing::PrintToString(std::vector<fs::path>(fs::directory_iterator(folder), {}));
+    ASSERT_TRUE(app.open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
+    const auto alert = app.waitForWindowTitled("Download fehlgeschlagen");
+    EXPECT_TRUE(alert) << "no alert; in the folder: "
+                       << testing::PrintToString(std::vector<fs::path>(fs::directory_iterator(folder), {}));
     EXPECT_FALSE(fs::exists(folder / "Abbruch.zip")) << "the partial file is removed";
     if (alert) {
         focusWindow(*alert);
         pressKey("Return");
-        EXPECT_TRUE(waitUntil([&] { return !x11.findWindow(app->pid(), "Download fehlgeschlagen"); })) << "dismissed";
+        EXPECT_TRUE(waitUntil([&] { return !app.windowTitled("Download fehlgeschlagen"); })) << "dismissed";
     }
 }
 
 class AskingDownloadsTest : public DownloadFolderFixture<true> {
 protected:
-    std::optional<unsigned long> waitForSaveDialog(X11& x11)
-    {
-        std::optional<unsigned long> dialog;
-        waitUntil([&] { return (dialog = x11.findWindow(app->pid(), "Wohin soll die Datei?")).has_value(); });
-        return dialog;
-    }
+    static constexpr const char* saveDialog = "Wohin soll die Datei?";
     // The setting as the application wrote it.
     std::string storedDownloadDir() const
     {
@@ -136,39 +129,37 @@ protected:
 
 TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
 {
-    X11 x11;
     const fs::path other = profile.root() / "Belege";
     fs::create_directories(other);
-    ASSERT_TRUE(open("/ablage?click=notiz"));
-    const auto dialog = waitForSaveDialog(x11);
+    ASSERT_TRUE(app.open("/ablage?click=notiz"));
+    const auto dialog = app.waitForWindowTitled(saveDialog);
     ASSERT_TRUE(dialog) << "no save dialog";
     focusWindow(*dialog);
     pressKey("ctrl+a");
     typeText((other / "Notiz vom Tag.txt").string());
     pressKey("Return");
-    EXPECT_TRUE(waitUntil([&] { return fs::exists(other / "Notiz vom Tag.txt"); })) << app->output();
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(other / "Notiz vom Tag.txt"); })) << app.output();
     EXPECT_TRUE(waitUntil([&] { return storedDownloadDir() == other.string(); })) << contentOf(profile.settingsFile());
     EXPECT_FALSE(fs::exists(folder / "Notiz.txt"));
 }
 
 TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
 {
-    X11 x11;
-    ASSERT_TRUE(open("/ablage?click=liste"));
-    const auto dialog = waitForSaveDialog(x11);
+    ASSERT_TRUE(app.open("/ablage?click=liste"));
+    const auto dialog = app.waitForWindowTitled(saveDialog);
     ASSERT_TRUE(dialog) << "no save dialog";
     focusWindow(*dialog);
     pressKey("Escape");
-    EXPECT_TRUE(waitUntil([&] { return !x11.findWindow(app->pid(), "Wohin soll die Datei?"); }));
-    std::this_thread::sleep_for(1s);
-    EXPECT_FALSE(x11.findWindow(app->pid(), "Download fehlgeschlagen")) << "no alert after a cancel";
+    EXPECT_TRUE(waitUntil([&] { return !app.windowTitled(saveDialog); }));
+    // A silent end has no event of its own: an alert is given the time to show, and must not.
+    nothingWithin(1s, [&] { return app.windowTitled("Download fehlgeschlagen").has_value(); });
+    EXPECT_FALSE(app.windowTitled("Download fehlgeschlagen")) << "no alert after a cancel";
     EXPECT_FALSE(fs::exists(folder / "Liste.csv"));
     EXPECT_TRUE(handedOverAddresses().empty());
 }
 
 TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
 {
-    X11 x11;
     struct Case {
         std::string open;
         std::string name;
@@ -178,13 +169,13 @@ TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingA
         {"/test/new-window?to=%2Fdownloadbereich%2FPreisliste.csv", "Preisliste.csv"}, // under the download prefix
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(openAndClick(c.open)); // the page's link opens a new window
+        ASSERT_TRUE(app.openAndClick(c.open)); // the page's link opens a new window
         const fs::path expected = profile.root() / "Downloads" / c.name;
         EXPECT_TRUE(waitUntil([&] { return fs::exists(expected) && fs::file_size(expected) > 10; })) << c.open;
         EXPECT_TRUE(waitUntil([&] { return wasHandedOver(expected.string()); })) << c.name << " opened";
-        EXPECT_FALSE(x11.findWindow(app->pid(), "Wohin soll die Datei?")) << "no dialog";
+        EXPECT_FALSE(app.windowTitled(saveDialog)) << "no dialog";
     }
-    EXPECT_EQ(x11.countWindows("Orvanta"), 1) << "no second window";
+    EXPECT_EQ(app.x11().countWindows("Orvanta"), 1) << "no second window";
 }
 
 } // namespace

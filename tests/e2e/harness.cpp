@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -28,6 +29,31 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(step);
     }
     return condition();
+}
+
+bool nothingWithin(std::chrono::milliseconds window, const std::function<bool()>& happened)
+{
+    return !waitUntil(happened, window);
+}
+
+GrowingFile::GrowingFile(fs::path file)
+    : file_(std::move(file))
+{
+}
+
+const std::vector<std::string>& GrowingFile::lines()
+{
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return lines_;
+    in.seekg(static_cast<std::streamoff>(offset_));
+    const std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    offset_ += chunk.size();
+    pending_ += chunk;
+    for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+        lines_.push_back(pending_.substr(0, end));
+        pending_.erase(0, end + 1);
+    }
+    return lines_;
 }
 
 TempDir::TempDir(const std::string& prefix)
@@ -131,6 +157,7 @@ std::string Process::output() const
 StandIn::StandIn(const std::vector<std::string>& extraArguments)
     : dir_("orvanta-standin")
     , recordFile_(dir_.path() / "requests.jsonl")
+    , recordLines_(recordFile_)
     , extraArguments_(extraArguments)
 {
     launch(0);
@@ -166,16 +193,14 @@ void StandIn::restart()
     launch(port_);
 }
 
-std::vector<nlohmann::json> StandIn::records() const
+const std::vector<nlohmann::json>& StandIn::records() const
 {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(recordFile_);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (!parsed.is_discarded()) out.push_back(std::move(parsed));
+    const auto& lines = recordLines_.lines();
+    for (; parsedLines_ < lines.size(); ++parsedLines_) {
+        auto parsed = nlohmann::json::parse(lines[parsedLines_], nullptr, false);
+        if (!parsed.is_discarded()) records_.push_back(std::move(parsed));
     }
-    return out;
+    return records_;
 }
 
 std::vector<nlohmann::json> StandIn::requestsFor(const std::string& target) const
@@ -194,6 +219,27 @@ std::vector<nlohmann::json> StandIn::notes(const std::string& event) const
         if (record.value("event", "") == event) out.push_back(record);
     }
     return out;
+}
+
+std::optional<nlohmann::json> StandIn::waitForNote(const std::string& event, const std::optional<std::string>& detail,
+                                                   size_t first, std::chrono::milliseconds timeout) const
+{
+    std::optional<nlohmann::json> found;
+    waitUntil(
+        [&] {
+            const auto& all = records();
+            for (size_t i = first; i < all.size(); ++i) {
+                if (all[i].value("event", "") == event && (!detail || all[i].value("detail", "") == *detail)) {
+                    found = all[i];
+                    return true;
+                }
+            }
+            // Later looks need not read again what held no such note.
+            first = all.size();
+            return false;
+        },
+        timeout);
+    return found;
 }
 
 Profile::Profile()
@@ -284,6 +330,28 @@ std::map<pid_t, pid_t> processParents()
     return out;
 }
 
+std::set<pid_t> processTree(pid_t root)
+{
+    const auto parents = processParents();
+    std::set<pid_t> out{root};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, parent] : parents) {
+            if (out.count(parent) != 0 && out.insert(pid).second) grew = true;
+        }
+    }
+    return out;
+}
+
+bool processEnded(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
 std::vector<pid_t> webProcessesOf(pid_t pid)
 {
     std::vector<pid_t> out;
@@ -295,13 +363,6 @@ std::vector<pid_t> webProcessesOf(pid_t pid)
         if (command.rfind("WebKitWebProces", 0) == 0) out.push_back(child);
     }
     return out;
-}
-
-Process startApp(const Profile& profile, const std::map<std::string, std::string>& extra, const std::string& outputName)
-{
-    auto environment = profile.environment();
-    for (const auto& [key, value] : extra) environment[key] = value;
-    return Process({(buildDir() / "orvanta").string()}, environment, profile.root() / outputName);
 }
 
 } // namespace e2e

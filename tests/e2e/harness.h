@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,26 @@ fs::path buildDir();
 // Polls `condition` until it holds or the time is up; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s,
                std::chrono::milliseconds step = 50ms);
+
+// Watches for `happened` over the whole of `window` and returns whether it never held. This is
+// the one wait that is fixed in length on purpose: when the claim is that something does not
+// happen, no event can end the wait, so the window is the claim itself. It ends early only when
+// the thing happens after all.
+bool nothingWithin(std::chrono::milliseconds window, const std::function<bool()>& happened);
+
+// The complete lines of a file that is still being written, read on from where the last look
+// ended, so that polling a long log stays cheap however long it grows.
+class GrowingFile {
+public:
+    explicit GrowingFile(fs::path file = {});
+    const std::vector<std::string>& lines();
+
+private:
+    fs::path file_;
+    std::uintmax_t offset_ = 0;
+    std::string pending_;
+    std::vector<std::string> lines_;
+};
 
 class TempDir {
 public:
@@ -70,17 +91,26 @@ public:
     const std::string& base() const { return base_; }
     int port() const { return port_; }
     const fs::path& recordFile() const { return recordFile_; }
-    std::vector<nlohmann::json> records() const;
+    // Requests and notes in the order the stand-in recorded them.
+    const std::vector<nlohmann::json>& records() const;
+    size_t recordCount() const { return records().size(); }
     // Requests whose target is exactly `target`.
     std::vector<nlohmann::json> requestsFor(const std::string& target) const;
     // Events the stand-in noted, such as "loaded" for a page's load event.
     std::vector<nlohmann::json> notes(const std::string& event) const;
+    // Waits for a note of `event`, about `detail` if one is given, among the records from the
+    // `first`th on, and returns it.
+    std::optional<nlohmann::json> waitForNote(const std::string& event, const std::optional<std::string>& detail = {},
+                                              size_t first = 0, std::chrono::milliseconds timeout = 15s) const;
 
 private:
     void launch(int port);
 
     TempDir dir_;
     fs::path recordFile_;
+    mutable GrowingFile recordLines_;
+    mutable size_t parsedLines_ = 0;
+    mutable std::vector<nlohmann::json> records_;
     std::vector<std::string> extraArguments_;
     std::optional<Process> process_;
     std::string base_;
@@ -116,11 +146,14 @@ void pressKey(const std::string& key);
 // Every running process with its parent, as /proc tells.
 std::map<pid_t, pid_t> processParents();
 
+// `root` and every process descended from it.
+std::set<pid_t> processTree(pid_t root);
+
+// Whether the process has ended (a zombie nobody reaped yet counts as ended).
+bool processEnded(pid_t pid);
+
 // The engine's web content processes started by `pid`.
 std::vector<pid_t> webProcessesOf(pid_t pid);
 
-// Starts build/orvanta with the profile's environment plus `extra`.
-Process startApp(const Profile& profile, const std::map<std::string, std::string>& extra = {},
-                 const std::string& outputName = "app.log");
 
 } // namespace e2e

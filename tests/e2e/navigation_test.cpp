@@ -1,7 +1,6 @@
 // What stays in the window and what goes to the desktop, with a recording stand-in for the
 // default browser and mail program.
 #include "desktop_fixture.h"
-#include "x11_window.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -10,7 +9,6 @@
 
 #include <fstream>
 #include <regex>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -35,7 +33,7 @@ TEST_F(NavigationTest, AddressesOfOtherSitesAndMailLinksGoToTheDesktop)
         {"/test/go?to=" + otherHost + "/ablage/vorschau", otherHost + "/ablage/vorschau"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(open(c.open));
+        ASSERT_TRUE(app.open(c.open));
         EXPECT_TRUE(waitUntil([&] { return wasHandedOver(c.address); })) << c.open;
     }
     // The page stayed: nothing was loaded in the window after the last page that was opened.
@@ -49,7 +47,7 @@ TEST_F(NavigationTest, AddressesOfOtherSitesAndMailLinksGoToTheDesktop)
         const std::string target = later->value("target", "");
         EXPECT_TRUE(target.rfind("/__", 0) == 0 || target == "/ablage/vorschau") << target;
     }
-    EXPECT_EQ(app->output().find("keine Verbindung"), std::string::npos) << "no offline page for another site";
+    EXPECT_EQ(app.output().find("keine Verbindung"), std::string::npos) << "no offline page for another site";
 }
 
 TEST_F(NavigationTest, LocalFilesAreNeverHandedToTheDesktop)
@@ -57,30 +55,34 @@ TEST_F(NavigationTest, LocalFilesAreNeverHandedToTheDesktop)
     // The engine already keeps a web page from loading a local file; the window never hands one
     // over either.
     for (const std::string path : {"/test/go?to=file:///etc/hostname", "/ablage?click=datei"}) {
-        ASSERT_TRUE(open(path));
+        ASSERT_TRUE(app.open(path));
         ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor(path).empty(); }));
     }
-    std::this_thread::sleep_for(1s);
+    // A hand-over that does not happen has no event: a wrong one is given the time to arrive.
+    nothingWithin(1s, [&] { return !handedOverAddresses().empty(); });
     EXPECT_TRUE(handedOverAddresses().empty());
 }
 
 TEST_F(NavigationTest, AFrameOfAnotherHostLoadsInPlace)
 {
-    ASSERT_TRUE(open("/test/bridge"));
+    ASSERT_TRUE(app.open("/test/bridge"));
     EXPECT_TRUE(waitUntil([&] {
         for (const auto& request : standIn.requestsFor("/test/bridge-frame")) {
             if (request["host"].get<std::string>().rfind("localhost:", 0) == 0) return true;
         }
         return false;
     }));
-    std::this_thread::sleep_for(300ms);
+    // The page's load event waits for its frames: every decision about them has been made.
+    EXPECT_TRUE(standIn.waitForNote("loaded", "/test/bridge"));
+    // A hand-over that does not happen has no event: a wrong one is given the time to arrive.
+    nothingWithin(300ms, [&] { return !handedOverAddresses().empty(); });
     EXPECT_TRUE(handedOverAddresses().empty());
 }
 
 TEST_F(NavigationTest, AFormForAnotherHostIsHandedOverAndNeverSent)
 {
     const std::string target = "http://localhost:" + std::to_string(standIn.port()) + "/test/received";
-    ASSERT_TRUE(open("/test/post?to=" + target));
+    ASSERT_TRUE(app.open("/test/post?to=" + target));
     EXPECT_TRUE(waitUntil([&] { return wasHandedOver(target); }));
     for (const auto& request : standIn.records()) EXPECT_NE(request.value("method", ""), "POST") << request.dump();
 }
@@ -90,7 +92,7 @@ TEST_F(NavigationTest, ALinkToAnotherHostGoesToTheBrowserUnusedByTheWindow)
     // A link meant to be used once, such as a confirmation, must reach the browser unused.
     const std::string port = std::to_string(standIn.port());
     const std::string link = "http://localhost:" + port + "/test/confirm?t=einmal";
-    ASSERT_TRUE(openAndClick("/test/link?to=http%3A%2F%2Flocalhost%3A" + port + "%2Ftest%2Fconfirm%3Ft%3Deinmal"));
+    ASSERT_TRUE(app.openAndClick("/test/link?to=http%3A%2F%2Flocalhost%3A" + port + "%2Ftest%2Fconfirm%3Ft%3Deinmal"));
     ASSERT_TRUE(waitUntil([&] { return wasHandedOver(link); }));
     // Had the window sent it, that request would have come before the hand-over.
     EXPECT_TRUE(standIn.requestsFor("/test/confirm?t=einmal").empty()) << "the window used the link";
@@ -108,7 +110,7 @@ TEST_F(NavigationTest, AFormInAFrameOfAnotherHostIsSentInTheFrame)
         {"/test/leave?frameClick=answer-call", "/test/received"},          // the frame's script
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(open(c.open));
+        ASSERT_TRUE(app.open(c.open));
         EXPECT_TRUE(waitUntil([&] {
             for (const auto& request : standIn.requestsFor(c.target)) {
                 if (request["method"] == "POST" && request["host"] == otherHost) return true;
@@ -121,8 +123,7 @@ TEST_F(NavigationTest, AFormInAFrameOfAnotherHostIsSentInTheFrame)
 
 TEST_F(NavigationTest, NoSecondWindowEverOpensAndThePageCannotCloseTheWindow)
 {
-    X11 x11;
-    const auto window = x11.findWindow(app->pid(), "Orvanta");
+    const auto window = app.windowTitled("Orvanta");
     ASSERT_TRUE(window);
     struct Case {
         std::string to;
@@ -133,21 +134,24 @@ TEST_F(NavigationTest, NoSecondWindowEverOpensAndThePageCannotCloseTheWindow)
         {"https://other.example/neu", [&] { return wasHandedOver("https://other.example/neu"); }},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(openAndClick("/test/new-window?to=" + c.to));
+        ASSERT_TRUE(app.openAndClick("/test/new-window?to=" + c.to));
         EXPECT_TRUE(waitUntil(c.happened)) << c.to;
     }
-    EXPECT_EQ(x11.countWindows("Orvanta"), 1);
+    EXPECT_EQ(app.x11().countWindows("Orvanta"), 1);
 
-    ASSERT_TRUE(open("/test/close"));
+    ASSERT_TRUE(app.open("/test/close"));
     ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/test/close").empty(); }));
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(x11.isViewable(*window)) << "the page closed the window";
+    ASSERT_TRUE(standIn.waitForNote("closing")) << "the page never asked to close its window";
+    // A window that stays has no event: from the page's asking on, a close is given the time to
+    // happen.
+    nothingWithin(1s, [&] { return !app.x11().isViewable(*window); });
+    EXPECT_TRUE(app.x11().isViewable(*window)) << "the page closed the window";
 }
 
 TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
 {
     // The page goes to a sign-in path, as a click on "Mit Microsoft anmelden" does.
-    ASSERT_TRUE(open("/test/go?to=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox"));
+    ASSERT_TRUE(app.open("/test/go?to=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox"));
     std::string start;
     ASSERT_TRUE(waitUntil([&] {
         for (const auto& address : handedOverAddresses()) {
@@ -170,7 +174,7 @@ TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
     const std::string callback = approved->get_header_value("Location");
     ASSERT_EQ(callback.rfind("orvanta://callback?t=", 0), 0u) << callback;
 
-    Process handOver({(buildDir() / "orvanta").string(), callback}, profile.environment(), profile.root() / "callback.log");
+    Process handOver = app.startAnother({callback});
     EXPECT_EQ(handOver.wait(15s), 0);
     ASSERT_TRUE(waitUntil([&] { return !standIn.notes("redeemed").empty(); }));
     EXPECT_EQ(standIn.notes("redeemed").front()["detail"], "ok") << "the verifier matched the challenge";
@@ -182,12 +186,13 @@ TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
 
 TEST_F(NavigationTest, ASignInCallbackWithNoSignInUnderWayDoesNothing)
 {
-    Process callback = startApp(profile, {}, "callback.log");
-    Process second({(buildDir() / "orvanta").string(), "orvanta://callback?t=forged&next=%2Finbox"}, profile.environment(),
-                   profile.root() / "second.log");
+    Process callback = app.startAnother();
+    Process second = app.startAnother({"orvanta://callback?t=forged&next=%2Finbox"});
     EXPECT_EQ(second.wait(15s), 0);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(standIn.requestsFor("/auth/app/redeem?t=forged&next=%2Finbox&code_verifier=").empty());
+    // A callback that does nothing has no event: a redemption is given the time to be asked for.
+    const std::string redeem = "/auth/app/redeem?t=forged&next=%2Finbox&code_verifier=";
+    nothingWithin(500ms, [&] { return !standIn.requestsFor(redeem).empty(); });
+    EXPECT_TRUE(standIn.requestsFor(redeem).empty());
     for (const auto& request : standIn.records()) {
         EXPECT_EQ(request.value("target", "").rfind("/auth/app/redeem", 0), std::string::npos);
     }

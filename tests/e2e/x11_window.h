@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -25,6 +26,13 @@ struct Rgb {
     int blue = 0;
     bool operator==(const Rgb&) const = default;
 };
+
+// Whether two colours are the same but for rounding in the drawing, channel by channel.
+inline bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
+{
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+           std::abs(a.blue - b.blue) <= tolerance;
+}
 
 inline std::ostream& operator<<(std::ostream& out, const Geometry& g)
 {
