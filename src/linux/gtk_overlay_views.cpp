@@ -24,6 +24,8 @@ GtkLoadingOverlayView::GtkLoadingOverlayView(GtkOverlay* container, const Loadin
     root_ = gtk_event_box_new();
     gtk_widget_set_app_paintable(root_, TRUE);
     g_signal_connect(root_, "draw", G_CALLBACK(onDraw), this);
+    // The event box's window comes with its realization; it gets the input shape then.
+    g_signal_connect_after(root_, "realize", G_CALLBACK(applyInputShape), this);
 
     GtkWidget* stack = gtk_box_new(GTK_ORIENTATION_VERTICAL, style.stackSpacing);
     gtk_widget_set_halign(stack, GTK_ALIGN_CENTER);
@@ -115,7 +117,26 @@ void GtkLoadingOverlayView::setAlpha(double alpha)
 
 void GtkLoadingOverlayView::setTakesClicks(bool takesClicks)
 {
+    takesClicks_ = takesClicks;
     gtk_overlay_set_overlay_pass_through(container_, root_, !takesClicks);
+    applyInputShape(root_, this);
+}
+
+// The overlay's pass-through only covers the overlay's own window: the panel's event box has a
+// window of its own inside it, which would still take every click (also while the panel fades).
+// An empty input shape on that window lets clicks through to the page; none restores it.
+void GtkLoadingOverlayView::applyInputShape(GtkWidget* root, gpointer data)
+{
+    auto* self = static_cast<GtkLoadingOverlayView*>(data);
+    GdkWindow* window = gtk_widget_get_window(root);
+    if (window == nullptr || !gtk_widget_get_realized(root)) return;
+    if (self->takesClicks_) {
+        gdk_window_input_shape_combine_region(window, nullptr, 0, 0);
+        return;
+    }
+    cairo_region_t* nothing = cairo_region_create();
+    gdk_window_input_shape_combine_region(window, nothing, 0, 0);
+    cairo_region_destroy(nothing);
 }
 
 void GtkLoadingOverlayView::fadeOut(Duration duration, std::function<void()> done)

@@ -26,6 +26,7 @@ private:
     static gboolean onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
     static void onStyleUpdated(GtkWidget* label, gpointer self);
     static gboolean onFadeStep(gpointer self);
+    static void applyInputShape(GtkWidget* root, gpointer self);
     void stopFade();
 
     GtkOverlay* container_;
@@ -33,6 +34,7 @@ private:
     GtkWidget* root_;
     GtkWidget* spinner_;
     GtkWidget* label_;
+    bool takesClicks_ = false;
     guint fadeSource_ = 0;
     gint64 fadeStart_ = 0;
     gint64 fadeLength_ = 0;

@@ -1,5 +1,6 @@
 // The WebKitGTK adapter against real pages of the stand-in, in a real window under Xvfb.
 #include "harness.h"
+#include "linux/gtk_overlay_views.h"
 #include "linux/gtk_web_view.h"
 #include "linux/navigation_hints.h"
 
@@ -125,6 +126,46 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::unique_ptr<orvanta::gtk::GtkWebView> view;
 };
+
+// The loading overlay over a page: shown and opaque, it keeps the page's clicks only while told
+// to take them, as it is told the moment its fade begins.
+TEST_F(WebViewAdapterTest, TheLoadingOverlayLetsClicksThroughWhenToldEvenWhileShown)
+{
+    g_object_ref(view->widget());
+    gtk_container_remove(GTK_CONTAINER(window), view->widget());
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), view->widget());
+    g_object_unref(view->widget());
+    gtk_container_add(GTK_CONTAINER(window), overlay);
+    orvanta::LoadingOverlayStyle style;
+    style.panel = {241, 241, 238, 0.94};
+    orvanta::gtk::GtkLoadingOverlayView layer(GTK_OVERLAY(overlay), style);
+    gtk_widget_show_all(window);
+
+    view->loadHtml("<body style='height:100vh;margin:0'><script>addEventListener('click', () => "
+                   "webkit.messageHandlers.orvanta.postMessage({action: 'clicked'}));</script></body>");
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
+    layer.setText("Öffne: Test");
+    layer.setAlpha(1.0);
+    layer.setHidden(false);
+    const auto clicked = [&] {
+        size_t count = 0;
+        for (const auto& message : handler->messages) count += message.body.value("action", "") == "clicked" ? 1 : 0;
+        return count;
+    };
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(view->widget()), &x, &y);
+    for (const bool takesClicks : {true, false, true}) {
+        layer.setTakesClicks(takesClicks);
+        pumpUntil([] { return false; }, 200ms);
+        const size_t before = clicked();
+        clickAt(x + 100, y + 500);
+        // A kept click has no event of its own: one that got through is given the time to arrive.
+        pumpUntil([&] { return clicked() > before; }, 1s);
+        EXPECT_EQ(clicked() - before, takesClicks ? 0u : 1u) << (takesClicks ? "kept" : "let through");
+    }
+}
 
 TEST_F(WebViewAdapterTest, EachMessageCarriesTheHostOfTheFrameThatReallySentIt)
 {
