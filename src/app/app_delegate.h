@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/hot_key.h"
+#include "app/update_offer.h"
 #include "bridges/badge_info.h"
 #include "bridges/badge_poller.h"
 #include "window/main_window.h"
@@ -26,12 +27,6 @@ struct AppPorts {
 // their places empty.
 class StatusItem;
 class Updater;
-
-// A newer version of the application that the service offers.
-struct UpdateOffer {
-    std::string version;
-    std::string url;
-};
 
 // The application's delegate: brings everything up at launch and answers the lifecycle
 // questions. It lives as long as the process.
