@@ -1,5 +1,7 @@
 #include "app/app_delegate.h"
 
+#include "app/status_menu.h"
+#include "config/config.h"
 #include "config/contract.h"
 
 #include <cassert>
@@ -8,6 +10,7 @@ namespace orvanta {
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
+    , badge_(BadgePoller::create(BadgePollerPorts{ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
 {
 }
 
@@ -18,6 +21,28 @@ void AppDelegate::applicationDidFinishLaunching()
     main_ = MainWindow::create(
         MainWindowPorts{ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher, ports_.random, ports_.dialogs});
     showMain();
+
+    // The tray shows the full tray without a number until the first poll has answered.
+    statusItem_ = &ports_.statusItem;
+    statusItem_->setIcon(std::string(trayIconFull), std::string(trayAccessibleName));
+    statusItem_->setLabel("");
+    // Not every tray host says when it is about to show the menu, so the menu gets its rows now
+    // and again whenever what they show changes.
+    statusItem_->setDelegate(weak_from_this());
+    refreshStatusMenu();
+    statusItem_->show();
+
+    // Notifications posted while the user looks at the workspace come quietly.
+    badge_->presentation = [weak = weak_from_this()] {
+        auto self = weak.lock();
+        return self ? self->notificationPresentation() : NotificationPriority::Normal;
+    };
+    ports_.notifier.requestAuthorization();
+
+    badge_->onUpdate = [weak = weak_from_this()](const std::optional<BadgeInfo>& badge) {
+        if (auto self = weak.lock()) self->badgeDidUpdate(badge);
+    };
+    badge_->start();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -31,7 +56,7 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    badge_.poll();
+    badge_->poll();
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -50,18 +75,60 @@ void AppDelegate::applicationOpenUrls(const std::vector<std::string>& urls)
 
 void AppDelegate::showMain()
 {
-    assert(main_ && "the main window exists from launch on");
-    main_->window().present();
+    mainWindow().window().present();
 }
 
 void AppDelegate::open(const std::string& path, const std::string& title)
 {
-    if (main_) main_->open(path, title);
+    mainWindow().open(path.empty() ? Contract::vorzimmer : std::string_view(path), title);
 }
 
-void AppDelegate::openCommand()
+MainWindow& AppDelegate::mainWindow()
 {
-    if (main_) main_->openCommand();
+    assert(main_ && "the main window exists from launch on");
+    return *main_;
+}
+
+Language AppDelegate::language() const
+{
+    return languageFor(Config::environment().preferredLanguages());
+}
+
+NotificationPriority AppDelegate::notificationPresentation() const
+{
+    // The window that has the focus belongs to the active application, so this is the case of
+    // the user looking at the workspace.
+    return main_ && main_->window().isKey() ? NotificationPriority::Low : NotificationPriority::Normal;
+}
+
+void AppDelegate::perform(const MenuAction& action)
+{
+    switch (action.command) {
+    case MenuCommand::OpenVorzimmer: openVorzimmer(); break;
+    case MenuCommand::OpenInbox: openInbox(); break;
+    case MenuCommand::OpenCalendar: openCalendar(); break;
+    case MenuCommand::OpenSettings: openSettings(); break;
+    case MenuCommand::OpenContacts: openContacts(); break;
+    case MenuCommand::OpenNetwork: openNetwork(); break;
+    case MenuCommand::OpenInvoices: openInvoices(); break;
+    case MenuCommand::OpenRecent: openRecent(action.represented); break;
+    case MenuCommand::OpenCommand: openCommand(); break;
+    case MenuCommand::GoBack: goBack(); break;
+    case MenuCommand::GoForward: goForward(); break;
+    case MenuCommand::Reload: reload(); break;
+    case MenuCommand::ZoomIn: zoomIn(); break;
+    case MenuCommand::ZoomOut: zoomOut(); break;
+    case MenuCommand::ZoomReset: zoomReset(); break;
+    case MenuCommand::ShowMain: showMain(); break;
+    case MenuCommand::ToggleLogin: toggleLogin(); break;
+    case MenuCommand::ToggleNotify: toggleNotify(); break;
+    case MenuCommand::ToggleDownloadAsk: toggleDownloadAsk(); break;
+    case MenuCommand::ChooseDownloadDir: chooseDownloadDir(); break;
+    // Nothing sets an update offer yet, so its entry is never shown.
+    case MenuCommand::OpenUpdate: break;
+    // Quitting is the application's own; the menu's adapter asks for it.
+    case MenuCommand::Terminate: break;
+    }
 }
 
 } // namespace orvanta

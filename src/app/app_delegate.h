@@ -1,9 +1,20 @@
 #pragma once
 
 #include "app/hot_key.h"
+#include "app/menu_commands.h"
+#include "app/update_offer.h"
 #include "bridges/badge_info.h"
 #include "bridges/badge_poller.h"
+#include "ports/cookie_store.h"
+#include "ports/http_client.h"
+#include "ports/launcher_badge.h"
+#include "ports/login_items.h"
+#include "ports/menu.h"
+#include "ports/notifier.h"
+#include "ports/status_item.h"
 #include "window/main_window.h"
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -20,23 +31,27 @@ struct AppPorts {
     Launcher& launcher;
     SecureRandom& random;
     Dialogs& dialogs;
+    // The badge poller's own HTTP session.
+    HttpClient& badgeHttp;
+    // The web view's persistent cookie store.
+    CookieStore& cookies;
+    Notifier& notifier;
+    // Not in the tray until the launch puts it there.
+    StatusItem& statusItem;
+    LauncherBadge& launcherBadge;
+    LoginItems& loginItems;
 };
 
-// The tray item and the software updater join with their features; until then the delegate keeps
-// their places empty.
-class StatusItem;
+// The software updater joins with its feature; until then the delegate keeps its place empty.
 class Updater;
 
-// A newer version of the application that the service offers.
-struct UpdateOffer {
-    std::string version;
-    std::string url;
-};
+struct StatusMenuState;
 
-// The application's delegate: brings everything up at launch and answers the lifecycle
-// questions. It lives as long as the process.
-class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
+// The application's delegate: brings everything up at launch, answers the lifecycle questions and
+// carries out the menus' commands. It lives as long as the process.
+class AppDelegate final : public StatusItemDelegate, public std::enable_shared_from_this<AppDelegate> {
 public:
+    // Creates the badge poller, which reads whether it was primed.
     explicit AppDelegate(AppPorts ports);
 
     void applicationDidFinishLaunching();
@@ -44,6 +59,8 @@ public:
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
     // Another start, or a click on the launcher, while the application runs.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // The user came to the application from another one; focus coming back from one of the
+    // application's own dialogs is no activation.
     void applicationDidBecomeActive();
     void applicationWillTerminate();
     // Brings the main window to the front and gives it focus.
@@ -51,25 +68,72 @@ public:
     // Addresses handed to the application from outside; sign-in callbacks among them.
     void applicationOpenUrls(const std::vector<std::string>& urls);
 
-    // Ways into the workspace from outside the page (the desktop's launchers and notifications).
+    // Ways into the workspace from outside the page: the desktop's launchers and a click on a
+    // notification (the application action "open"). Without a path it opens the front office.
     void open(const std::string& path, const std::string& title);
+
+    // The menu commands, each opening a section of the workspace in the main window.
+    void openVorzimmer();
+    void openInbox();
+    void openCalendar();
+    void openSettings();
+    void openContacts();
+    void openNetwork();
+    void openInvoices();
+    // Opens the case a recent-case entry carries; an entry without one opens the front office.
+    void openRecent(const nlohmann::json& represented);
     void openCommand();
+    void goBack();
+    void goForward();
+    void reload();
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
+
+    // The preferences.
+    void toggleLogin();
+    void toggleNotify();
+    void toggleDownloadAsk();
+    void chooseDownloadDir();
+
+    // Carries out a menu entry's action.
+    void perform(const MenuAction& action);
+
+    // The badge hook: every answer of the badge poller, or nothing after a failed poll.
+    void badgeDidUpdate(const std::optional<BadgeInfo>& badge);
+    // How a notification posted now is presented: quietly while the user looks at the workspace.
+    NotificationPriority notificationPresentation() const;
+
+    // StatusItemDelegate
+    void statusMenuNeedsUpdate() override;
+    void statusMenuDidChoose(const MenuAction& action) override;
 
     // The one main window, from launch on.
     const std::shared_ptr<MainWindow>& main() const { return main_; }
     // The service's last badge answer, and the newer version it offers, if any.
     const std::optional<BadgeInfo>& last() const { return last_; }
     const std::optional<UpdateOffer>& update() const { return update_; }
+    BadgePoller& badge() { return *badge_; }
 
 private:
+    MainWindow& mainWindow();
+    Language language() const;
+    void openSection(const Section& section);
+    StatusMenuState statusMenuState() const;
+    // Sets the status menu's rows when anything they show has changed since they were last set.
+    void refreshStatusMenu();
+
     AppPorts ports_;
     std::shared_ptr<MainWindow> main_;
-    std::shared_ptr<StatusItem> statusItem_;
+    // None until the launch puts the item into the tray.
+    StatusItem* statusItem_ = nullptr;
     HotKey hotKey_;
-    BadgePoller badge_;
+    std::shared_ptr<BadgePoller> badge_;
     std::optional<BadgeInfo> last_;
     std::optional<UpdateOffer> update_;
     std::shared_ptr<Updater> updater_;
+    // The rows the status menu was last given.
+    std::vector<MenuRow> statusRows_;
 };
 
 } // namespace orvanta

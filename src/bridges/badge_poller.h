@@ -1,13 +1,60 @@
 #pragma once
 
+#include "bridges/badge_info.h"
+#include "ports/cookie_store.h"
+#include "ports/http_client.h"
+#include "ports/notifier.h"
+#include "ports/scheduler.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace orvanta {
 
-// Polls the count of waiting cases. Until the poll itself is in place it keeps the calls that
-// the application's lifecycle makes, so their order is already fixed.
-class BadgePoller {
+// The desktop objects the poller works with. All outlive it.
+struct BadgePollerPorts {
+    // The poller's own HTTP session, which keeps no cookies and no cache.
+    HttpClient& http;
+    // The web view's persistent cookie store, whose session cookies sign the poll in.
+    CookieStore& cookies;
+    Notifier& notifier;
+    Scheduler& scheduler;
+};
+
+// Asks the service once a minute, and whenever asked, how many cases wait and which arrived last.
+// It keeps the ids of the cases already seen across launches ("SeenCases") and announces up to
+// three new ones per answer, unless the user switched that off ("Notify"). The first successful
+// answer on a machine only records what already waits ("SeenPrimed").
+class BadgePoller final : public std::enable_shared_from_this<BadgePoller> {
 public:
-    void start() {}
-    void poll() {}
+    // Reads "SeenPrimed".
+    static std::shared_ptr<BadgePoller> create(BadgePollerPorts ports);
+
+    // Polls at once, then every minute.
+    void start();
+    // Starts one poll and returns at once. Polls may overlap; each ends on its own.
+    void poll();
+
+    // Called once for every poll, on the main thread, after the bookkeeping and notifications of
+    // its answer: with the record after a successful answer, with nothing after any failure.
+    std::function<void(const std::optional<BadgeInfo>&)> onUpdate;
+    // How a notification posted now is to be presented; asked for each one. Without it,
+    // notifications come with normal priority.
+    std::function<NotificationPriority()> presentation;
+
+    bool primed() const { return primed_; }
+
+private:
+    explicit BadgePoller(BadgePollerPorts ports);
+    void send(const std::vector<Cookie>& store);
+    void complete(const std::optional<BadgeInfo>& info);
+    void recordAndAnnounce(const BadgeInfo& info);
+
+    BadgePollerPorts ports_;
+    std::shared_ptr<Cancellable> timer_;
+    bool primed_ = false;
 };
 
 } // namespace orvanta

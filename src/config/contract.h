@@ -19,6 +19,8 @@ inline constexpr std::string_view prefs = "/prefs";
 inline constexpr std::string_view vorgaenge = "/vorgaenge";
 // A case is shown at this prefix followed by its id.
 inline constexpr std::string_view casePagePrefix = "/arbeitsplatz?v=";
+// Follows the id when a case is opened from a notification or the status menu.
+inline constexpr std::string_view caseFromNotice = "&von=mitteilung";
 
 // Page hooks and markers.
 inline constexpr std::string_view routerHook = "orvantaOpen";        // window.orvantaOpen(path, {title})

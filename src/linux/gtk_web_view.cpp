@@ -109,6 +109,28 @@ void GtkWebView::reload()
     webkit_web_view_reload(view_);
 }
 
+void GtkWebView::goBack()
+{
+    if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);
+}
+
+void GtkWebView::goForward()
+{
+    if (webkit_web_view_can_go_forward(view_)) webkit_web_view_go_forward(view_);
+}
+
+// The engine's zoom level scales the whole page, not the text alone, as long as the settings'
+// zoom-text-only stays off (its default).
+double GtkWebView::zoomLevel() const
+{
+    return webkit_web_view_get_zoom_level(view_);
+}
+
+void GtkWebView::setZoomLevel(double level)
+{
+    webkit_web_view_set_zoom_level(view_, level);
+}
+
 void GtkWebView::stopTimeout()
 {
     if (timeoutSource_ != 0) g_source_remove(timeoutSource_);

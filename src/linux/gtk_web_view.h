@@ -24,6 +24,10 @@ public:
     void load(const LoadRequest& request) override;
     void loadHtml(const std::string& html) override;
     void reload() override;
+    void goBack() override;
+    void goForward() override;
+    double zoomLevel() const override;
+    void setZoomLevel(double level) override;
     DownloadId download(const std::string& url) override;
     void evaluate(const std::string& script, ScriptCompletion completion) override;
     void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override;

@@ -9,10 +9,69 @@
 #include "posix/json_file_settings.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
+#include "posix/xdg_autostart.h"
 #include "posix/xdg_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace orvanta {
+namespace {
+
+// Stand-ins for the desktop services whose adapters come next: the badge poll finds no session
+// and ends as a failed poll, and the tray item, the launcher's badge and notifications show
+// nothing. Answers still come later on the main loop, as the ports promise.
+class UnavailableHttpClient final : public HttpClient {
+public:
+    explicit UnavailableHttpClient(Scheduler& scheduler)
+        : scheduler_(scheduler)
+    {
+    }
+    void get(const HttpRequest&, std::function<void(HttpResult)> completion) override
+    {
+        scheduler_.post([completion = std::move(completion)] { completion(HttpFailure{"no HTTP session yet"}); });
+    }
+
+private:
+    Scheduler& scheduler_;
+};
+
+class EmptyCookieStore final : public CookieStore {
+public:
+    explicit EmptyCookieStore(Scheduler& scheduler)
+        : scheduler_(scheduler)
+    {
+    }
+    void allCookies(std::function<void(std::vector<Cookie>)> answer) override
+    {
+        scheduler_.post([answer = std::move(answer)] { answer({}); });
+    }
+
+private:
+    Scheduler& scheduler_;
+};
+
+class SilentNotifier final : public Notifier {
+public:
+    void post(const Notification&) override {}
+};
+
+class HiddenStatusItem final : public StatusItem {
+public:
+    void setDelegate(std::weak_ptr<StatusItemDelegate>) override {}
+    void setIcon(const std::string&, const std::string&) override {}
+    void setLabel(const std::string&) override {}
+    void setMenu(const std::vector<MenuRow>&) override {}
+    void show() override {}
+};
+
+class NoLauncherBadge final : public LauncherBadge {
+public:
+    void update(std::int64_t, bool) override {}
+};
+
+} // namespace
+} // namespace orvanta
 
 // The application object and its one delegate, for the whole process.
 GtkApplication* app = nullptr;
@@ -38,8 +97,19 @@ int main(int argc, char** argv)
     auto* launcher = new gtk::GtkLauncher();
     auto* random = new posix::SystemRandom();
     auto* dialogs = new gtk::GtkDialogs(app);
-    delegate = std::make_shared<AppDelegate>(
-        AppPorts{*desktop, *scheduler, *log, *launcher, *random, *dialogs});
+    auto* badgeHttp = new UnavailableHttpClient(*scheduler);
+    auto* cookies = new EmptyCookieStore(*scheduler);
+    auto* notifier = new SilentNotifier();
+    auto* statusItem = new HiddenStatusItem();
+    auto* launcherBadge = new NoLauncherBadge();
+    std::error_code noExecutable;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
+    auto* loginItems = new posix::XdgAutostart(
+        posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
+        posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
+    delegate = std::make_shared<AppDelegate>(AppPorts{*desktop, *scheduler, *log, *launcher, *random, *dialogs,
+                                                      *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
+                                                      *loginItems});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -13,6 +13,15 @@ struct SaveRequest {
     std::string message;
 };
 
+struct FolderRequest {
+    // Where the chooser starts.
+    std::filesystem::path folder;
+    // The desktop's chooser has no line for a message of its own; its title carries it.
+    std::string title;
+    // The confirming button's label.
+    std::string acceptLabel;
+};
+
 // The desktop's own dialogs, modal on the main window.
 class Dialogs {
 public:
@@ -20,6 +29,16 @@ public:
     // Asks where to save; the answer is the chosen file, or nothing when the user cancelled.
     virtual void askSaveLocation(const SaveRequest& request,
                                  std::function<void(std::optional<std::filesystem::path>)> answer) = 0;
+    // Asks for one folder; the user may create one in the chooser. The chooser comes in front of
+    // other applications' windows, also when the user came from the tray over another
+    // application. The answer is the chosen folder, or nothing when the user cancelled; a desktop
+    // without a folder chooser answers nothing at once.
+    virtual void chooseFolder(const FolderRequest& request,
+                              std::function<void(std::optional<std::filesystem::path>)> answer)
+    {
+        (void)request;
+        answer(std::nullopt);
+    }
     virtual void showAlert(const std::string& title, const std::string& message) = 0;
 };
 

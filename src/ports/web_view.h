@@ -155,6 +155,13 @@ public:
     // Shows a document made in memory, with no base address (it stands at the blank address).
     virtual void loadHtml(const std::string& html) = 0;
     virtual void reload() = 0;
+    // One entry back or forward in the view's history; nothing when there is none that way.
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    // The page zoom: a factor on the whole page layout (not on the text alone), 1.0 for a new
+    // view. It stays when the view loads another page. The factor set is the factor read back.
+    virtual double zoomLevel() const = 0;
+    virtual void setZoomLevel(double level) = 0;
     // Downloads the address with the web view's session instead of showing it.
     virtual DownloadId download(const std::string& url) = 0;
     // Both run in the page's own script world; the completion always comes, later, on the main

@@ -5,6 +5,8 @@
 #include "window/main_window.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
+#include "fakes/fake_network.h"
+#include "fakes/fake_shell.h"
 #include "fakes/memory_settings.h"
 #include "fakes/recording_log.h"
 #include "fakes/virtual_scheduler.h"
@@ -44,10 +46,18 @@ public:
     std::vector<SaveRequest> saveRequests;
     std::function<void(std::optional<std::filesystem::path>)> pendingSave;
     std::vector<std::pair<std::string, std::string>> alerts;
+    std::vector<FolderRequest> folderRequests;
+    std::function<void(std::optional<std::filesystem::path>)> pendingFolder;
     void askSaveLocation(const SaveRequest& request, std::function<void(std::optional<std::filesystem::path>)> answer) override
     {
         saveRequests.push_back(request);
         pendingSave = std::move(answer);
+    }
+    void chooseFolder(const FolderRequest& request,
+                      std::function<void(std::optional<std::filesystem::path>)> answer) override
+    {
+        folderRequests.push_back(request);
+        pendingFolder = std::move(answer);
     }
     void showAlert(const std::string& title, const std::string& message) override { alerts.emplace_back(title, message); }
 };
@@ -78,9 +88,19 @@ public:
     RecordingLauncher launcher;
     CountingRandom random;
     FakeDialogs dialogs;
+    FakeHttpClient http;
+    FakeCookieStore cookies{scheduler, desktop.journal};
+    FakeNotifier notifier{desktop.journal};
+    FakeStatusItem statusItem{desktop.journal};
+    FakeLauncherBadge launcherBadge;
+    FakeLoginItems loginItems;
 
     MainWindowPorts ports() { return MainWindowPorts{desktop, scheduler, log, launcher, random, dialogs}; }
-    AppPorts appPorts() { return AppPorts{desktop, scheduler, log, launcher, random, dialogs}; }
+    AppPorts appPorts()
+    {
+        return AppPorts{desktop, scheduler, log, launcher, random, dialogs,
+                        http, cookies, notifier, statusItem, launcherBadge, loginItems};
+    }
 };
 
 } // namespace orvanta::testing

@@ -48,6 +48,9 @@ public:
     std::vector<LoadRequest> loads;
     std::vector<std::string> htmlLoads;
     int reloads = 0;
+    int backs = 0;
+    int forwards = 0;
+    double zoom = 1.0;
     std::string url;
     bool loading = false;
     std::vector<PendingScript> scripts;
@@ -61,6 +64,10 @@ public:
     }
     void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
     void reload() override { ++reloads; }
+    void goBack() override { ++backs; }
+    void goForward() override { ++forwards; }
+    double zoomLevel() const override { return zoom; }
+    void setZoomLevel(double level) override { zoom = level; }
     std::vector<std::string> downloads;
     DownloadId download(const std::string& address) override
     {

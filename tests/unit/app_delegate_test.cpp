@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(AppDelegateTest, LaunchCreatesTheWindowStartsTheFirstLoadAndThenShowsIt)
+TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
 {
     auto delegate = launch();
     ASSERT_TRUE(delegate->main());
@@ -26,10 +26,32 @@ TEST_F(AppDelegateTest, LaunchCreatesTheWindowStartsTheFirstLoadAndThenShowsIt)
                                    "centre",
                                    "load https://workspace.orvanta.example/vorzimmer?source=mac",
                                    "present",
+                                   "statusItem.show",
+                                   "requestAuthorization",
+                                   "allCookies",
                                }));
     EXPECT_TRUE(desktop.window->isKey());
     EXPECT_FALSE(delegate->last());
     EXPECT_FALSE(delegate->update());
+}
+
+TEST_F(AppDelegateTest, BecomingActivePollsAtOnce)
+{
+    auto delegate = launch();
+    scheduler.runDue();
+    http.fail();
+    delegate->applicationDidBecomeActive();
+    scheduler.runDue();
+    EXPECT_EQ(http.requests.size(), 2u) << "without waiting for the minute";
+    EXPECT_EQ(http.requests.back().url, "https://workspace.orvanta.example/api/app/badge");
+}
+
+TEST_F(AppDelegateTest, ThePollerReadsWhetherItWasPrimedWhenTheDelegateIsMade)
+{
+    settings.values["SeenPrimed"] = true;
+    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    settings.values.erase("SeenPrimed");
+    EXPECT_TRUE(delegate->badge().primed());
 }
 
 TEST_F(AppDelegateTest, ClosingTheLastWindowNeverQuits)

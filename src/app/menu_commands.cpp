@@ -1,0 +1,119 @@
+// The menu commands of the application delegate: sections of the workspace, recent cases, the
+// instruction prompt, history, reload and page zoom.
+#include "app/menu_commands.h"
+
+#include "app/app_delegate.h"
+#include "config/config.h"
+
+#include <algorithm>
+
+namespace orvanta {
+
+std::optional<PageTarget> recentCase(const nlohmann::json& represented)
+{
+    if (!represented.is_object()) return std::nullopt;
+    if (!std::ranges::all_of(represented, [](const nlohmann::json& value) { return value.is_string(); })) {
+        return std::nullopt;
+    }
+    const auto path = represented.find("path");
+    if (path == represented.end()) return std::nullopt;
+    const auto title = represented.find("title");
+    // The path goes on as it came; the entry was made from the service's own record.
+    return PageTarget{path->get<std::string>(), title == represented.end() ? std::string() : title->get<std::string>()};
+}
+
+// The steps are used exactly as computed, so ten steps up from 1.0 pass 2.0 by a hair and are
+// held at 2.0, and the fifth step down from 1.0 is held at 0.6.
+double zoomedIn(double current)
+{
+    return std::min(current + zoomStep, zoomMaximum);
+}
+
+double zoomedOut(double current)
+{
+    return std::max(current - zoomStep, zoomMinimum);
+}
+
+void AppDelegate::openSection(const Section& section)
+{
+    mainWindow().open(section.path, section.title.in(language()));
+}
+
+void AppDelegate::openVorzimmer()
+{
+    openSection(Sections::vorzimmer);
+}
+void AppDelegate::openInbox()
+{
+    openSection(Sections::inbox);
+}
+void AppDelegate::openCalendar()
+{
+    openSection(Sections::calendar);
+}
+void AppDelegate::openSettings()
+{
+    openSection(Sections::settings);
+}
+void AppDelegate::openContacts()
+{
+    openSection(Sections::contacts);
+}
+void AppDelegate::openNetwork()
+{
+    openSection(Sections::network);
+}
+void AppDelegate::openInvoices()
+{
+    openSection(Sections::invoices);
+}
+
+void AppDelegate::openRecent(const nlohmann::json& represented)
+{
+    // An entry that carries no usable case still leads somewhere sensible: the front office.
+    const auto target = recentCase(represented);
+    if (!target) {
+        openVorzimmer();
+        return;
+    }
+    mainWindow().open(target->path, target->title);
+}
+
+void AppDelegate::openCommand()
+{
+    mainWindow().openCommand();
+}
+
+void AppDelegate::goBack()
+{
+    mainWindow().webView().goBack();
+}
+
+void AppDelegate::goForward()
+{
+    mainWindow().webView().goForward();
+}
+
+void AppDelegate::reload()
+{
+    mainWindow().webView().reload();
+}
+
+void AppDelegate::zoomIn()
+{
+    WebView& view = mainWindow().webView();
+    view.setZoomLevel(zoomedIn(view.zoomLevel()));
+}
+
+void AppDelegate::zoomOut()
+{
+    WebView& view = mainWindow().webView();
+    view.setZoomLevel(zoomedOut(view.zoomLevel()));
+}
+
+void AppDelegate::zoomReset()
+{
+    mainWindow().webView().setZoomLevel(zoomDefault);
+}
+
+} // namespace orvanta

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/texts.h"
+#include "config/contract.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+// A section of the workspace that a menu command opens, with the title shown while it loads.
+struct Section {
+    std::string_view path;
+    AppTexts::Bilingual title;
+};
+
+namespace Sections {
+inline constexpr Section vorzimmer{Contract::vorzimmer, {"Vorzimmer", "Front office"}};
+inline constexpr Section inbox{Contract::inbox, {"Posteingang", "Inbox"}};
+inline constexpr Section calendar{Contract::termine, {"Termine", "Calendar"}};
+inline constexpr Section settings{Contract::prefs, {"Einstellungen", "Settings"}};
+inline constexpr Section contacts{Contract::kontakte, {"Kontakte", "Contacts"}};
+inline constexpr Section network{Contract::netzwerk, {"Netzwerk", "Network"}};
+inline constexpr Section invoices{Contract::rechnungen, {"Rechnungen", "Invoices"}};
+} // namespace Sections
+
+// A workspace page to open, with its title.
+struct PageTarget {
+    std::string path;
+    std::string title;
+    bool operator==(const PageTarget&) const = default;
+};
+
+// The case a recent-case entry carries: its object must be a dictionary of texts with a "path"
+// (its "title" may be missing and is then empty). Anything else carries no case.
+std::optional<PageTarget> recentCase(const nlohmann::json& represented);
+
+// The page zoom one step up or down, by plain floating-point steps of 0.1 within 0.6 and 2.0
+// (both reachable), and back to 1.0.
+inline constexpr double zoomStep = 0.1;
+inline constexpr double zoomMinimum = 0.6;
+inline constexpr double zoomMaximum = 2.0;
+inline constexpr double zoomDefault = 1.0;
+double zoomedIn(double current);
+double zoomedOut(double current);
+
+} // namespace orvanta

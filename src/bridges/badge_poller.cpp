@@ -1,0 +1,148 @@
+#include "bridges/badge_poller.h"
+
+#include "bridges/case_notification.h"
+#include "bridges/cookie_selection.h"
+#include "config/config.h"
+#include "config/contract.h"
+#include "config/settings_keys.h"
+#include "config/settings_values.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+namespace orvanta {
+namespace {
+
+constexpr Duration pollInterval = std::chrono::seconds(60);
+// Lets the system gather the poll with other wake-ups.
+constexpr Duration pollTolerance = std::chrono::seconds(10);
+constexpr Duration requestTimeout = std::chrono::seconds(20);
+constexpr size_t seenCasesKept = 2000;
+constexpr size_t notificationsPerAnswer = 3;
+
+// The stored ids of the cases already seen, oldest first. A list that is not wholly integers
+// counts as empty, and the next successful answer replaces it.
+std::vector<std::int64_t> readSeenCases()
+{
+    const auto stored = Config::settings().read(SettingsKey::seenCases);
+    if (!stored || !stored->is_array()) return {};
+    std::vector<std::int64_t> ids;
+    ids.reserve(stored->size());
+    for (const auto& value : *stored) {
+        if (value.is_number_unsigned()
+            && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            ids.push_back(static_cast<std::int64_t>(value.get<std::uint64_t>()));
+        } else if (value.is_number_integer() && !value.is_number_unsigned()) {
+            ids.push_back(value.get<std::int64_t>());
+        } else {
+            return {};
+        }
+    }
+    return ids;
+}
+
+std::optional<BadgeInfo> readAnswer(const HttpResult& result)
+{
+    // Every other outcome is the same failure, whatever its status: a signed-out user, a server
+    // error and a login page served in place of the record all leave nothing to show.
+    const auto* response = std::get_if<HttpResponse>(&result);
+    if (response == nullptr || response->status != 200 || !response->body) return std::nullopt;
+    return decodeBadge(*response->body);
+}
+
+bool isHttps(const Url& url)
+{
+    std::string scheme = url.scheme();
+    std::ranges::transform(
+        scheme, scheme.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return scheme == "https";
+}
+
+} // namespace
+
+std::shared_ptr<BadgePoller> BadgePoller::create(BadgePollerPorts ports)
+{
+    return std::shared_ptr<BadgePoller>(new BadgePoller(ports));
+}
+
+BadgePoller::BadgePoller(BadgePollerPorts ports)
+    : ports_(ports)
+    , primed_(settings::boolObject(Config::settings(), SettingsKey::seenPrimed, false))
+{
+}
+
+void BadgePoller::start()
+{
+    poll();
+    timer_ = ports_.scheduler.every(pollInterval, pollTolerance, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->poll();
+    });
+}
+
+void BadgePoller::poll()
+{
+    ports_.cookies.allCookies([weak = weak_from_this()](std::vector<Cookie> store) {
+        if (auto self = weak.lock()) self->send(store);
+    });
+}
+
+void BadgePoller::send(const std::vector<Cookie>& store)
+{
+    // The endpoint sits at the root of the service's host, whatever path the base URL has.
+    const auto url = Config::base().resolve(Contract::badgeEndpoint);
+    if (!url) {
+        complete(std::nullopt);
+        return;
+    }
+    HttpRequest request;
+    request.url = url->str();
+    request.headers = {{"Accept", "application/json"}};
+    request.cookieHeader = cookieHeader(selectCookies(store, Config::serviceHost(), isHttps(*url)));
+    request.timeout = requestTimeout;
+    // Sent also without a cookie: the service then answers that nobody is signed in.
+    ports_.http.get(request, [weak = weak_from_this()](HttpResult result) {
+        if (auto self = weak.lock()) self->complete(readAnswer(result));
+    });
+}
+
+void BadgePoller::complete(const std::optional<BadgeInfo>& info)
+{
+    if (info) recordAndAnnounce(*info);
+    if (onUpdate) onUpdate(info);
+}
+
+void BadgePoller::recordAndAnnounce(const BadgeInfo& info)
+{
+    // Read anew for every answer, so that overlapping polls each see what the one before wrote
+    // and a case is announced once.
+    std::vector<std::int64_t> seen = readSeenCases();
+    const std::unordered_set<std::int64_t> known(seen.begin(), seen.end());
+    std::vector<const BadgeInfo::Item*> fresh;
+    for (const auto& item : info.recent) {
+        if (known.count(item.id) == 0) fresh.push_back(&item);
+    }
+    for (const auto* item : fresh) seen.push_back(item->id);
+    if (seen.size() > seenCasesKept) seen.erase(seen.begin(), seen.end() - static_cast<std::ptrdiff_t>(seenCasesKept));
+    const bool recorded = Config::settings().write(SettingsKey::seenCases, seen);
+
+    if (!primed_) {
+        // The first answer on this machine only learns what already waits.
+        primed_ = true;
+        Config::settings().write(SettingsKey::seenPrimed, true);
+        return;
+    }
+    if (!settings::boolObject(Config::settings(), SettingsKey::notify, true)) return;
+    // Cases that could not be recorded as seen would be announced again with every answer; they
+    // are announced once the store takes them.
+    if (!recorded) return;
+
+    const Language language = languageFor(Config::environment().preferredLanguages());
+    const size_t count = std::min(fresh.size(), notificationsPerAnswer);
+    for (size_t i = 0; i < count; ++i) {
+        const auto priority = presentation ? presentation() : NotificationPriority::Normal;
+        ports_.notifier.post(caseNotification(*fresh[i], language, priority));
+    }
+}
+
+} // namespace orvanta

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace orvanta {
+
+// What a menu entry does when it is chosen: one of the application delegate's actions.
+enum class MenuCommand {
+    OpenVorzimmer,
+    OpenInbox,
+    OpenCalendar,
+    OpenSettings,
+    OpenContacts,
+    OpenNetwork,
+    OpenInvoices,
+    // Opens the case named by the entry's represented object.
+    OpenRecent,
+    OpenCommand,
+    GoBack,
+    GoForward,
+    Reload,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    ShowMain,
+    OpenUpdate,
+    ToggleLogin,
+    ToggleNotify,
+    ToggleDownloadAsk,
+    ChooseDownloadDir,
+    // Not the delegate's: the menu's adapter asks the application to quit, as the application's
+    // own quit command does (which ends in the delegate's applicationWillTerminate).
+    Terminate,
+};
+
+struct MenuAction {
+    MenuCommand command = MenuCommand::OpenVorzimmer;
+    // What the entry carries for its action, handed back unchanged; null when it carries nothing.
+    nlohmann::json represented;
+    bool operator==(const MenuAction&) const = default;
+};
+
+// One row of a menu, as the adapter shows it.
+struct MenuRow {
+    // A separator line shows nothing else and does nothing.
+    bool separator = false;
+    std::string title;
+    MenuAction action;
+    // How many steps the row is indented (the adapter's own measure, such as a left margin).
+    int indentation = 0;
+    bool enabled = true;
+    // Nothing for a plain entry; otherwise a check entry, shown checked or not.
+    std::optional<bool> checked;
+    // Shown when the pointer rests on the row; empty for none.
+    std::string toolTip;
+    // A key that chooses the row with the platform's command modifier (Control on Linux); empty
+    // for none.
+    std::string keyEquivalent;
+
+    static MenuRow separatorRow()
+    {
+        MenuRow row;
+        row.separator = true;
+        return row;
+    }
+    bool operator==(const MenuRow&) const = default;
+};
+
+} // namespace orvanta

@@ -1,0 +1,136 @@
+#include "app/app_delegate.h"
+#include "fakes/core_fixture.h"
+
+namespace orvanta {
+namespace {
+
+using Json = nlohmann::json;
+
+class MenuCommandsTest : public testing::CoreFixture {
+protected:
+    MenuCommandsTest()
+    {
+        delegate = std::make_shared<AppDelegate>(appPorts());
+        delegate->applicationDidFinishLaunching();
+    }
+    const std::string& lastLoad() const { return desktop.webView->loads.back().url; }
+    const std::string& overlayText() const { return desktop.window->overlay.text; }
+
+    std::shared_ptr<AppDelegate> delegate;
+};
+
+TEST_F(MenuCommandsTest, SectionsOpenWithTitlesInTheUsersLanguage)
+{
+    struct Case {
+        void (AppDelegate::*action)();
+        const char* url;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {&AppDelegate::openVorzimmer, "https://workspace.orvanta.example/vorzimmer", "Vorzimmer", "Front office"},
+        {&AppDelegate::openInbox, "https://workspace.orvanta.example/inbox", "Posteingang", "Inbox"},
+        {&AppDelegate::openCalendar, "https://workspace.orvanta.example/termine", "Termine", "Calendar"},
+        {&AppDelegate::openSettings, "https://workspace.orvanta.example/prefs", "Einstellungen", "Settings"},
+        {&AppDelegate::openContacts, "https://workspace.orvanta.example/kontakte", "Kontakte", "Contacts"},
+        {&AppDelegate::openNetwork, "https://workspace.orvanta.example/netzwerk", "Netzwerk", "Network"},
+        {&AppDelegate::openInvoices, "https://workspace.orvanta.example/rechnungen", "Rechnungen", "Invoices"},
+    };
+    for (const auto& c : cases) {
+        environment.languages = {"de_AT"};
+        (delegate.get()->*c.action)();
+        EXPECT_EQ(lastLoad(), c.url);
+        EXPECT_EQ(overlayText(), std::string("Öffne: ") + c.german);
+        environment.languages = {"fr_FR", "de_DE"};
+        (delegate.get()->*c.action)();
+        EXPECT_EQ(lastLoad(), c.url) << "the path never changes with the language";
+        EXPECT_EQ(overlayText(), std::string("Opening: ") + c.english);
+    }
+}
+
+TEST_F(MenuCommandsTest, ARecentEntryOpensItsCaseOrElseTheFrontOffice)
+{
+    struct Case {
+        const char* name;
+        Json represented;
+        const char* url;
+        const char* overlay;
+    };
+    const Case cases[] = {
+        {"path and title", {{"path", "/arbeitsplatz?v=17&von=mitteilung"}, {"title", "Angebot"}},
+            "https://workspace.orvanta.example/arbeitsplatz?v=17&von=mitteilung", "Öffne: Angebot"},
+        {"path without title", {{"path", "/arbeitsplatz?v=18&von=mitteilung"}},
+            "https://workspace.orvanta.example/arbeitsplatz?v=18&von=mitteilung", "Wird geöffnet \u2026"},
+        {"more texts than needed", {{"path", "/x"}, {"title", "T"}, {"lane", "decide"}},
+            "https://workspace.orvanta.example/x", "Öffne: T"},
+        {"nothing", nullptr, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
+        {"a text", "/arbeitsplatz?v=17", "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
+        {"a list", Json::array({"/arbeitsplatz?v=17"}), "https://workspace.orvanta.example/vorzimmer",
+            "Öffne: Vorzimmer"},
+        {"no path", {{"title", "Angebot"}}, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
+        {"a path that is no text", {{"path", 17}}, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
+        {"a title that is no text", {{"path", "/x"}, {"title", 5}}, "https://workspace.orvanta.example/vorzimmer",
+            "Öffne: Vorzimmer"},
+    };
+    for (const auto& c : cases) {
+        delegate->openRecent(c.represented);
+        EXPECT_EQ(lastLoad(), c.url) << c.name;
+        EXPECT_EQ(overlayText(), c.overlay) << c.name;
+    }
+}
+
+TEST_F(MenuCommandsTest, ZoomStepsAreExactAndHeldAtTheLimits)
+{
+    using Z = void (AppDelegate::*)();
+    struct Case {
+        const char* name;
+        std::vector<Z> steps;
+        double expected;
+    };
+    const auto repeat = [](Z step, int count) { return std::vector<Z>(static_cast<size_t>(count), step); };
+    const Z in = &AppDelegate::zoomIn;
+    const Z out = &AppDelegate::zoomOut;
+    const Z reset = &AppDelegate::zoomReset;
+    const Case cases[] = {
+        {"one step up", repeat(in, 1), 1.1},
+        {"nine steps up", repeat(in, 9), 1.0 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1},
+        {"ten steps up reach 2.0 exactly", repeat(in, 10), 2.0},
+        {"more steps up keep 2.0", repeat(in, 14), 2.0},
+        {"four steps down stay a hair above 0.6", repeat(out, 4), 1.0 - 0.1 - 0.1 - 0.1 - 0.1},
+        {"the fifth step down gives 0.6 exactly", repeat(out, 5), 0.6},
+        {"more steps down keep 0.6", repeat(out, 9), 0.6},
+        {"reset after steps up", {in, in, in, reset}, 1.0},
+        {"reset after steps down", {out, out, out, out, out, out, reset}, 1.0},
+        {"down from the top", {in, in, in, in, in, in, in, in, in, in, out}, 2.0 - 0.1},
+    };
+    for (const auto& c : cases) {
+        desktop.webView->zoom = 1.0;
+        for (const Z step : c.steps) (delegate.get()->*step)();
+        EXPECT_EQ(desktop.webView->zoom, c.expected) << c.name;
+    }
+    EXPECT_GT(1.0 - 0.1 - 0.1 - 0.1 - 0.1, 0.6) << "the table's fourth step down is not yet clamped";
+}
+
+TEST_F(MenuCommandsTest, HistoryAndReloadActOnTheWebView)
+{
+    delegate->goBack();
+    delegate->goBack();
+    delegate->goForward();
+    delegate->reload();
+    EXPECT_EQ(desktop.webView->backs, 2);
+    EXPECT_EQ(desktop.webView->forwards, 1);
+    EXPECT_EQ(desktop.webView->reloads, 1);
+}
+
+TEST_F(MenuCommandsTest, TheInstructionPromptAsksThePageFirst)
+{
+    desktop.window->hide();
+    delegate->openCommand();
+    EXPECT_TRUE(desktop.window->visible);
+    ASSERT_FALSE(desktop.webView->scripts.empty());
+    desktop.webView->answerValue(false);
+    EXPECT_EQ(lastLoad(), "https://workspace.orvanta.example/vorzimmer?omni=1");
+}
+
+} // namespace
+} // namespace orvanta
