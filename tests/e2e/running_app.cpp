@@ -1,4 +1,5 @@
 #include "running_app.h"
+#include "window/opening_line.h"
 
 #include "accessibility.h"
 
@@ -121,14 +122,15 @@ bool RunningApp::openAndClick(const std::string& path)
     return true;
 }
 
+// Read with the application's own reader of its opening line, so the tests and the benchmark
+// follow the line wherever its wording goes.
 const std::vector<Opening>& RunningApp::openings()
 {
-    static const std::regex line(R"(Orvanta öffnen: (\d+) ms \(([^,]+), ([^)]+)\))");
     const auto& lines = output_.lines();
     for (; parsedLines_ < lines.size(); ++parsedLines_) {
-        std::smatch match;
-        if (std::regex_search(lines[parsedLines_], match, line)) {
-            openings_.push_back({std::stoi(match[1]), match[2], match[3]});
+        if (const auto outcome = orvanta::parseOpeningLine(lines[parsedLines_])) {
+            openings_.push_back({static_cast<int>(outcome->millis), std::string(orvanta::openingWayText(outcome->way)),
+                                 outcome->result});
         }
     }
     return openings_;
