@@ -47,7 +47,7 @@ public:
             },
             20s, 5ms);
         if (!done) return std::nullopt;
-        return std::pair{app_.openings()[openings], (*note)["value"].get<double>()};
+        return std::pair {app_.openings()[openings], (*note)["value"].get<double>()};
     }
 
     // Waits until the engine reports the page at `path` finished loading, after the first
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
                 bench::percentile(fullLoad, 0.9));
     std::printf("%-34s %10.1f %10.1f\n", "in-page router", bench::median(router), bench::percentile(router, 0.9));
     if (skipped > 0) std::printf("(%d rounds left out: an opening went another way)\n", skipped);
-    std::printf("\nMemory of the process tree (PSS): %.1f MB after warm-up, %.1f MB after, %+.1f %%\n", pssStart, pssEnd,
-                100.0 * (pssEnd - pssStart) / pssStart);
+    std::printf("\nMemory of the process tree (PSS): %.1f MB after warm-up, %.1f MB after, %+.1f %%\n", pssStart,
+                pssEnd, 100.0 * (pssEnd - pssStart) / pssStart);
     return 0;
 }

@@ -34,7 +34,7 @@ std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string
     // The memory is taken a second after the load event, as a user would look at the page: a
     // fixed point of the measurement that every subject shares, not a wait for anything.
     std::this_thread::sleep_for(1s);
-    Sample sample{static_cast<double>(loadedAt - startMillis), pssMegabytes(subject.pid())};
+    Sample sample {static_cast<double>(loadedAt - startMillis), pssMegabytes(subject.pid())};
     // Ends every process of the subject before the next one starts.
     subject.terminate();
     return sample;
@@ -61,16 +61,24 @@ int main(int argc, char** argv)
     {
         auto app = std::make_unique<RunningApp>();
         const std::string address = app->standIn().base() + RunningApp::startPage;
-        subjects.push_back({"bare WebKitGTK", std::move(app),
-                            {(buildDir() / "bench" / "reference-webview").string(), address}, {}, {}});
+        subjects.push_back({"bare WebKitGTK",
+                            std::move(app),
+                            {(buildDir() / "bench" / "reference-webview").string(), address},
+                            {},
+                            {}});
     }
     if (fs::exists("/usr/bin/chromium")) {
         auto app = std::make_unique<RunningApp>();
         const std::string address = app->standIn().base() + RunningApp::startPage;
-        std::vector<std::string> program{"/usr/bin/chromium", "--app=" + address,
-                                         "--user-data-dir=" + (app->profile().root() / "chromium").string(),
-                                         "--no-first-run", "--no-sandbox", "--disable-background-networking",
-                                         "--disable-component-update", "--disable-sync", "--window-size=1240,840"};
+        std::vector<std::string> program {"/usr/bin/chromium",
+                                          "--app=" + address,
+                                          "--user-data-dir=" + (app->profile().root() / "chromium").string(),
+                                          "--no-first-run",
+                                          "--no-sandbox",
+                                          "--disable-background-networking",
+                                          "--disable-component-update",
+                                          "--disable-sync",
+                                          "--window-size=1240,840"};
         subjects.push_back({"chromium --app", std::move(app), std::move(program), {}, {}});
     }
 
@@ -88,12 +96,15 @@ int main(int argc, char** argv)
     const double baseMillis = median(subjects[1].millis);
     const double basePss = median(subjects[1].pss);
     const double chromiumPss = subjects.size() > 2 ? median(subjects[2].pss) : 0;
-    std::printf("\nStart-up to the first page's load event, %d rounds after a first run, medians (one page of the stand-in)\n\n", rounds);
+    std::printf("\nStart-up to the first page's load event, %d rounds after a first run, medians (one page of the "
+                "stand-in)\n\n",
+                rounds);
     std::printf("%-16s %10s %10s %12s %12s %14s\n", "", "time ms", "PSS MB", "time/bare", "PSS/bare", "PSS/chromium");
     for (const auto& subject : subjects) {
         const double millis = median(subject.millis);
         const double pss = median(subject.pss);
-        std::printf("%-16s %10.0f %10.1f %12.2f %12.2f", subject.name.c_str(), millis, pss, millis / baseMillis, pss / basePss);
+        std::printf("%-16s %10.0f %10.1f %12.2f %12.2f", subject.name.c_str(), millis, pss, millis / baseMillis,
+                    pss / basePss);
         if (chromiumPss > 0) std::printf(" %14.2f", pss / chromiumPss);
         std::printf("\n");
     }

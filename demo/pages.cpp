@@ -1,7 +1,7 @@
 #include "pages.h"
 
-#include <mutex>
 #include <map>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -91,40 +91,42 @@ std::string layout(const std::string& title, const std::string& activePath, cons
     for (const auto& section : sections) {
         if (std::string(section.path) == "/prefs") continue;
         nav += "<a href=\"" + std::string(section.path) + "\"" +
-               (activePath == section.path ? " class=\"active\"" : "") + ">" + section.title + "</a>";
+            (activePath == section.path ? " class=\"active\"" : "") + ">" + section.title + "</a>";
     }
     const std::string user = context.signedIn ? escapeHtml(context.userName) + " · <a href=\"/abmelden\">Abmelden</a>"
                                               : "<a class=\"button\" href=\"/anmelden\">Anmelden</a>";
     // With the beacon on, the page reports its load event, the frame drawn after it (the second
     // animation frame begins only once the first has been painted) and every click that reaches it.
-    const std::string beacon =
-        context.beacon ? "<script>addEventListener('load', () => setTimeout(() => {"
-                         "const timing = performance.getEntriesByType('navigation')[0];"
-                         "const path = encodeURIComponent(location.pathname + location.search);"
-                         "fetch('/__loaded?path=' + path + '&loadEnd=' + Math.round(timing ? timing.loadEventEnd : -1));"
-                         "requestAnimationFrame(() => requestAnimationFrame(() => fetch('/__painted?path=' + path)));"
-                         "}, 0));"
-                         "addEventListener('click', () => { fetch('/__clicked?path=' + "
-                         "encodeURIComponent(location.pathname + location.search)); }, true);</script>"
-                       : "";
+    const std::string beacon = context.beacon
+        ? "<script>addEventListener('load', () => setTimeout(() => {"
+          "const timing = performance.getEntriesByType('navigation')[0];"
+          "const path = encodeURIComponent(location.pathname + location.search);"
+          "fetch('/__loaded?path=' + path + '&loadEnd=' + Math.round(timing ? timing.loadEventEnd : -1));"
+          "requestAnimationFrame(() => requestAnimationFrame(() => fetch('/__painted?path=' + path)));"
+          "}, 0));"
+          "addEventListener('click', () => { fetch('/__clicked?path=' + "
+          "encodeURIComponent(location.pathname + location.search)); }, true);</script>"
+        : "";
     return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<meta name=\"csrf-token\" content=\"" + escapeHtml(context.csrfToken) + "\">"
-           "<title>" + escapeHtml(title) + " · Orvanta</title><style>" + styles + "</style><script>" + sharedScript +
-           "</script>" + beacon +
-           "</head><body><header><span class=\"brand\">Orvanta</span><nav>" + nav + "</nav><span class=\"user\">" +
-           user + "</span></header><main>" + body +
-           "</main><div id=\"omni\" hidden><strong>Anweisung geben …</strong><p><input "
-           "placeholder=\"Was soll ich erledigen?\"></p></div></body></html>";
+           "<meta name=\"csrf-token\" content=\"" +
+        escapeHtml(context.csrfToken) +
+        "\">"
+        "<title>" +
+        escapeHtml(title) + " · Orvanta</title><style>" + styles + "</style><script>" + sharedScript + "</script>" +
+        beacon + "</head><body><header><span class=\"brand\">Orvanta</span><nav>" + nav +
+        "</nav><span class=\"user\">" + user + "</span></header><main>" + body +
+        "</main><div id=\"omni\" hidden><strong>Anweisung geben …</strong><p><input "
+        "placeholder=\"Was soll ich erledigen?\"></p></div></body></html>";
 }
 
 std::string caseCard(const Case& item)
 {
     const bool decide = item.lane == "decide";
     return "<a class=\"case\" href=\"/arbeitsplatz?v=" + std::to_string(item.id) + "\"><span class=\"lane" +
-           (decide ? " decide" : "") + "\">" + (decide ? "Entscheidung" : "Antwort") + "</span><strong>" +
-           escapeHtml(item.subject) + "</strong><div class=\"meta\">" +
-           (item.from.empty() ? std::string() : escapeHtml(item.from) + " · ") + escapeHtml(item.summary) + "</div></a>";
+        (decide ? " decide" : "") + "\">" + (decide ? "Entscheidung" : "Antwort") + "</span><strong>" +
+        escapeHtml(item.subject) + "</strong><div class=\"meta\">" +
+        (item.from.empty() ? std::string() : escapeHtml(item.from) + " · ") + escapeHtml(item.summary) + "</div></a>";
 }
 
 } // namespace
@@ -205,7 +207,7 @@ std::string routerScript(bool beacon)
     }
     // The overview shows a case in place, without a reload, and reports it as opened once shown.
     return "<script>const orvantaCases = " + cases.dump() + ";\nconst orvantaBeacon = " + (beacon ? "true" : "false") +
-           ";\n" + R"JS(
+        ";\n" + R"JS(
 window.orvantaOpen = (path, options) => {
   const started = performance.now();
   const match = /^\/arbeitsplatz\?v=(\d+)/.exec(path);
@@ -229,14 +231,14 @@ window.orvantaOpen = (path, options) => {
 
 std::string casePage(const Case& item, const PageContext& context, Reporting reporting)
 {
-    const char* report = reporting == Reporting::Opened    ? "orvantaPost({action: 'opened', ok: true});"
-                         : reporting == Reporting::Refused ? "orvantaPost({action: 'opened', ok: false});"
-                                                           : "";
+    const char* report = reporting == Reporting::Opened ? "orvantaPost({action: 'opened', ok: true});"
+        : reporting == Reporting::Refused               ? "orvantaPost({action: 'opened', ok: false});"
+                                                        : "";
     // The case shows its own opening indicator while it gathers the case, then reports.
-    const std::string body =
-        "<p><a href=\"/vorgaenge\">← Vorgänge</a></p>"
-        "<div data-vd-opening><span data-vd-opening-t>Vorgang wird geöffnet \u2026</span></div>"
-        "<article hidden><h1>" + escapeHtml(item.subject) + "</h1><p class=\"lead\">" +
+    const std::string body = "<p><a href=\"/vorgaenge\">← Vorgänge</a></p>"
+                             "<div data-vd-opening><span data-vd-opening-t>Vorgang wird geöffnet \u2026</span></div>"
+                             "<article hidden><h1>" +
+        escapeHtml(item.subject) + "</h1><p class=\"lead\">" +
         escapeHtml(item.from.empty() ? "Ohne Absender" : item.from) + "</p><p>" + escapeHtml(item.summary) +
         "</p></article><script>addEventListener('DOMContentLoaded', () => setTimeout(() => {" +
         (reporting == Reporting::Never ? std::string()
@@ -251,13 +253,15 @@ std::string signInPage(const PageContext& context, const std::string& error)
     std::string body = "<h1>Anmelden</h1><p class=\"lead\">Melden Sie sich mit Ihrem Namen an.</p>";
     if (!error.empty()) body += "<p class=\"error\">" + escapeHtml(error) + "</p>";
     body += "<form class=\"signin\" method=\"post\" action=\"/anmelden\">"
-            "<input type=\"hidden\" name=\"csrf\" value=\"" + escapeHtml(context.csrfToken) + "\">"
-            "<input name=\"name\" placeholder=\"Name\" autocomplete=\"name\" required>"
-            "<button class=\"button\" type=\"submit\">Anmelden</button></form>"
-            "<p class=\"lead\">Oder mit einem Konto anmelden:</p><p>"
-            "<a class=\"button\" href=\"/auth/google/start\">Mit Google anmelden</a> "
-            "<a class=\"button\" href=\"/auth/microsoft/start?next=%2Finbox\">Mit Microsoft anmelden</a> "
-            "<a class=\"button\" href=\"/auth/google/workspace\">Mit Google Workspace anmelden</a></p>";
+            "<input type=\"hidden\" name=\"csrf\" value=\"" +
+        escapeHtml(context.csrfToken) +
+        "\">"
+        "<input name=\"name\" placeholder=\"Name\" autocomplete=\"name\" required>"
+        "<button class=\"button\" type=\"submit\">Anmelden</button></form>"
+        "<p class=\"lead\">Oder mit einem Konto anmelden:</p><p>"
+        "<a class=\"button\" href=\"/auth/google/start\">Mit Google anmelden</a> "
+        "<a class=\"button\" href=\"/auth/microsoft/start?next=%2Finbox\">Mit Microsoft anmelden</a> "
+        "<a class=\"button\" href=\"/auth/google/workspace\">Mit Google Workspace anmelden</a></p>";
     return layout("Anmelden", "", body, context);
 }
 
@@ -272,8 +276,8 @@ std::string goOnPage(const std::string& targetJson, const PageContext& context, 
                           "</a><script>document.getElementById('go').href = " + targetJson + ";</script>",
                       context);
     }
-    return layout("Weiter", "", "<p>Weiter …</p><script>setTimeout(() => { location.href = " + targetJson +
-                                    "; }, 100);</script>",
+    return layout("Weiter", "",
+                  "<p>Weiter …</p><script>setTimeout(() => { location.href = " + targetJson + "; }, 100);</script>",
                   context);
 }
 
@@ -302,11 +306,12 @@ std::string filesPage(const std::string& serviceHost, const std::string& frameOr
     body += item("id=\"doppelt\" href=\"#\"", "Gutachten.pdf", "zweimal zugleich laden");
     body += item("id=\"preisliste\" target=\"_blank\" href=\"/downloadbereich/Preisliste.csv\"", "Preisliste.csv",
                  "aus dem Downloadbereich");
-    body += item("id=\"notiz\" download=\"Notiz.txt\" href=\"data:text/plain;charset=utf-8,Notiz%20aus%20der%20Ablage\"",
-                 "Notiz.txt", "als Datei sichern");
+    body +=
+        item("id=\"notiz\" download=\"Notiz.txt\" href=\"data:text/plain;charset=utf-8,Notiz%20aus%20der%20Ablage\"",
+             "Notiz.txt", "als Datei sichern");
     body += item("id=\"liste\" download=\"Liste.csv\" href=\"#\"", "Liste.csv", "im Browser erzeugt");
-    body += item("id=\"seite\" download=\"Vorzimmer.html\" href=\"/vorzimmer\"", "Vorzimmer.html",
-                 "diese Seite als Datei");
+    body +=
+        item("id=\"seite\" download=\"Vorzimmer.html\" href=\"/vorzimmer\"", "Vorzimmer.html", "diese Seite als Datei");
     body += "</ul><h2>Verweise</h2><ul class=\"files\">";
     body += item("id=\"mail\" href=\"mailto:kanzlei@orvanta.example\"", "kanzlei@orvanta.example", "E-Mail");
     body += item("id=\"telefon\" href=\"tel:+493012345678\"", "030 12345678", "Telefon");
@@ -315,8 +320,9 @@ std::string filesPage(const std::string& serviceHost, const std::string& frameOr
     // The frame follows one of its own links when the page's "frameClick" query item names it.
     body += "</ul><h2>Vorschau</h2><iframe id=\"vorschau\" class=\"preview\"></iframe><script>"
             "const frameClick = new URLSearchParams(location.search).get('frameClick');"
-            "document.getElementById('vorschau').src = " + nlohmann::json(frameOrigin + "/ablage/vorschau").dump() +
-            " + (frameClick ? '?click=' + encodeURIComponent(frameClick) : '');</script>";
+            "document.getElementById('vorschau').src = " +
+        nlohmann::json(frameOrigin + "/ablage/vorschau").dump() +
+        " + (frameClick ? '?click=' + encodeURIComponent(frameClick) : '');</script>";
     body += "<script>const list = document.getElementById('liste');"
             "list.href = URL.createObjectURL(new Blob(['Name;Ort\\nAnna;Berlin\\n'], {type: 'text/csv'}));</script>";
     // Each download runs in a frame of its own: two links followed in one window would replace
@@ -330,18 +336,20 @@ std::string filesPage(const std::string& serviceHost, const std::string& frameOr
 
 std::string filesPreviewFrame()
 {
-    return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><style>body { font: 14px system-ui, sans-serif;"
+    return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><style>body { font: 14px system-ui, "
+           "sans-serif;"
            " margin: 12px; }</style></head><body><p>Vorschau eines Partners</p>"
            "<p><a id=\"mail\" href=\"mailto:partner@orvanta.example\">partner@orvanta.example</a> · "
            "<a id=\"sichern\" download=\"Vorschau.html\" href=\"/ablage/vorschau\">Vorschau sichern</a></p>" +
-           std::string(clickScript) + "</body></html>";
+        std::string(clickScript) + "</body></html>";
 }
 
 std::string postingPage(const std::string& target, const PageContext& context)
 {
-    return layout("Senden", "", "<form id=\"send\" method=\"post\" action=\"" + escapeHtml(target) +
-                                    "\"><input name=\"betrag\" value=\"120\"></form><script>setTimeout(() => "
-                                    "document.getElementById('send').submit(), 100);</script>",
+    return layout("Senden", "",
+                  "<form id=\"send\" method=\"post\" action=\"" + escapeHtml(target) +
+                      "\"><input name=\"betrag\" value=\"120\"></form><script>setTimeout(() => "
+                      "document.getElementById('send').submit(), 100);</script>",
                   context);
 }
 
@@ -350,8 +358,9 @@ std::string closingPage(const PageContext& context)
     // With the beacon on, the page notes that it has asked, so that a test knows from when on a
     // window that stays has stayed.
     const std::string noted = context.beacon ? "fetch('/__closing');" : "";
-    return layout("Schließen", "", "<p>Diese Seite schließt ihr Fenster.</p><script>setTimeout(() => { window.close();" +
-                                       noted + " }, 100);</script>",
+    return layout("Schließen", "",
+                  "<p>Diese Seite schließt ihr Fenster.</p><script>setTimeout(() => { window.close();" + noted +
+                      " }, 100);</script>",
                   context);
 }
 
@@ -361,45 +370,67 @@ std::string leavingPage(const std::string& frameOrigin, const PageContext& conte
     const std::string body =
         "<h1>Weiter</h1><iframe id=\"rahmen\" name=\"rahmen\" class=\"preview\" style=\"height:220px\"></iframe>"
         "<ul class=\"files\">"
-        "<li><a id=\"link\" href=\"" + away + "?via=link\">Link</a></li>"
+        "<li><a id=\"link\" href=\"" +
+        away +
+        "?via=link\">Link</a></li>"
         // Kept from being followed, and shown in the frame instead.
-        "<li><a id=\"prevented\" href=\"" + away + "?via=prevented\" onclick=\"event.preventDefault();"
+        "<li><a id=\"prevented\" href=\"" +
+        away +
+        "?via=prevented\" onclick=\"event.preventDefault();"
         "document.getElementById('rahmen').src = this.href;\">Vorschau</a></li>"
         // Followed, although the page lets the click go no further.
-        "<li><a id=\"stopped\" href=\"" + away + "?via=stopped\" onclick=\"event.stopPropagation();\">Karte</a></li>"
-        "<li><a id=\"blank\" target=\"_blank\" href=\"" + away + "?via=blank\">Neues Fenster</a></li>"
+        "<li><a id=\"stopped\" href=\"" +
+        away +
+        "?via=stopped\" onclick=\"event.stopPropagation();\">Karte</a></li>"
+        "<li><a id=\"blank\" target=\"_blank\" href=\"" +
+        away +
+        "?via=blank\">Neues Fenster</a></li>"
         "<li><button id=\"script\" onclick=\"location.href = " +
-        escapeHtml(nlohmann::json(frameOrigin + "/test/confirm?via=script").dump()) + ";\">Skript</button></li>"
+        escapeHtml(nlohmann::json(frameOrigin + "/test/confirm?via=script").dump()) +
+        ";\">Skript</button></li>"
         "<li><button id=\"submit-call\" onclick=\"document.getElementById('post').submit();\">"
         "Skript sendet</button></li>"
-        "</ul><form id=\"post\" method=\"post\" action=\"" + escapeHtml(frameOrigin) + "/test/received\">"
+        "</ul><form id=\"post\" method=\"post\" action=\"" +
+        escapeHtml(frameOrigin) +
+        "/test/received\">"
         "<input name=\"betrag\" value=\"120\"><button id=\"post-send\">Senden</button></form>"
-        "<form id=\"search\" action=\"" + away + "?via=old\"><input name=\"q\" value=\"Angebot\">"
+        "<form id=\"search\" action=\"" +
+        away +
+        "?via=old\"><input name=\"q\" value=\"Angebot\">"
         "<button id=\"search-send\">Suchen</button></form>"
         "<script>"
         "const frameClick = new URLSearchParams(location.search).get('frameClick');"
-        "document.getElementById('rahmen').src = " + nlohmann::json(frameOrigin + "/test/leave-frame").dump() +
-        " + (frameClick ? '?click=' + encodeURIComponent(frameClick) : '');</script>" +
-        clickScript;
+        "document.getElementById('rahmen').src = " +
+        nlohmann::json(frameOrigin + "/test/leave-frame").dump() +
+        " + (frameClick ? '?click=' + encodeURIComponent(frameClick) : '');</script>" + clickScript;
     return layout("Weiter", "", body, context);
 }
 
 std::string leavingFrame()
 {
     // Laid out at fixed places, so that a test can click each in turn.
-    const auto place = [](int row) { return " style=\"position:absolute;left:8px;top:" + std::to_string(8 + row * 40) +
-                                            "px;width:200px;height:30px;display:block\""; };
+    const auto place = [](int row) {
+        return " style=\"position:absolute;left:8px;top:" + std::to_string(8 + row * 40) +
+            "px;width:200px;height:30px;display:block\"";
+    };
     return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><style>body { font: 14px system-ui, "
            "sans-serif; margin: 0; }</style></head><body>"
-           "<a id=\"inner\" href=\"/test/confirm?via=inner\"" + place(0) + ">Im Rahmen</a>"
-           "<a id=\"top\" target=\"_top\" href=\"/test/confirm?via=top\"" + place(1) + ">Ganzes Fenster</a>"
-           "<a id=\"parent\" target=\"_parent\" href=\"/test/confirm?via=parent\"" + place(2) + ">Übergeordnet</a>"
-           "<form id=\"answer\" method=\"post\" action=\"/test/received\">"
-           "<input type=\"hidden\" name=\"antwort\" value=\"ja\">"
-           "<button id=\"answer-send\" formaction=\"/test/received?button=1\"" + place(3) + ">Antworten</button>"
-           "<button id=\"answer-call\" type=\"button\" onclick=\"this.form.submit();\"" + place(4) +
-           ">Skript antwortet</button></form>" +
-           std::string(clickScript) + "</body></html>";
+           "<a id=\"inner\" href=\"/test/confirm?via=inner\"" +
+        place(0) +
+        ">Im Rahmen</a>"
+        "<a id=\"top\" target=\"_top\" href=\"/test/confirm?via=top\"" +
+        place(1) +
+        ">Ganzes Fenster</a>"
+        "<a id=\"parent\" target=\"_parent\" href=\"/test/confirm?via=parent\"" +
+        place(2) +
+        ">Übergeordnet</a>"
+        "<form id=\"answer\" method=\"post\" action=\"/test/received\">"
+        "<input type=\"hidden\" name=\"antwort\" value=\"ja\">"
+        "<button id=\"answer-send\" formaction=\"/test/received?button=1\"" +
+        place(3) +
+        ">Antworten</button>"
+        "<button id=\"answer-call\" type=\"button\" onclick=\"this.form.submit();\"" +
+        place(4) + ">Skript antwortet</button></form>" + std::string(clickScript) + "</body></html>";
 }
 
 std::string confirmedPage(const PageContext& context)
@@ -411,11 +442,13 @@ std::string confirmedPage(const PageContext& context)
 std::string identityProviderPage(const std::string& flow)
 {
     return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Anmeldung</title><style>" +
-           std::string(styles) +
-           "</style></head><body><main><h1>Bei Orvanta anmelden</h1><p class=\"lead\">Beispiel-Identitätsanbieter"
-           "</p><form class=\"signin\" method=\"post\" action=\"/idp/approve\"><input type=\"hidden\" name=\"flow\" "
-           "value=\"" + escapeHtml(flow) + "\"><input name=\"name\" value=\"Anna Schreiber\">"
-           "<button class=\"button\" type=\"submit\">Zulassen</button></form></main></body></html>";
+        std::string(styles) +
+        "</style></head><body><main><h1>Bei Orvanta anmelden</h1><p class=\"lead\">Beispiel-Identitätsanbieter"
+        "</p><form class=\"signin\" method=\"post\" action=\"/idp/approve\"><input type=\"hidden\" name=\"flow\" "
+        "value=\"" +
+        escapeHtml(flow) +
+        "\"><input name=\"name\" value=\"Anna Schreiber\">"
+        "<button class=\"button\" type=\"submit\">Zulassen</button></form></main></body></html>";
 }
 
 std::string notFoundPage(const PageContext& context)
@@ -426,11 +459,11 @@ std::string notFoundPage(const PageContext& context)
 
 std::string bridgeProbePage(const std::string& frameOrigin, const PageContext& context)
 {
-    const std::string body =
-        "<h1>Nachrichten</h1><script>window.webkit.messageHandlers.orvanta.postMessage("
-        "{action: 'probe', from: 'main'});</script>"
-        "<iframe id=\"same\" src=\"/test/bridge-frame\"></iframe>"
-        "<iframe id=\"other\" src=\"" + escapeHtml(frameOrigin) + "/test/bridge-frame\"></iframe>";
+    const std::string body = "<h1>Nachrichten</h1><script>window.webkit.messageHandlers.orvanta.postMessage("
+                             "{action: 'probe', from: 'main'});</script>"
+                             "<iframe id=\"same\" src=\"/test/bridge-frame\"></iframe>"
+                             "<iframe id=\"other\" src=\"" +
+        escapeHtml(frameOrigin) + "/test/bridge-frame\"></iframe>";
     return layout("Nachrichten", "", body, context);
 }
 

@@ -24,18 +24,19 @@ RequestLog::RequestLog(std::string path)
 void RequestLog::record(const std::string& method, const std::string& target, const std::string& userAgent,
                         bool signedIn, const std::string& host)
 {
-    append(nlohmann::json{{"time", nowMillis()},
-                          {"method", method},
-                          {"target", target},
-                          {"userAgent", userAgent},
-                          {"signedIn", signedIn},
-                          {"host", host}}
-               .dump());
+    append(nlohmann::json {
+        {"time", nowMillis()},
+        {"method", method},
+        {"target", target},
+        {"userAgent", userAgent},
+        {"signedIn", signedIn},
+        {"host",
+         host}}.dump());
 }
 
 void RequestLog::note(const std::string& event, const std::string& detail, double value)
 {
-    append(nlohmann::json{{"time", nowMillis()}, {"event", event}, {"detail", detail}, {"value", value}}.dump());
+    append(nlohmann::json {{"time", nowMillis()}, {"event", event}, {"detail", detail}, {"value", value}}.dump());
 }
 
 void RequestLog::append(const std::string& line)

@@ -5,12 +5,12 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -76,7 +76,8 @@ std::string samplePdf(const std::string& text, size_t padding = 0)
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> "
+        ">>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
@@ -94,7 +95,7 @@ std::string samplePdf(const std::string& text, size_t padding = 0)
         pdf += line;
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(table) + "\n%%EOF\n";
+        std::to_string(table) + "\n%%EOF\n";
     return pdf;
 }
 
@@ -189,7 +190,7 @@ private:
 int startDroppingListener()
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -234,7 +235,7 @@ public:
         tickets_[ticket] = {found->second.first, name.empty() ? "Anna" : name};
         const std::string next = found->second.second;
         flows_.erase(found);
-        return std::pair{ticket, next};
+        return std::pair {ticket, next};
     }
     // The signed-in name, when the verifier matches the ticket's challenge.
     std::optional<std::pair<std::string, std::string>> redeem(const std::string& ticket, const std::string& verifier)
@@ -245,7 +246,7 @@ public:
         const auto [challenge, name] = found->second;
         tickets_.erase(found);
         if (s256(verifier) != challenge) return std::nullopt;
-        return std::pair{name, challenge};
+        return std::pair {name, challenge};
     }
 
 private:
@@ -254,7 +255,8 @@ private:
         unsigned char digest[SHA256_DIGEST_LENGTH];
         SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
         std::string out(64, '\0');
-        out.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, sizeof digest)));
+        out.resize(
+            static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, sizeof digest)));
         for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
         while (!out.empty() && out.back() == '=') out.pop_back();
         return out;
@@ -332,8 +334,8 @@ int main(int argc, char** argv)
     });
 
     // Section pages of the workspace.
-    for (const char* path : {"/vorzimmer", "/inbox", "/termine", "/kontakte", "/netzwerk", "/rechnungen", "/prefs",
-                             "/vorgaenge"}) {
+    for (const char* path :
+         {"/vorzimmer", "/inbox", "/termine", "/kontakte", "/netzwerk", "/rechnungen", "/prefs", "/vorgaenge"}) {
         server.Get(path, [&, path = std::string(path)](const httplib::Request& request, httplib::Response& response) {
             if (path == "/vorzimmer" && options->slowStartMs > 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(options->slowStartMs));
@@ -347,8 +349,9 @@ int main(int argc, char** argv)
     // open the case, 9002 never reports.
     server.Get("/arbeitsplatz", [&](const httplib::Request& request, httplib::Response& response) {
         const auto id = std::atoll(request.get_param_value("v").c_str());
-        static const workspace::Case refused{9001, "decide", "Testabsender", "Gesperrter Vorgang", "Lässt sich nicht öffnen"};
-        static const workspace::Case silent{9002, "reply", "Testabsender", "Stiller Vorgang", "Meldet sich nie"};
+        static const workspace::Case refused {9001, "decide", "Testabsender", "Gesperrter Vorgang",
+                                              "Lässt sich nicht öffnen"};
+        static const workspace::Case silent {9002, "reply", "Testabsender", "Stiller Vorgang", "Meldet sich nie"};
         using workspace::Reporting;
         if (id == refused.id) return html(response, workspace::casePage(refused, context(request), Reporting::Refused));
         if (id == silent.id) return html(response, workspace::casePage(silent, context(request), Reporting::Never));
@@ -367,7 +370,8 @@ int main(int argc, char** argv)
             return html(response, workspace::signInPage(context(request), "Anmeldung fehlgeschlagen."), 400);
         }
         const std::string token = sessions.open(name);
-        response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
+        response.set_header("Set-Cookie",
+                            std::string(sessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
         response.set_redirect("/vorzimmer");
     });
     server.Get("/abmelden", [&](const httplib::Request& request, httplib::Response& response) {
@@ -388,10 +392,11 @@ int main(int argc, char** argv)
             return;
         }
         const std::string host = request.get_header_value("Host");
-        response.set_content(nlohmann::json{{"url", "http://" + host + "/auth/app/start?next=" +
-                                                        httplib::detail::encode_query_param(body["next"])}}
-                                 .dump(),
-                             "application/json");
+        response.set_content(
+            nlohmann::json {
+                {"url", "http://" + host + "/auth/app/start?next=" + httplib::detail::encode_query_param(body["next"])}}
+                .dump(),
+            "application/json");
     });
     server.Get("/auth/app/start", [&](const httplib::Request& request, httplib::Response& response) {
         const std::string challenge = request.get_param_value("code_challenge");
@@ -416,15 +421,16 @@ int main(int argc, char** argv)
     server.Post("/idp/approve", [&](const httplib::Request& request, httplib::Response& response) {
         const auto ticket = identity.approve(request.get_param_value("flow"), request.get_param_value("name"));
         if (!ticket) return html(response, workspace::notFoundPage(context(request)), 404);
-        response.set_redirect("orvanta://callback?t=" + ticket->first + "&next=" +
-                              httplib::detail::encode_query_param(ticket->second));
+        response.set_redirect("orvanta://callback?t=" + ticket->first +
+                              "&next=" + httplib::detail::encode_query_param(ticket->second));
     });
     server.Get("/auth/app/redeem", [&](const httplib::Request& request, httplib::Response& response) {
         const auto grant = identity.redeem(request.get_param_value("t"), request.get_param_value("code_verifier"));
         log.note("redeemed", grant ? "ok" : "refused");
         if (!grant) return html(response, workspace::signInPage(context(request), "Anmeldung fehlgeschlagen."), 400);
         const std::string token = sessions.open(grant->first);
-        response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
+        response.set_header("Set-Cookie",
+                            std::string(sessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
         response.set_redirect(landingFor(request.get_param_value("next")));
     });
 
@@ -454,11 +460,14 @@ int main(int argc, char** argv)
         for (const auto& item : workspace::waitingCases()) {
             ++open;
             if (recent.size() < 5) {
-                recent.push_back({{"id", item.id}, {"lane", item.lane}, {"from", item.from},
-                                  {"subject", item.subject}, {"summary", item.summary}});
+                recent.push_back({{"id", item.id},
+                                  {"lane", item.lane},
+                                  {"from", item.from},
+                                  {"subject", item.subject},
+                                  {"summary", item.summary}});
             }
         }
-        response.set_content(nlohmann::json{{"open", open}, {"recent", recent}}.dump(), "application/json");
+        response.set_content(nlohmann::json {{"open", open}, {"recent", recent}}.dump(), "application/json");
     });
 
     // Test knobs for the waiting cases: add one (a JSON case in the body), remove one by id.

@@ -46,10 +46,11 @@ int main(int argc, char** argv)
     if (command == "write" && argc == 4) {
         const auto value = nlohmann::json::parse(argv[3], nullptr, /*allow_exceptions=*/false);
         if (value.is_discarded()) {
-            std::fprintf(stderr,
-                         "orvanta-defaults: the value is not JSON: %s\n"
-                         "(a text needs quotes inside the shell's quotes, for example '\"text\"'); nothing was changed\n",
-                         argv[3]);
+            std::fprintf(
+                stderr,
+                "orvanta-defaults: the value is not JSON: %s\n"
+                "(a text needs quotes inside the shell's quotes, for example '\"text\"'); nothing was changed\n",
+                argv[3]);
             return 2;
         }
         if (!store.write(argv[2], value)) {

@@ -10,7 +10,7 @@ namespace orvanta {
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
-    , badge_(BadgePoller::create(BadgePollerPorts{ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
+    , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
 {
 }
 
@@ -19,7 +19,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
     main_ = MainWindow::create(
-        MainWindowPorts{ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher, ports_.random, ports_.dialogs});
+        MainWindowPorts {ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher, ports_.random, ports_.dialogs});
     showMain();
 
     // The tray shows the full tray without a number until the first poll has answered.

@@ -5,7 +5,7 @@ namespace orvanta {
 // The global hot key registration. Until the key is grabbed there is nothing to release.
 class HotKey {
 public:
-    void release() {}
+    void release() { }
 };
 
 } // namespace orvanta

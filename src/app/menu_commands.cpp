@@ -19,7 +19,8 @@ std::optional<PageTarget> recentCase(const nlohmann::json& represented)
     if (path == represented.end()) return std::nullopt;
     const auto title = represented.find("title");
     // The path goes on as it came; the entry was made from the service's own record.
-    return PageTarget{path->get<std::string>(), title == represented.end() ? std::string() : title->get<std::string>()};
+    return PageTarget {path->get<std::string>(),
+                       title == represented.end() ? std::string() : title->get<std::string>()};
 }
 
 // The steps are used exactly as computed, so ten steps up from 1.0 pass 2.0 by a hair and are

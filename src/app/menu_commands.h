@@ -18,13 +18,13 @@ struct Section {
 };
 
 namespace Sections {
-inline constexpr Section vorzimmer{Contract::vorzimmer, {"Vorzimmer", "Front office"}};
-inline constexpr Section inbox{Contract::inbox, {"Posteingang", "Inbox"}};
-inline constexpr Section calendar{Contract::termine, {"Termine", "Calendar"}};
-inline constexpr Section settings{Contract::prefs, {"Einstellungen", "Settings"}};
-inline constexpr Section contacts{Contract::kontakte, {"Kontakte", "Contacts"}};
-inline constexpr Section network{Contract::netzwerk, {"Netzwerk", "Network"}};
-inline constexpr Section invoices{Contract::rechnungen, {"Rechnungen", "Invoices"}};
+inline constexpr Section vorzimmer {Contract::vorzimmer, {"Vorzimmer", "Front office"}};
+inline constexpr Section inbox {Contract::inbox, {"Posteingang", "Inbox"}};
+inline constexpr Section calendar {Contract::termine, {"Termine", "Calendar"}};
+inline constexpr Section settings {Contract::prefs, {"Einstellungen", "Settings"}};
+inline constexpr Section contacts {Contract::kontakte, {"Kontakte", "Contacts"}};
+inline constexpr Section network {Contract::netzwerk, {"Netzwerk", "Network"}};
+inline constexpr Section invoices {Contract::rechnungen, {"Rechnungen", "Invoices"}};
 } // namespace Sections
 
 // A workspace page to open, with its title.

@@ -35,7 +35,7 @@ void AppDelegate::toggleDownloadAsk()
 void AppDelegate::chooseDownloadDir()
 {
     const Language language = this->language();
-    const FolderRequest request{
+    const FolderRequest request {
         Config::downloadDir(),
         AppTexts::chooseFolderMessage.in(language),
         AppTexts::chooseFolderAccept.in(language),

@@ -62,8 +62,8 @@ std::string statusHeadline(const std::optional<BadgeInfo>& last, Language langua
 
 std::string recentEntryTitle(const BadgeInfo::Item& item)
 {
-    const std::string composed
-        = item.from.empty() ? item.subject : item.from + std::string(fromSubjectJoiner) + item.subject;
+    const std::string composed =
+        item.from.empty() ? item.subject : item.from + std::string(fromSubjectJoiner) + item.subject;
     return firstGraphemes(composed, recentTitleLength);
 }
 

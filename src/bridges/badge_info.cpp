@@ -47,7 +47,7 @@ std::optional<BadgeInfo::Item> decodeItem(const Json& value)
     auto subject = stringMember(value, "subject");
     auto summary = stringMember(value, "summary");
     if (!id || !lane || !from || !subject || !summary) return std::nullopt;
-    return BadgeInfo::Item{*id, std::move(*lane), std::move(*from), std::move(*subject), std::move(*summary)};
+    return BadgeInfo::Item {*id, std::move(*lane), std::move(*from), std::move(*subject), std::move(*summary)};
 }
 
 } // namespace

@@ -30,8 +30,8 @@ std::vector<std::int64_t> readSeenCases()
     std::vector<std::int64_t> ids;
     ids.reserve(stored->size());
     for (const auto& value : *stored) {
-        if (value.is_number_unsigned()
-            && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             ids.push_back(static_cast<std::int64_t>(value.get<std::uint64_t>()));
         } else if (value.is_number_integer() && !value.is_number_unsigned()) {
             ids.push_back(value.get<std::int64_t>());
@@ -54,8 +54,8 @@ std::optional<BadgeInfo> readAnswer(const HttpResult& result)
 bool isHttps(const Url& url)
 {
     std::string scheme = url.scheme();
-    std::ranges::transform(
-        scheme, scheme.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::ranges::transform(scheme, scheme.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return scheme == "https";
 }
 

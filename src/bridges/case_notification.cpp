@@ -24,8 +24,8 @@ Notification caseNotification(const BadgeInfo::Item& item, Language language, No
     notification.title = item.from.empty() ? std::string("Orvanta") : item.from;
     // Without a subject there is no subtitle to stand for, and a body that opened with an empty
     // line would only push the text down.
-    notification.body
-        = item.subject.empty() ? bodyText(item, language) : item.subject + "\n" + bodyText(item, language);
+    notification.body =
+        item.subject.empty() ? bodyText(item, language) : item.subject + "\n" + bodyText(item, language);
     notification.openPath = casePath(item.id);
     notification.openTitle = item.subject.empty() ? notification.title : item.subject;
     notification.priority = priority;

@@ -8,8 +8,8 @@ namespace {
 std::string lower(std::string_view text)
 {
     std::string out(text);
-    std::ranges::transform(
-        out, out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::ranges::transform(out, out.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return out;
 }
 
@@ -32,8 +32,8 @@ bool domainMatches(std::string_view host, std::string_view cookieDomain)
 
     if (name == domain) return true;
     // A parent domain matches only at a label boundary, and an address has no parent domains.
-    return name.size() > domain.size() && name.ends_with(domain) && name[name.size() - domain.size() - 1] == '.'
-        && !isIpAddress(name);
+    return name.size() > domain.size() && name.ends_with(domain) && name[name.size() - domain.size() - 1] == '.' &&
+        !isIpAddress(name);
 }
 
 std::vector<Cookie> selectCookies(const std::vector<Cookie>& store, std::string_view host, bool secureChannel)

@@ -23,8 +23,8 @@ inline constexpr std::string_view casePagePrefix = "/arbeitsplatz?v=";
 inline constexpr std::string_view caseFromNotice = "&von=mitteilung";
 
 // Page hooks and markers.
-inline constexpr std::string_view routerHook = "orvantaOpen";        // window.orvantaOpen(path, {title})
-inline constexpr std::string_view promptHook = "OrvantaOmni";        // window.OrvantaOmni.open({})
+inline constexpr std::string_view routerHook = "orvantaOpen"; // window.orvantaOpen(path, {title})
+inline constexpr std::string_view promptHook = "OrvantaOmni"; // window.OrvantaOmni.open({})
 inline constexpr std::string_view openingIndicator = "data-vd-opening";
 inline constexpr std::string_view openingIndicatorText = "data-vd-opening-t";
 inline constexpr std::string_view bankDoneHook = "OrvantaBankDone";

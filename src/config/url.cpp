@@ -15,7 +15,7 @@ std::string text(const UriTextRangeA& range)
 
 // Owns a parsed uriparser structure and frees it on every path out.
 struct ParsedUri {
-    UriUriA uri{};
+    UriUriA uri {};
     bool ok = false;
     ~ParsedUri()
     {
@@ -107,7 +107,7 @@ std::string percentEncode(std::string_view value)
     out.reserve(value.size() * 3);
     for (unsigned char c : value) {
         const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
+            c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += static_cast<char>(c);
         } else {

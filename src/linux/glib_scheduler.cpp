@@ -60,7 +60,8 @@ void GlibScheduler::post(std::function<void()> work)
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new std::function<void()>(std::move(work)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 std::shared_ptr<Cancellable> GlibScheduler::after(Duration delay, std::function<void()> work)
@@ -80,8 +81,8 @@ std::shared_ptr<Cancellable> GlibScheduler::every(Duration interval, Duration to
         task->sourceId = g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, static_cast<guint>(interval.count() / 1000),
                                                     runTask, data, releaseTask);
     } else {
-        task->sourceId = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(interval.count()), runTask, data,
-                                            releaseTask);
+        task->sourceId =
+            g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(interval.count()), runTask, data, releaseTask);
     }
     return task;
 }

@@ -8,7 +8,7 @@ std::string cssColour(const Colour& colour)
     char alpha[G_ASCII_DTOSTR_BUF_SIZE];
     g_ascii_formatd(alpha, sizeof alpha, "%.3f", colour.alpha);
     return "rgba(" + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
-           std::to_string(colour.blue) + "," + alpha + ")";
+        std::to_string(colour.blue) + "," + alpha + ")";
 }
 
 void addWidgetCss(GtkWidget* widget, const std::string& css)

@@ -31,8 +31,8 @@ GtkWindow* GtkDialogs::parent() const
 void GtkDialogs::askSaveLocation(const SaveRequest& request, Answer answer)
 {
     // The desktop's chooser has no line for a message of its own; its title carries it.
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request.message.c_str(), parent(),
-                                                               GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(request.message.c_str(), parent(), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
     gtk_file_chooser_set_current_name(chooser, request.name.c_str());
@@ -45,8 +45,9 @@ void GtkDialogs::askSaveLocation(const SaveRequest& request, Answer answer)
 
 void GtkDialogs::showAlert(const std::string& title, const std::string& message)
 {
-    GtkWidget* alert = gtk_message_dialog_new(parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                              GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", title.c_str());
+    GtkWidget* alert =
+        gtk_message_dialog_new(parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", title.c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", message.c_str());
     // Named like its message, so window lists and screen readers can tell it apart.
     gtk_window_set_title(GTK_WINDOW(alert), title.c_str());

@@ -12,7 +12,7 @@ namespace {
 std::string fontCss(double size, int weight, const Colour& colour)
 {
     return "font-size: " + std::to_string(static_cast<int>(size)) + "px; font-weight: " + std::to_string(weight) +
-           "; color: " + cssColour(colour) + ";";
+        "; color: " + cssColour(colour) + ";";
 }
 
 } // namespace
@@ -85,8 +85,8 @@ void GtkLoadingOverlayView::onStyleUpdated(GtkWidget* label, gpointer data)
 {
     const int maxWidth = static_cast<GtkLoadingOverlayView*>(data)->style_.labelMaxWidth;
     PangoContext* context = gtk_widget_get_pango_context(label);
-    PangoFontMetrics* metrics =
-        pango_context_get_metrics(context, pango_context_get_font_description(context), pango_context_get_language(context));
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, pango_context_get_font_description(context),
+                                                          pango_context_get_language(context));
     const int charWidth = std::max(1, pango_font_metrics_get_approximate_char_width(metrics) / PANGO_SCALE);
     pango_font_metrics_unref(metrics);
     gtk_label_set_max_width_chars(GTK_LABEL(label), maxWidth / charWidth);
@@ -100,8 +100,10 @@ void GtkLoadingOverlayView::setText(const std::string& text)
 
 void GtkLoadingOverlayView::setSpinning(bool spinning)
 {
-    if (spinning) gtk_spinner_start(GTK_SPINNER(spinner_));
-    else gtk_spinner_stop(GTK_SPINNER(spinner_));
+    if (spinning)
+        gtk_spinner_start(GTK_SPINNER(spinner_));
+    else
+        gtk_spinner_stop(GTK_SPINNER(spinner_));
 }
 
 void GtkLoadingOverlayView::setHidden(bool hidden)
@@ -153,7 +155,8 @@ void GtkLoadingOverlayView::fadeOut(Duration duration, std::function<void()> don
 gboolean GtkLoadingOverlayView::onFadeStep(gpointer data)
 {
     auto* self = static_cast<GtkLoadingOverlayView*>(data);
-    const double progress = std::min(1.0, double(g_get_monotonic_time() - self->fadeStart_) / double(self->fadeLength_));
+    const double progress =
+        std::min(1.0, double(g_get_monotonic_time() - self->fadeStart_) / double(self->fadeLength_));
     // Ease out, as the desktop's own fades do.
     const double eased = 1.0 - std::pow(1.0 - progress, 2.0);
     gtk_widget_set_opacity(self->root_, self->fadeFrom_ * (1.0 - eased));
@@ -173,9 +176,10 @@ void GtkLoadingOverlayView::stopFade()
 GtkHintPillView::GtkHintPillView(GtkOverlay* container, const HintPillStyle& style)
 {
     root_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-    addWidgetCss(root_, "box { background-color: " + cssColour(style.background) + "; border-radius: " +
-                            std::to_string(style.cornerRadius) + "px; padding: " + std::to_string(style.paddingVertical) +
-                            "px " + std::to_string(style.paddingHorizontal) + "px; }");
+    addWidgetCss(root_,
+                 "box { background-color: " + cssColour(style.background) + "; border-radius: " +
+                     std::to_string(style.cornerRadius) + "px; padding: " + std::to_string(style.paddingVertical) +
+                     "px " + std::to_string(style.paddingHorizontal) + "px; }");
     gtk_widget_set_halign(root_, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(root_, GTK_ALIGN_START);
     gtk_widget_set_margin_top(root_, style.belowTop);

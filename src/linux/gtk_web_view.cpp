@@ -8,7 +8,7 @@ namespace {
 
 GdkRGBA toRgba(const Colour& colour)
 {
-    return GdkRGBA{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha};
+    return GdkRGBA {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha};
 }
 
 NavigationError translate(const GError* error, bool timedOut)
@@ -27,7 +27,8 @@ NavigationError translate(const GError* error, bool timedOut)
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         out.kind = NavigationError::Kind::Cancelled;
-    } else if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    } else if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                               WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
         out.kind = NavigationError::Kind::Interrupted;
     }
     return out;

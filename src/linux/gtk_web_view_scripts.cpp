@@ -16,10 +16,14 @@ GVariant* toArguments(const nlohmann::json& arguments)
     if (arguments.is_object()) {
         for (const auto& [name, value] : arguments.items()) {
             GVariant* item = nullptr;
-            if (value.is_string()) item = g_variant_new_string(value.get_ref<const std::string&>().c_str());
-            else if (value.is_boolean()) item = g_variant_new_boolean(value.get<bool>());
-            else if (value.is_number_integer()) item = g_variant_new_int64(value.get<gint64>());
-            else if (value.is_number()) item = g_variant_new_double(value.get<double>());
+            if (value.is_string())
+                item = g_variant_new_string(value.get_ref<const std::string&>().c_str());
+            else if (value.is_boolean())
+                item = g_variant_new_boolean(value.get<bool>());
+            else if (value.is_number_integer())
+                item = g_variant_new_int64(value.get<gint64>());
+            else if (value.is_number())
+                item = g_variant_new_double(value.get<double>());
             if (item != nullptr) g_variant_builder_add(&builder, "{sv}", name.c_str(), item);
         }
     }
@@ -55,17 +59,19 @@ void GtkWebView::installMessageBridge(const WebViewConfig& config)
 {
     if (config.messageChannel.empty()) return;
     const std::string& channel = config.messageChannel;
-    webkit_user_content_manager_register_script_message_handler_in_world(content_, channel.c_str(), PageBridge::worldName);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, channel.c_str(),
+                                                                         PageBridge::worldName);
     const std::string signal = "script-message-received::" + channel;
     g_signal_connect(content_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
 
     const std::string relay = PageBridge::relayScript(channel);
     const std::string shim = PageBridge::shimScript(channel);
-    WebKitUserScript* relayScript =
-        webkit_user_script_new_for_world(relay.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, PageBridge::worldName, nullptr, nullptr);
-    WebKitUserScript* shimScript = webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* relayScript = webkit_user_script_new_for_world(
+        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        PageBridge::worldName, nullptr, nullptr);
+    WebKitUserScript* shimScript =
+        webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, relayScript);
     webkit_user_content_manager_add_script(content_, shimScript);
     webkit_user_script_unref(relayScript);

@@ -16,7 +16,7 @@ GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowStyle& style
     gtk_window_set_default_size(window, style.contentSize.width, style.contentSize.height);
     gtk_window_set_resizable(window, style.resizable);
 
-    GdkGeometry hints{};
+    GdkGeometry hints {};
     hints.min_width = style.minimumSize.width;
     hints.min_height = style.minimumSize.height;
     gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);

@@ -41,7 +41,7 @@ private:
     std::unique_ptr<GtkLoadingOverlayView> loadingOverlay_;
     std::unique_ptr<GtkHintPillView> hintPill_;
     std::weak_ptr<WindowDelegate> delegate_;
-    Rect lastFrame_{};
+    Rect lastFrame_ {};
 };
 
 } // namespace orvanta::gtk

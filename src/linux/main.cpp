@@ -29,7 +29,7 @@ public:
     }
     void get(const HttpRequest&, std::function<void(HttpResult)> completion) override
     {
-        scheduler_.post([completion = std::move(completion)] { completion(HttpFailure{"no HTTP session yet"}); });
+        scheduler_.post([completion = std::move(completion)] { completion(HttpFailure {"no HTTP session yet"}); });
     }
 
 private:
@@ -53,21 +53,21 @@ private:
 
 class SilentNotifier final : public Notifier {
 public:
-    void post(const Notification&) override {}
+    void post(const Notification&) override { }
 };
 
 class HiddenStatusItem final : public StatusItem {
 public:
-    void setDelegate(std::weak_ptr<StatusItemDelegate>) override {}
-    void setIcon(const std::string&, const std::string&) override {}
-    void setLabel(const std::string&) override {}
-    void setMenu(const std::vector<MenuRow>&) override {}
-    void show() override {}
+    void setDelegate(std::weak_ptr<StatusItemDelegate>) override { }
+    void setIcon(const std::string&, const std::string&) override { }
+    void setLabel(const std::string&) override { }
+    void setMenu(const std::vector<MenuRow>&) override { }
+    void show() override { }
 };
 
 class NoLauncherBadge final : public LauncherBadge {
 public:
-    void update(std::int64_t, bool) override {}
+    void update(std::int64_t, bool) override { }
 };
 
 } // namespace
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
     g_set_prgname("orvanta");
     // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
     app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
-    auto* desktop = new gtk::GtkDesktop(app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"});
+    auto* desktop = new gtk::GtkDesktop(
+        app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"});
 
     auto* launcher = new gtk::GtkLauncher();
     auto* random = new posix::SystemRandom();
@@ -104,12 +105,12 @@ int main(int argc, char** argv)
     auto* launcherBadge = new NoLauncherBadge();
     std::error_code noExecutable;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
-    auto* loginItems = new posix::XdgAutostart(
-        posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
-        posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
-    delegate = std::make_shared<AppDelegate>(AppPorts{*desktop, *scheduler, *log, *launcher, *random, *dialogs,
-                                                      *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
-                                                      *loginItems});
+    auto* loginItems =
+        new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
+                                posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
+    delegate =
+        std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp,
+                                                *cookies, *notifier, *statusItem, *launcherBadge, *loginItems});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -48,9 +48,12 @@ std::optional<NavigationHint> NavigationHint::read(const nlohmann::json& body)
         return std::nullopt;
     }
     NavigationHint hint;
-    if (*frame == "main") hint.frame = FrameTarget::MainFrame;
-    else if (*frame == "sub") hint.frame = FrameTarget::SubFrame;
-    else return std::nullopt;
+    if (*frame == "main")
+        hint.frame = FrameTarget::MainFrame;
+    else if (*frame == "sub")
+        hint.frame = FrameTarget::SubFrame;
+    else
+        return std::nullopt;
     hint.url = *url;
     hint.method = *method;
     hint.anyQuery = body.value("anyQuery", false) == true;
@@ -65,7 +68,7 @@ void NavigationHints::note(const NavigationHint& hint, Clock::time_point now)
         // The latest announcement of the same navigation is the one withdrawn.
         const auto same = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& entry) {
             return entry.hint.frame == hint.frame && entry.hint.anyQuery == hint.anyQuery &&
-                   matches(entry.hint, hint.url, hint.method);
+                matches(entry.hint, hint.url, hint.method);
         });
         if (same != entries_.rend()) entries_.erase(std::next(same).base());
         return;

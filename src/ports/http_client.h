@@ -29,7 +29,7 @@ struct HttpRequest {
     std::optional<std::string> cookieHeader;
     // The whole request, redirects included, fails as timed out when it has not ended by then;
     // zero leaves the client's own limit.
-    Duration timeout{0};
+    Duration timeout {0};
 };
 
 // An HTTP answer, after every redirect was followed.

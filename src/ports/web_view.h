@@ -54,12 +54,12 @@ struct WebViewConfig {
 struct LoadRequest {
     std::string url;
     // A load that has not committed by then fails as timed out.
-    Duration timeout{0};
+    Duration timeout {0};
 };
 
 struct NavigationError {
     enum class Kind {
-        Cancelled,   // the load was stopped or replaced by another
+        Cancelled, // the load was stopped or replaced by another
         Interrupted, // the engine ended the load after a policy decision
         TimedOut,
         Other,
@@ -88,18 +88,18 @@ using ScriptCompletion = std::function<void(const ScriptResult&)>;
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
-    virtual void didStartNavigation() {}
-    virtual void didReceiveRedirect() {}
-    virtual void didCommitNavigation() {}
+    virtual void didStartNavigation() { }
+    virtual void didReceiveRedirect() { }
+    virtual void didCommitNavigation() { }
     // Also reported right after every failure, for the load that failed (WebKitGTK's order).
-    virtual void didFinishNavigation() {}
+    virtual void didFinishNavigation() { }
     // `provisional`: the load failed before anything of the new page was shown.
     virtual void didFailNavigation(bool provisional, const NavigationError& error)
     {
         (void)provisional;
         (void)error;
     }
-    virtual void contentProcessDidTerminate() {}
+    virtual void contentProcessDidTerminate() { }
     // Asked for every navigation, in every frame, and for every response before it is shown.
     virtual PolicyAnswer decidePolicy(const NavigationAction& action)
     {

@@ -14,7 +14,7 @@ void StderrLog::line(std::string_view text)
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
+    std::tm tm {};
     localtime_r(&seconds, &tm);
     char stamp[40];
     const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);

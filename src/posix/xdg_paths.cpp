@@ -21,16 +21,35 @@ std::filesystem::path fromVariable(const char* name, const std::filesystem::path
 std::filesystem::path home()
 {
     if (const char* value = std::getenv("HOME"); value != nullptr && value[0] != '\0') return value;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
     return "/";
 }
 
-std::filesystem::path configHome() { return fromVariable("XDG_CONFIG_HOME", home() / ".config"); }
-std::filesystem::path dataHome() { return fromVariable("XDG_DATA_HOME", home() / ".local/share"); }
-std::filesystem::path cacheHome() { return fromVariable("XDG_CACHE_HOME", home() / ".cache"); }
-std::filesystem::path stateHome() { return fromVariable("XDG_STATE_HOME", home() / ".local/state"); }
+std::filesystem::path configHome()
+{
+    return fromVariable("XDG_CONFIG_HOME", home() / ".config");
+}
+std::filesystem::path dataHome()
+{
+    return fromVariable("XDG_DATA_HOME", home() / ".local/share");
+}
+std::filesystem::path cacheHome()
+{
+    return fromVariable("XDG_CACHE_HOME", home() / ".cache");
+}
+std::filesystem::path stateHome()
+{
+    return fromVariable("XDG_STATE_HOME", home() / ".local/state");
+}
 
-std::filesystem::path settingsFile() { return configHome() / "orvanta" / "defaults.json"; }
-std::filesystem::path windowStateFile() { return stateHome() / "orvanta" / "window.json"; }
+std::filesystem::path settingsFile()
+{
+    return configHome() / "orvanta" / "defaults.json";
+}
+std::filesystem::path windowStateFile()
+{
+    return stateHome() / "orvanta" / "window.json";
+}
 
 } // namespace orvanta::posix::xdg

@@ -30,7 +30,8 @@ void Downloads::downloadAndOpen(const std::string& url)
     openWhenDone_.insert(parts_.webView.download(url));
 }
 
-void Downloads::needsDestination(DownloadId id, const std::string& suggestedName, WebViewDelegate::DestinationAnswer answer)
+void Downloads::needsDestination(DownloadId id, const std::string& suggestedName,
+                                 WebViewDelegate::DestinationAnswer answer)
 {
     const std::string name = downloadFileName(suggestedName);
     const bool openWhenDone = openWhenDone_.count(id) != 0;
@@ -53,17 +54,18 @@ std::filesystem::path Downloads::freeTarget(DownloadId id, const std::string& na
     // otherwise get the same file, and the engine would refuse the second, removing the file
     // that stood in its way.
     const auto taken = [this](const std::filesystem::path& file) {
-        return onDisk(file) || std::ranges::any_of(targets_, [&](const auto& entry) { return entry.second.file == file; });
+        return onDisk(file) ||
+            std::ranges::any_of(targets_, [&](const auto& entry) { return entry.second.file == file; });
     };
     const auto target = uniqueTarget(folder, name, taken);
-    targets_[id] = Target{target};
+    targets_[id] = Target {target};
     return target;
 }
 
 void Downloads::askForTarget(DownloadId id, const std::string& name, WebViewDelegate::DestinationAnswer answer)
 {
     parts_.dialogs.askSaveLocation(
-        SaveRequest{Config::downloadDir(), name, Texts::saveDialogMessage(Config::language())},
+        SaveRequest {Config::downloadDir(), name, Texts::saveDialogMessage(Config::language())},
         [weak = weak_from_this(), id, answer](std::optional<std::filesystem::path> chosen) {
             auto self = weak.lock();
             if (self && chosen) {
@@ -73,7 +75,7 @@ void Downloads::askForTarget(DownloadId id, const std::string& name, WebViewDele
                 if (const auto folder = Config::environment().pathToText(chosen->parent_path())) {
                     Config::settings().write(SettingsKey::downloadDir, *folder);
                 }
-                self->targets_[id] = Target{*chosen};
+                self->targets_[id] = Target {*chosen};
                 answer(*chosen, true);
                 return;
             }

@@ -19,7 +19,8 @@ std::optional<Rect> FrameAutosave::saved() const
     const auto value = store_.read(name_);
     if (!value || !value->is_object()) return std::nullopt;
     Rect frame;
-    for (auto [key, field] : {std::pair{"x", &frame.x}, {"y", &frame.y}, {"width", &frame.width}, {"height", &frame.height}}) {
+    for (auto [key, field] :
+         {std::pair {"x", &frame.x}, {"y", &frame.y}, {"width", &frame.width}, {"height", &frame.height}}) {
         const auto found = value->find(key);
         if (found == value->end() || !found->is_number_integer()) return std::nullopt;
         *field = found->get<int>();

@@ -30,7 +30,8 @@ void LoadFailures::loadFailed(bool provisional, const NavigationError& error)
     }
     parts_.endOpening("keine Verbindung");
     // The engine words its own failures in the user's language; the time-out is ours to word.
-    showOffline(error.kind == NavigationError::Kind::TimedOut ? Texts::loadTimedOut(Config::language()) : error.message);
+    showOffline(error.kind == NavigationError::Kind::TimedOut ? Texts::loadTimedOut(Config::language())
+                                                              : error.message);
 }
 
 void LoadFailures::contentProcessEnded()

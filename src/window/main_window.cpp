@@ -61,15 +61,16 @@ MainWindow::MainWindow(MainWindowPorts ports)
     hint_ = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
 
     openings_ = std::make_shared<Openings>(
-        Openings::Parts{ports_.scheduler, ports_.log, *window_, *webView_, *overlay_, *hint_});
-    downloads_ = std::make_shared<Downloads>(Downloads::Parts{ports_.dialogs, ports_.launcher, ports_.log, *webView_});
-    signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts{*webView_, *window_, ports_.scheduler, ports_.random,
-                                                                 ports_.launcher, ports_.log, into(openings_, &Openings::end)});
-    navigation_ = std::make_shared<Navigation>(Navigation::Parts{ports_.launcher, ports_.log, *webView_,
-                                                                 into(downloads_, &Downloads::downloadAndOpen),
-                                                                 into(signIn_, &SystemSignIn::start)});
+        Openings::Parts {ports_.scheduler, ports_.log, *window_, *webView_, *overlay_, *hint_});
+    downloads_ = std::make_shared<Downloads>(Downloads::Parts {ports_.dialogs, ports_.launcher, ports_.log, *webView_});
+    signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {*webView_, *window_, ports_.scheduler, ports_.random,
+                                                                  ports_.launcher, ports_.log,
+                                                                  into(openings_, &Openings::end)});
+    navigation_ = std::make_shared<Navigation>(Navigation::Parts {ports_.launcher, ports_.log, *webView_,
+                                                                  into(downloads_, &Downloads::downloadAndOpen),
+                                                                  into(signIn_, &SystemSignIn::start)});
     failures_ = std::make_shared<LoadFailures>(
-        LoadFailures::Parts{*webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
+        LoadFailures::Parts {*webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.

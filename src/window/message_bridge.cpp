@@ -6,19 +6,19 @@ namespace orvanta {
 
 PageRequestKind decodePageMessage(const ScriptMessage& message, std::string_view serviceHost)
 {
-    if (message.frameHost != serviceHost) return PageRequest::Ignore{};
-    if (!message.body.is_object()) return PageRequest::Ignore{};
+    if (message.frameHost != serviceHost) return PageRequest::Ignore {};
+    if (!message.body.is_object()) return PageRequest::Ignore {};
     const auto action = message.body.find("action");
-    if (action == message.body.end() || !action->is_string()) return PageRequest::Ignore{};
+    if (action == message.body.end() || !action->is_string()) return PageRequest::Ignore {};
 
     const auto& name = action->get_ref<const std::string&>();
-    if (name == Contract::actionSyncContacts) return PageRequest::SyncContacts{};
-    if (name == Contract::actionSyncBank) return PageRequest::SyncBank{};
+    if (name == Contract::actionSyncContacts) return PageRequest::SyncContacts {};
+    if (name == Contract::actionSyncBank) return PageRequest::SyncBank {};
     if (name == Contract::actionOpened) {
         const auto ok = message.body.find("ok");
-        return PageRequest::Opened{ok != message.body.end() && ok->is_boolean() && ok->get<bool>()};
+        return PageRequest::Opened {ok != message.body.end() && ok->is_boolean() && ok->get<bool>()};
     }
-    return PageRequest::Ignore{};
+    return PageRequest::Ignore {};
 }
 
 } // namespace orvanta

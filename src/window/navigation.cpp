@@ -9,8 +9,7 @@
 namespace orvanta {
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
+template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
@@ -32,7 +31,7 @@ Navigation::Navigation(Parts parts)
 PolicyAnswer Navigation::decidePolicy(const NavigationAction& action)
 {
     const auto decision = decideNavigation(action, Config::serviceHost());
-    return std::visit(Overloaded{
+    return std::visit(Overloaded {
                           [](const Navigate::Allow&) { return PolicyAnswer::Allow; },
                           [](const Navigate::Cancel&) { return PolicyAnswer::Cancel; },
                           [](const Navigate::Download&) { return PolicyAnswer::Download; },
@@ -66,11 +65,11 @@ PolicyAnswer Navigation::decidePolicy(const NavigationResponse& response)
 void Navigation::newWindowRequested(const std::optional<std::string>& url)
 {
     const auto decision = decideNewWindow(url, Config::serviceHost());
-    std::visit(Overloaded{
+    std::visit(Overloaded {
                    [](const Navigate::Cancel&) {},
                    [this, &url](const Navigate::DownloadAndOpen&) { parts_.downloadAndOpen(*url); },
                    [this, &url](const Navigate::LoadHere&) {
-                       parts_.webView.load(LoadRequest{*url, MainWindowConstants::loadTimeout});
+                       parts_.webView.load(LoadRequest {*url, MainWindowConstants::loadTimeout});
                    },
                    [this](const Navigate::HandOff& d) { handOff(d.url); },
                    [this](const Navigate::Refuse& d) { refuse(d.url); },

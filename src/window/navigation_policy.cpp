@@ -11,8 +11,8 @@
 namespace orvanta {
 namespace {
 
-constexpr std::array<std::string_view, 3> passThroughSchemes{"about", "blob", "data"};
-constexpr std::array<std::string_view, 2> frameSchemes{"http", "https"};
+constexpr std::array<std::string_view, 3> passThroughSchemes {"about", "blob", "data"};
+constexpr std::array<std::string_view, 2> frameSchemes {"http", "https"};
 
 // The scheme before the first ":" in lower case, since "FILE:" names a local file as surely as
 // "file:" does; empty when the text has none.
@@ -28,8 +28,7 @@ std::string schemeOf(std::string_view url)
     return scheme;
 }
 
-template <size_t N>
-bool oneOf(const std::array<std::string_view, N>& list, std::string_view value)
+template <size_t N> bool oneOf(const std::array<std::string_view, N>& list, std::string_view value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -42,11 +41,10 @@ std::string comparablePath(const Url& url)
     return out;
 }
 
-template <typename Decision>
-Decision handOffOrRefuse(const std::string& url)
+template <typename Decision> Decision handOffOrRefuse(const std::string& url)
 {
-    if (desktopAddressKind(url) == DesktopAddress::Local) return Navigate::Refuse{url};
-    return Navigate::HandOff{url};
+    if (desktopAddressKind(url) == DesktopAddress::Local) return Navigate::Refuse {url};
+    return Navigate::HandOff {url};
 }
 
 } // namespace
@@ -74,12 +72,12 @@ bool isOutsideWebAddress(std::string_view url, std::string_view serviceHost)
 
 NavigationDecision decideNavigation(const NavigationAction& action, std::string_view serviceHost)
 {
-    if (!action.url) return Navigate::Cancel{};
+    if (!action.url) return Navigate::Cancel {};
     const std::string& url = *action.url;
-    if (action.download) return Navigate::Download{};
+    if (action.download) return Navigate::Download {};
 
     const std::string scheme = schemeOf(url);
-    if (oneOf(passThroughSchemes, scheme)) return Navigate::Allow{};
+    if (oneOf(passThroughSchemes, scheme)) return Navigate::Allow {};
 
     if (isOwn(url, serviceHost)) {
         const auto parsed = Url::parse(url);
@@ -88,21 +86,21 @@ NavigationDecision decideNavigation(const NavigationAction& action, std::string_
             if (path != signIn) continue;
             std::string next(signIn);
             if (parsed->query() && !parsed->query()->empty()) next += "?" + *parsed->query();
-            return Navigate::SignIn{next};
+            return Navigate::SignIn {next};
         }
-        return Navigate::Allow{};
+        return Navigate::Allow {};
     }
 
     if (oneOf(frameSchemes, scheme)) {
         // Another site embedded in a page stays in its frame, forms and all.
-        if (action.target == FrameTarget::SubFrame) return Navigate::Allow{};
+        if (action.target == FrameTarget::SubFrame) return Navigate::Allow {};
         // Without knowing the frame, as for an address a script sets, a plain request may go
         // ahead: its response tells whether it was the main frame's document, which is then
         // handed over instead. A form sent to another site must never leave, so anything else is
         // handed over at once. A known main frame hands over before the window sends anything,
         // so that a link meant to be used once is still unused when the browser opens it.
         if (action.target == FrameTarget::Unknown && (action.method == "GET" || action.method.empty())) {
-            return Navigate::Allow{};
+            return Navigate::Allow {};
         }
     }
     return handOffOrRefuse<NavigationDecision>(url);
@@ -111,26 +109,26 @@ NavigationDecision decideNavigation(const NavigationAction& action, std::string_
 ResponseDecision decideResponse(const NavigationResponse& response, std::string_view serviceHost)
 {
     if (response.mainFrameMainResource && isOutsideWebAddress(response.url, serviceHost)) {
-        return Navigate::HandOff{response.url};
+        return Navigate::HandOff {response.url};
     }
     if (response.http && response.contentDisposition) {
         std::string value = *response.contentDisposition;
         std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (value.starts_with("attachment")) return Navigate::Download{};
+        if (value.starts_with("attachment")) return Navigate::Download {};
     }
-    if (response.canShowMimeType) return Navigate::Allow{};
-    return Navigate::Download{};
+    if (response.canShowMimeType) return Navigate::Allow {};
+    return Navigate::Download {};
 }
 
 NewWindowDecision decideNewWindow(const std::optional<std::string>& url, std::string_view serviceHost)
 {
-    if (!url) return Navigate::Cancel{};
+    if (!url) return Navigate::Cancel {};
     if (!isOwn(*url, serviceHost)) return handOffOrRefuse<NewWindowDecision>(*url);
     const std::string path = comparablePath(*Url::parse(*url));
     if (path.find(Contract::attachmentMarker) != std::string::npos || path.starts_with(Contract::downloadPrefix)) {
-        return Navigate::DownloadAndOpen{};
+        return Navigate::DownloadAndOpen {};
     }
-    return Navigate::LoadHere{};
+    return Navigate::LoadHere {};
 }
 
 } // namespace orvanta

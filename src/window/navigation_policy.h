@@ -11,9 +11,9 @@ namespace orvanta {
 
 // What the window does with a navigation, a response or a request for a new window.
 namespace Navigate {
-struct Allow {};
-struct Cancel {};
-struct Download {};
+struct Allow { };
+struct Cancel { };
+struct Download { };
 // Cancel, and give the address to the desktop's default application for it.
 struct HandOff {
     std::string url;
@@ -27,8 +27,8 @@ struct SignIn {
     std::string next;
 };
 // New windows only: download the request and open the file when done, or load it here.
-struct DownloadAndOpen {};
-struct LoadHere {};
+struct DownloadAndOpen { };
+struct LoadHere { };
 } // namespace Navigate
 
 using NavigationDecision = std::variant<Navigate::Allow, Navigate::Cancel, Navigate::Download, Navigate::HandOff,

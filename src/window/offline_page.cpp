@@ -9,8 +9,10 @@ std::string offlinePage(Language language, const std::string& message, const std
     std::string escaped;
     escaped.reserve(message.size());
     for (char c : message) {
-        if (c == '<') escaped += "&lt;";
-        else escaped += c;
+        if (c == '<')
+            escaped += "&lt;";
+        else
+            escaped += c;
     }
     return "<!doctype html><meta charset=\"utf-8\"><style>\n"
            "body{font:15px -apple-system,system-ui;background:#F7F5ED;color:#203C34;display:flex;align-items:center;"
@@ -19,8 +21,8 @@ std::string offlinePage(Language language, const std::string& message, const std
            "padding:10px 18px;border-radius:10px;text-decoration:none}\n"
            "@media (prefers-color-scheme:dark){body{background:#14231F;color:#F7F5ED}a{background:#BF754F}}\n"
            "</style><div><h1>" +
-           Texts::offlineTitle(language) + "</h1><p>" + escaped + "</p><a href=\"" + retryAddress + "\">" +
-           Texts::offlineRetry(language) + "</a></div>";
+        Texts::offlineTitle(language) + "</h1><p>" + escaped + "</p><a href=\"" + retryAddress + "\">" +
+        Texts::offlineRetry(language) + "</a></div>";
 }
 
 ProvisionalFailure decideProvisionalFailure(const NavigationError& error)

@@ -13,7 +13,7 @@ std::string offlinePage(Language language, const std::string& message, const std
 
 // What a load that failed before anything of the new page was shown calls for.
 enum class ProvisionalFailure {
-    Ignore,      // stopped or replaced on purpose; the current page stays
+    Ignore, // stopped or replaced on purpose; the current page stays
     ShowOffline, // the service could not be reached
 };
 ProvisionalFailure decideProvisionalFailure(const NavigationError& error);

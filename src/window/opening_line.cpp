@@ -12,7 +12,7 @@ constexpr OpeningWay ways[] = {OpeningWay::Loaded, OpeningWay::WithoutReload};
 std::string iso8601(std::chrono::system_clock::time_point time)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm tm{};
+    std::tm tm {};
     gmtime_r(&seconds, &tm);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
@@ -40,8 +40,8 @@ std::string_view openingWayText(OpeningWay way)
 
 std::string openingLine(const OpeningOutcome& outcome)
 {
-    return std::string(linePrefix) + std::to_string(outcome.millis) + " ms (" + std::string(openingWayText(outcome.way)) +
-           ", " + outcome.result + ")";
+    return std::string(linePrefix) + std::to_string(outcome.millis) + " ms (" +
+        std::string(openingWayText(outcome.way)) + ", " + outcome.result + ")";
 }
 
 std::optional<OpeningOutcome> parseOpeningLine(std::string_view text)
@@ -74,8 +74,8 @@ std::optional<OpeningOutcome> parseOpeningLine(std::string_view text)
 
 std::string openingTiming(std::chrono::system_clock::time_point start, const OpeningOutcome& outcome)
 {
-    return iso8601(start) + " " + std::to_string(outcome.millis) + " ms " + std::string(openingWayText(outcome.way)) + " " +
-           outcome.result;
+    return iso8601(start) + " " + std::to_string(outcome.millis) + " ms " + std::string(openingWayText(outcome.way)) +
+        " " + outcome.result;
 }
 
 std::string timeLimitResult(Duration limit)

@@ -13,7 +13,7 @@ namespace orvanta {
 
 // How an opening reached its page.
 enum class OpeningWay {
-    Loaded,        // by loading the page
+    Loaded, // by loading the page
     WithoutReload, // through the page's own router
 };
 

@@ -14,7 +14,7 @@ void Openings::load(std::string_view path)
         parts_.log.line("Orvanta Laden: keine gültige Adresse, nicht geladen: " + std::string(path));
         return;
     }
-    parts_.webView.load(LoadRequest{address->str(), MainWindowConstants::loadTimeout});
+    parts_.webView.load(LoadRequest {address->str(), MainWindowConstants::loadTimeout});
 }
 
 void Openings::open(std::string_view path, const std::string& title)
@@ -26,7 +26,7 @@ void Openings::open(std::string_view path, const std::string& title)
     WebView& webView = parts_.webView;
     const auto current = Url::parse(webView.currentUrl());
     const bool onOverview = !webView.isLoading() && current && !current->host().empty() &&
-                            current->host() == Config::serviceHost() && percentDecode(current->path()) == Contract::vorgaenge;
+        current->host() == Config::serviceHost() && percentDecode(current->path()) == Contract::vorgaenge;
     if (!onOverview) {
         way_ = OpeningWay::Loaded;
         load(path);

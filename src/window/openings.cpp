@@ -78,7 +78,7 @@ void Openings::writeDown(const std::string& result)
 {
     if (!start_) return;
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(parts_.scheduler.now() - *start_).count();
-    const OpeningOutcome outcome{millis, way_, result};
+    const OpeningOutcome outcome {millis, way_, result};
     parts_.log.line(openingLine(outcome));
 
     auto timings = settings::stringList(Config::settings(), SettingsKey::openTimings);

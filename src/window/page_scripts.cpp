@@ -31,18 +31,16 @@ std::string prompt()
 std::string openingIndicator()
 {
     return join({"const el = document.querySelector('[", Contract::openingIndicator, "]'); if (!el) return false;\n",
-                 "const s = el.querySelector('[", Contract::openingIndicatorText, "]'); if (s && t) s.textContent = t;\n",
-                 "return true;"});
+                 "const s = el.querySelector('[", Contract::openingIndicatorText,
+                 "]'); if (s && t) s.textContent = t;\n", "return true;"});
 }
 
 std::string csrfPost(std::string_view path, std::string_view valueExpression)
 {
-    return join({"const m = document.querySelector('meta[name=", Contract::csrfMeta, "]');\n",
-                 "if (!m) return null;\n",
+    return join({"const m = document.querySelector('meta[name=", Contract::csrfMeta, "]');\n", "if (!m) return null;\n",
                  "const r = await fetch('", path, "', {method: 'POST', credentials: 'same-origin',\n",
                  "  headers: {'content-type': 'application/json', '", Contract::csrfHeader,
-                 "': m.content}, body: JSON.stringify(", valueExpression, ")});\n",
-                 "if (!r.ok) return null;\n"});
+                 "': m.content}, body: JSON.stringify(", valueExpression, ")});\n", "if (!r.ok) return null;\n"});
 }
 
 } // namespace orvanta::PageScripts

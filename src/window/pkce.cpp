@@ -11,8 +11,10 @@ std::string base64Url(const std::uint8_t* data, std::size_t size)
     const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
     out.resize(static_cast<std::size_t>(written));
     for (char& c : out) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
     }
     while (!out.empty() && out.back() == '=') out.pop_back();
     return out;

@@ -11,7 +11,7 @@ namespace orvanta {
 
 // A proof key for a sign-in in the system browser (RFC 7636, method S256).
 struct PkcePair {
-    std::string verifier;  // 43 characters of URL-safe Base64
+    std::string verifier; // 43 characters of URL-safe Base64
     std::string challenge; // URL-safe, unpadded Base64 of the SHA-256 of the verifier
 };
 

@@ -48,7 +48,7 @@ std::optional<Callback> readCallback(const std::string& address)
     }
     if (!ticket || ticket->empty()) return std::nullopt;
     if (!landing || landing->empty()) landing = std::string(Contract::vorzimmer);
-    return Callback{*ticket, *landing};
+    return Callback {*ticket, *landing};
 }
 
 } // namespace
@@ -61,17 +61,18 @@ SystemSignIn::SystemSignIn(Parts parts)
 void SystemSignIn::start(const std::string& next)
 {
     parts_.endOpening("Anmeldung im Systemfenster");
-    parts_.webView.callAsync(handoffScript(), {{"next", next}}, [weak = weak_from_this(), next](const ScriptResult& result) {
-        std::optional<Url> start;
-        if (result.isString()) start = Url::parse(result.value.get<std::string>());
-        // The browser is the only thing a sign-in opens: an answer naming anything else (a local
-        // file, another program's scheme) counts as no answer.
-        if (start && desktopAddressKind(start->str()) != DesktopAddress::Web) start.reset();
-        auto self = weak.lock();
-        if (!self) return;
-        if (!start) start = Config::url(Contract::authStart, {{"next", next}});
-        self->runAuthSession(start->str());
-    });
+    parts_.webView.callAsync(handoffScript(), {{"next", next}},
+                             [weak = weak_from_this(), next](const ScriptResult& result) {
+                                 std::optional<Url> start;
+                                 if (result.isString()) start = Url::parse(result.value.get<std::string>());
+                                 // The browser is the only thing a sign-in opens: an answer naming anything else (a
+                                 // local file, another program's scheme) counts as no answer.
+                                 if (start && desktopAddressKind(start->str()) != DesktopAddress::Web) start.reset();
+                                 auto self = weak.lock();
+                                 if (!self) return;
+                                 if (!start) start = Config::url(Contract::authStart, {{"next", next}});
+                                 self->runAuthSession(start->str());
+                             });
 }
 
 void SystemSignIn::runAuthSession(const std::string& startAddress)
@@ -101,7 +102,7 @@ void SystemSignIn::handleCallback(const std::string& address)
 
     const Url redeem = Config::url(Contract::authRedeem,
                                    {{"t", callback->ticket}, {"next", callback->landing}, {"code_verifier", verifier}});
-    parts_.webView.load(LoadRequest{redeem.str(), MainWindowConstants::loadTimeout});
+    parts_.webView.load(LoadRequest {redeem.str(), MainWindowConstants::loadTimeout});
     parts_.window.present();
 }
 

@@ -9,10 +9,10 @@
 namespace orvanta::MainWindowConstants {
 
 inline constexpr std::string_view title = "Orvanta";
-inline constexpr Size contentSize{1240, 840};
-inline constexpr Size minimumSize{380, 480};
+inline constexpr Size contentSize {1240, 840};
+inline constexpr Size minimumSize {380, 480};
 // The off-white of the window and of the area behind the page.
-inline constexpr Colour background{250, 250, 247, 1.0};
+inline constexpr Colour background {250, 250, 247, 1.0};
 inline constexpr std::string_view frameAutosaveName = "OrvantaMain";
 inline constexpr std::string_view userAgentPrefix = "Version/17.0 Safari/605.1.15 OrvantaMac/";
 inline constexpr Duration loadTimeout = std::chrono::seconds(60);
@@ -21,7 +21,7 @@ inline constexpr Duration frameSaveDelay = std::chrono::milliseconds(400);
 
 // The loading overlay: an off-white panel, nearly opaque, with a 32-point spinner and a semibold
 // 15-point label of at most two lines and 460 points, stacked 14 apart, 24 above the middle.
-inline constexpr LoadingOverlayStyle overlayStyle{
+inline constexpr LoadingOverlayStyle overlayStyle {
     .panel = {241, 241, 238, 0.94},
     .spinnerSize = 32,
     .labelSize = 15,
@@ -34,7 +34,7 @@ inline constexpr LoadingOverlayStyle overlayStyle{
     .stackMinimumInset = 24,
 };
 // The hint pill: white 13-point text on dark green, rounded by 8, 40 points below the top.
-inline constexpr HintPillStyle pillStyle{
+inline constexpr HintPillStyle pillStyle {
     .background = {23, 54, 44, 1.0},
     .cornerRadius = 8,
     .paddingVertical = 8,

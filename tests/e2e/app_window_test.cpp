@@ -35,8 +35,8 @@ TEST_F(AppWindowTest, OpensTheFrontOfficeInACentredWindowWithTheApplicationsUser
 
     const Geometry screen = x11.screenSize();
     const Geometry frame = x11.geometry(window);
-    EXPECT_EQ(frame, (Geometry{(screen.width - 1240) / 2, (screen.height - 840) / 2, 1240, 840}));
-    EXPECT_EQ(x11.minimumSize(window), (Geometry{0, 0, 380, 480})) << "the window cannot be made smaller";
+    EXPECT_EQ(frame, (Geometry {(screen.width - 1240) / 2, (screen.height - 840) / 2, 1240, 840}));
+    EXPECT_EQ(x11.minimumSize(window), (Geometry {0, 0, 380, 480})) << "the window cannot be made smaller";
 }
 
 TEST_F(AppWindowTest, ClosingHidesTheWindowAndASecondStartBringsTheSameOneBack)
@@ -60,12 +60,12 @@ TEST_F(AppWindowTest, ClosingHidesTheWindowAndASecondStartBringsTheSameOneBack)
 
 TEST_F(AppWindowTest, AMovedAndResizedWindowComesBackThereAfterARestart)
 {
-    const Geometry moved{100, 80, 900, 700};
+    const Geometry moved {100, 80, 900, 700};
     ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared";
     x11.moveResize(app.window(), moved);
     ASSERT_TRUE(waitUntil([&] { return app.frame() == moved; }));
     // The frame is kept once the window has rested there for a moment, as after a user's move.
-    const nlohmann::json saved{{"x", moved.x}, {"y", moved.y}, {"width", moved.width}, {"height", moved.height}};
+    const nlohmann::json saved {{"x", moved.x}, {"y", moved.y}, {"width", moved.width}, {"height", moved.height}};
     EXPECT_TRUE(waitUntil([&] {
         const auto state = nlohmann::json::parse(std::ifstream(profile.windowStateFile()), nullptr, false);
         return state.is_object() && state.value("OrvantaMain", nlohmann::json()) == saved;
@@ -91,13 +91,13 @@ TEST_F(AppWindowTest, StaysLightWhenTheDesktopPrefersDark)
     // A spot of the page's own background, which turns dark when the page is told to be dark.
     const Rgb seen = app.pixel(620, 800);
     const fs::path shot = app.screenshot("e2e-prefers-dark.png");
-    EXPECT_EQ(seen, (Rgb{250, 250, 247})) << "screenshot: " << shot;
+    EXPECT_EQ(seen, (Rgb {250, 250, 247})) << "screenshot: " << shot;
 }
 
 TEST_F(AppWindowTest, AnInvalidBaseUrlFallsBackToTheDefaultService)
 {
     // The stand-in doubles as the proxy, so the address the application asks for can be seen.
-    const std::map<std::string, std::string> proxies{
+    const std::map<std::string, std::string> proxies {
         {"https_proxy", standIn.base()}, {"http_proxy", standIn.base()}, {"no_proxy", ""}};
     ASSERT_TRUE(app.start({.settings = {{"BaseURL", "not a url"}}, .environment = proxies, .waitForFirstLoad = false}))
         << "no window appeared";

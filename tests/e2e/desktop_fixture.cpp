@@ -8,7 +8,8 @@ MockFileManager::MockFileManager(const fs::path& logFile)
                {}, logFile)
 {
     const bool ready = waitUntil([&] {
-        return call({"org.freedesktop.DBus.Mock.AddMethod", "", "ShowItems", "ass", "", ""}).find("()") != std::string::npos;
+        return call({"org.freedesktop.DBus.Mock.AddMethod", "", "ShowItems", "ass", "", ""}).find("()") !=
+            std::string::npos;
     });
     EXPECT_TRUE(ready) << "the mock file manager did not come up";
 }
@@ -30,8 +31,14 @@ std::string MockFileManager::calls() const
 
 std::string MockFileManager::call(const std::vector<std::string>& arguments) const
 {
-    std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--session", "--dest", "org.freedesktop.FileManager1",
-                                  "--object-path", "/org/freedesktop/FileManager1", "--method"};
+    std::vector<std::string> argv {"/usr/bin/gdbus",
+                                   "call",
+                                   "--session",
+                                   "--dest",
+                                   "org.freedesktop.FileManager1",
+                                   "--object-path",
+                                   "/org/freedesktop/FileManager1",
+                                   "--method"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const fs::path output = fs::temp_directory_path() / ("orvanta-mock-" + std::to_string(::getpid()));
     Process gdbus(argv, {}, output);

@@ -46,10 +46,16 @@ private:
         const fs::path script = profile.root() / "record-address";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << handedOver.string() << "'\n";
         ::chmod(script.c_str(), 0755);
-        const std::vector<std::string> types = {"x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
-                                                "x-scheme-handler/tel", "inode/directory", "application/pdf", "text/plain"};
+        const std::vector<std::string> types = {"x-scheme-handler/http",
+                                                "x-scheme-handler/https",
+                                                "x-scheme-handler/mailto",
+                                                "x-scheme-handler/tel",
+                                                "inode/directory",
+                                                "application/pdf",
+                                                "text/plain"};
         std::ofstream entry(applications / "recorder.desktop");
-        entry << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string() << " %u\nNoDisplay=true\nMimeType=";
+        entry << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
+              << " %u\nNoDisplay=true\nMimeType=";
         for (const auto& type : types) entry << type << ";";
         entry << "\n";
         fs::create_directories(profile.root() / "config");

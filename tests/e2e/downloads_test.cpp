@@ -20,8 +20,7 @@ std::string contentOf(const fs::path& file)
 }
 
 // A download folder of the user's own, with or without asking first.
-template <bool asking>
-class DownloadFolderFixture : public DesktopFixture {
+template <bool asking> class DownloadFolderFixture : public DesktopFixture {
 protected:
     void SetUp() override
     {
@@ -67,7 +66,7 @@ TEST_F(DownloadsTest, TwoDownloadsOfOneFileStartedTogetherBothLandWholeUnderTwoN
     EXPECT_TRUE(waitUntil([&] { return whole(folder / "Gutachten.pdf") && whole(folder / "Gutachten 2.pdf"); }))
         << testing::PrintToString(inFolder());
     EXPECT_EQ(standIn.requestsFor("/dokumente/Gutachten.pdf").size(), 2u);
-    EXPECT_EQ(inFolder(), (std::set<fs::path>{folder / "Gutachten.pdf", folder / "Gutachten 2.pdf"}));
+    EXPECT_EQ(inFolder(), (std::set<fs::path> {folder / "Gutachten.pdf", folder / "Gutachten 2.pdf"}));
     EXPECT_FALSE(app.windowTitled("Download fehlgeschlagen"));
 }
 
@@ -79,11 +78,11 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
         std::string content; // a part of what the file must hold
     };
     const Case cases[] = {
-        {"/ablage?click=notiz", "Notiz.txt", "Notiz aus der Ablage"},        // a data address with a download attribute
-        {"/ablage?click=liste", "Liste.csv", "Anna;Berlin"},                 // a blob made by the page
-        {"/ablage?click=seite", "Vorzimmer.html", "<!doctype html>"},        // a page of the service itself
+        {"/ablage?click=notiz", "Notiz.txt", "Notiz aus der Ablage"}, // a data address with a download attribute
+        {"/ablage?click=liste", "Liste.csv", "Anna;Berlin"}, // a blob made by the page
+        {"/ablage?click=seite", "Vorzimmer.html", "<!doctype html>"}, // a page of the service itself
         {"/ablage?frameClick=sichern", "Vorschau.html", "Vorschau eines Partners"}, // inside another host's frame
-        {"/ablage?click=archiv", "Archiv.zip", "PK"},                        // no disposition, a type not shown
+        {"/ablage?click=archiv", "Archiv.zip", "PK"}, // no disposition, a type not shown
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(app.open(c.open));
@@ -92,7 +91,8 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
             << c.open;
     }
     // No file manager on the bus: the folder is opened instead.
-    EXPECT_TRUE(waitUntil([&] { return wasHandedOver(folder.string()); })) << testing::PrintToString(handedOverAddresses());
+    EXPECT_TRUE(waitUntil([&] { return wasHandedOver(folder.string()); }))
+        << testing::PrintToString(handedOverAddresses());
 
     // A PDF sent inline is shown in the window, not saved.
     ASSERT_TRUE(app.open("/ablage?click=handbuch"));

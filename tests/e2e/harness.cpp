@@ -21,7 +21,8 @@ fs::path buildDir()
     return ORVANTA_BUILD_DIR;
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout, std::chrono::milliseconds step)
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
@@ -165,11 +166,11 @@ StandIn::StandIn(const std::vector<std::string>& extraArguments)
 
 void StandIn::launch(int port)
 {
-    std::vector<std::string> argv{(buildDir() / "orvanta-workspace").string(), "--port", std::to_string(port),
-                                  "--record", recordFile_.string()};
+    std::vector<std::string> argv {(buildDir() / "orvanta-workspace").string(), "--port", std::to_string(port),
+                                   "--record", recordFile_.string()};
     argv.insert(argv.end(), extraArguments_.begin(), extraArguments_.end());
     const fs::path output = dir_.path() / ("stand-in-" + std::to_string(port) + ".log");
-    process_.emplace(argv, std::map<std::string, std::string>{}, output);
+    process_.emplace(argv, std::map<std::string, std::string> {}, output);
     const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)))");
     std::smatch match;
     std::string text;
@@ -288,7 +289,8 @@ bool activateAction(const std::string& name, const std::string& parameter)
 
 void clickAt(int x, int y)
 {
-    Process click({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, {}, "/dev/null");
+    Process click({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, {},
+                  "/dev/null");
     click.wait(10s);
 }
 
@@ -333,7 +335,7 @@ std::map<pid_t, pid_t> processParents()
 std::set<pid_t> processTree(pid_t root)
 {
     const auto parents = processParents();
-    std::set<pid_t> out{root};
+    std::set<pid_t> out {root};
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& [pid, parent] : parents) {

@@ -155,5 +155,4 @@ bool processEnded(pid_t pid);
 // The engine's web content processes started by `pid`.
 std::vector<pid_t> webProcessesOf(pid_t pid);
 
-
 } // namespace e2e

@@ -18,7 +18,7 @@ using NavigationTest = DesktopFixture;
 TEST_F(NavigationTest, AddressesOfOtherSitesAndMailLinksGoToTheDesktop)
 {
     struct Case {
-        std::string open;    // what the window opens; the page follows the link by itself
+        std::string open; // what the window opens; the page follows the link by itself
         std::string address; // what the desktop's default application receives
     };
     const std::string host = standIn.base().substr(std::string("http://").size());
@@ -102,12 +102,12 @@ TEST_F(NavigationTest, AFormInAFrameOfAnotherHostIsSentInTheFrame)
 {
     const std::string otherHost = "localhost:" + std::to_string(standIn.port());
     struct Case {
-        std::string open;   // the page whose frame sends its form by itself
+        std::string open; // the page whose frame sends its form by itself
         std::string target; // what the frame's host receives
     };
     const Case cases[] = {
         {"/test/leave?frameClick=answer-send", "/test/received?button=1"}, // the user's button
-        {"/test/leave?frameClick=answer-call", "/test/received"},          // the frame's script
+        {"/test/leave?frameClick=answer-call", "/test/received"}, // the frame's script
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(app.open(c.open));
@@ -169,7 +169,7 @@ TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)
     const auto begin = browser.Get(start.substr(start.find("/auth/app/start")));
     ASSERT_TRUE(begin && begin->status == 302);
     const std::string flow = begin->get_header_value("Location").substr(std::string("/idp?flow=").size());
-    const auto approved = browser.Post("/idp/approve", httplib::Params{{"flow", flow}, {"name", "Anna"}});
+    const auto approved = browser.Post("/idp/approve", httplib::Params {{"flow", flow}, {"name", "Anna"}});
     ASSERT_TRUE(approved && approved->status == 302);
     const std::string callback = approved->get_header_value("Location");
     ASSERT_EQ(callback.rfind("orvanta://callback?t=", 0), 0u) << callback;

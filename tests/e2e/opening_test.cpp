@@ -19,7 +19,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(app.start({.traceLoads = true})) << "no window or no first page"; }
 
     // The loading overlay's off-white panel.
-    static constexpr Rgb overlayPanel{241, 241, 238};
+    static constexpr Rgb overlayPanel {241, 241, 238};
     size_t clicksNoted() { return standIn.notes("clicked").size(); }
 };
 
@@ -70,7 +70,7 @@ TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
     ASSERT_TRUE(app.waitForOpening("geladen, Zeitgrenze 15 s", 20s));
     // The dark-green pill, centred, 40 points below the top, once it has been painted.
     const Geometry frame = app.frame();
-    const Rgb pill{23, 54, 44};
+    const Rgb pill {23, 54, 44};
     app.waitForPixel(frame.width / 2, 44, pill, 2);
     const fs::path shot = app.screenshot("e2e-slow-notice.png");
     EXPECT_TRUE(near(app.pixel(frame.width / 2, 44), pill, 2)) << app.pixel(frame.width / 2, 44) << "; " << shot;
@@ -117,7 +117,7 @@ TEST_F(OpeningTest, WithTheServiceUnreachableTheOfflinePageOffersARetry)
     ASSERT_TRUE(app.waitForOpening("geladen, keine Verbindung"));
     // The offline page's own background, once it has been painted.
     const Geometry frame = app.frame();
-    const Rgb offline{247, 245, 237};
+    const Rgb offline {247, 245, 237};
     app.waitForPixel(60, frame.height - 60, offline);
     const fs::path shot = app.screenshot("e2e-offline.png");
     EXPECT_TRUE(near(app.pixel(60, frame.height - 60), offline)) << "offline page; " << shot;

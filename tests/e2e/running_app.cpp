@@ -15,7 +15,7 @@ RunningApp::RunningApp(const std::vector<std::string>& standInArguments)
     : standIn_([&] {
         // The pages report their load events, clicks and answers to the stand-in: the events
         // the tests and benchmarks wait for.
-        std::vector<std::string> arguments{"--beacon"};
+        std::vector<std::string> arguments {"--beacon"};
         arguments.insert(arguments.end(), standInArguments.begin(), standInArguments.end());
         return arguments;
     }())
@@ -39,7 +39,7 @@ bool RunningApp::start(const StartOptions& options)
     if (options.traceLoads) environment["ORVANTA_SMOKE_OPEN"] = "1";
     for (const auto& [key, value] : options.environment) environment[key] = value;
     const std::vector<std::string> argv =
-        options.program.empty() ? std::vector<std::string>{(buildDir() / "orvanta").string()} : options.program;
+        options.program.empty() ? std::vector<std::string> {(buildDir() / "orvanta").string()} : options.program;
 
     // Each run writes an output of its own, so that what a test reads is this run's.
     const fs::path log = profile_.root() / ("app-" + std::to_string(++runs_) + ".log");
@@ -96,7 +96,7 @@ std::string RunningApp::output() const
 
 Process RunningApp::startAnother(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> argv{(buildDir() / "orvanta").string()};
+    std::vector<std::string> argv {(buildDir() / "orvanta").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const fs::path log = profile_.root() / ("another-" + std::to_string(++otherStarts_) + ".log");
     return Process(argv, profile_.environment(), log);

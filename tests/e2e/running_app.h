@@ -21,7 +21,7 @@ struct StartOptions {
     // Settings beside the stand-in's address as BaseURL, which they may replace.
     nlohmann::json settings = nlohmann::json::object();
     // Variables beside the profile's own.
-    std::map<std::string, std::string> environment{};
+    std::map<std::string, std::string> environment {};
     // Has the application log every step of every load ("Orvanta Laden: ..."), which
     // waitForLoadStep reads.
     bool traceLoads = false;
@@ -32,7 +32,7 @@ struct StartOptions {
     // Another program to start in the application's place, with the same profile and stand-in,
     // for benchmarks that compare the application with others. It has no window of the
     // application's title, so waitForWindow does not apply to it.
-    std::vector<std::string> program{};
+    std::vector<std::string> program {};
     std::chrono::milliseconds timeout = 30s;
 };
 

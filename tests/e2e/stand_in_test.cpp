@@ -12,7 +12,7 @@ namespace {
 class StandInTest : public ::testing::Test {
 protected:
     StandIn standIn;
-    httplib::Client client{"127.0.0.1", standIn.port()};
+    httplib::Client client {"127.0.0.1", standIn.port()};
 
     // Signs in like a user would and returns the session cookie.
     std::string signIn()
@@ -21,7 +21,7 @@ protected:
         std::smatch token;
         const std::regex csrf(R"re(name="csrf" value="([0-9a-f]+)")re");
         if (!page || !std::regex_search(page->body, token, csrf)) return {};
-        const auto answer = client.Post("/anmelden", httplib::Params{{"csrf", token[1]}, {"name", "Anna"}});
+        const auto answer = client.Post("/anmelden", httplib::Params {{"csrf", token[1]}, {"name", "Anna"}});
         if (!answer || answer->status != 302) return {};
         const std::string cookie = answer->get_header_value("Set-Cookie");
         return cookie.substr(0, cookie.find(';'));
@@ -43,11 +43,12 @@ TEST_F(StandInTest, EverySectionPageCarriesTheCsrfToken)
 TEST_F(StandInTest, TheBadgeNeedsASignedInSessionAndHasTheExpectedShape)
 {
     EXPECT_EQ(client.Get("/api/app/badge")->status, 401);
-    EXPECT_EQ(client.Post("/anmelden", httplib::Params{{"csrf", "forged"}, {"name", "Eve"}})->status, 400);
+    EXPECT_EQ(client.Post("/anmelden", httplib::Params {{"csrf", "forged"}, {"name", "Eve"}})->status, 400);
 
     const std::string cookie = signIn();
     ASSERT_FALSE(cookie.empty());
-    const auto badge = client.Get("/api/app/badge", httplib::Headers{{"Cookie", cookie}, {"Accept", "application/json"}});
+    const auto badge =
+        client.Get("/api/app/badge", httplib::Headers {{"Cookie", cookie}, {"Accept", "application/json"}});
     ASSERT_TRUE(badge);
     ASSERT_EQ(badge->status, 200);
     const auto json = nlohmann::json::parse(badge->body);
@@ -66,12 +67,12 @@ TEST_F(StandInTest, TestsAddAndRemoveCasesAndMakeTheBadgeFail)
 {
     const std::string cookie = signIn();
     ASSERT_FALSE(cookie.empty());
-    const httplib::Headers headers{{"Cookie", cookie}, {"Accept", "application/json"}};
+    const httplib::Headers headers {{"Cookie", cookie}, {"Accept", "application/json"}};
     const auto badge = [&] { return client.Get("/api/app/badge", headers); };
     const auto before = nlohmann::json::parse(badge()->body);
 
-    const nlohmann::json added{{"id", 2001}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", "Neuer Vorgang"},
-                               {"summary", ""}};
+    const nlohmann::json added {
+        {"id", 2001}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", "Neuer Vorgang"}, {"summary", ""}};
     ASSERT_EQ(client.Post("/__cases", added.dump(), "application/json")->status, 204);
     auto after = nlohmann::json::parse(badge()->body);
     EXPECT_EQ(after["open"], before["open"].get<int>() + 1);
@@ -86,7 +87,7 @@ TEST_F(StandInTest, TestsAddAndRemoveCasesAndMakeTheBadgeFail)
         int status;
         bool json;
     };
-    for (const Case& c : {Case{"error", 500, true}, Case{"malformed", 200, false}, Case{"login", 200, false}}) {
+    for (const Case& c : {Case {"error", 500, true}, Case {"malformed", 200, false}, Case {"login", 200, false}}) {
         ASSERT_EQ(client.Post(std::string("/__badge?mode=") + c.mode, "", "text/plain")->status, 204);
         const auto answer = badge();
         ASSERT_TRUE(answer) << c.mode;

@@ -68,7 +68,10 @@ struct RecordingDelegate final : orvanta::WebViewDelegate {
         answerDestination(answer);
     }
     void downloadCreatedDestination(orvanta::DownloadId id) override { downloads[id].push_back("created"); }
-    void downloadFinished(orvanta::DownloadId id, const orvanta::DownloadLength&) override { downloads[id].push_back("finished"); }
+    void downloadFinished(orvanta::DownloadId id, const orvanta::DownloadLength&) override
+    {
+        downloads[id].push_back("finished");
+    }
     void downloadFailed(orvanta::DownloadId id, const std::string&) override { downloads[id].push_back("failed"); }
 };
 
@@ -87,8 +90,7 @@ bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 {
     return waitUntil(
         [&] {
-            while (g_main_context_iteration(nullptr, FALSE)) {
-            }
+            while (g_main_context_iteration(nullptr, FALSE)) { }
             return condition();
         },
         timeout, 5ms);
@@ -171,7 +173,7 @@ TEST_F(WebViewAdapterTest, EachMessageCarriesTheHostOfTheFrameThatReallySentIt)
 {
     // The stand-in serves the page on 127.0.0.1 and embeds one frame of its own host and one
     // of another host (localhost) that both post.
-    view->load(LoadRequest{standIn.base() + "/test/bridge", 60s});
+    view->load(LoadRequest {standIn.base() + "/test/bridge", 60s});
     ASSERT_TRUE(pumpUntil([&] { return handler->messages.size() >= 3; })) << handler->messages.size() << " messages";
     pumpUntil([] { return false; }, 500ms); // anything late or forged would arrive by now
 
@@ -186,12 +188,12 @@ TEST_F(WebViewAdapterTest, EachMessageCarriesTheHostOfTheFrameThatReallySentIt)
         }
         seen.insert(message.frameHost + " " + message.body.value("from", "?"));
     }
-    EXPECT_EQ(seen, (std::multiset<std::string>{"127.0.0.1 main", "127.0.0.1 frame", "localhost frame"}));
+    EXPECT_EQ(seen, (std::multiset<std::string> {"127.0.0.1 main", "127.0.0.1 frame", "localhost frame"}));
 }
 
 TEST_F(WebViewAdapterTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut)
 {
-    view->load(LoadRequest{standIn.base() + "/test/slow?first=4000", 1s});
+    view->load(LoadRequest {standIn.base() + "/test/slow?first=4000", 1s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->failures.empty(); }, 10s));
     const auto& [provisional, error] = delegate->failures.front();
     EXPECT_TRUE(provisional);
@@ -201,13 +203,12 @@ TEST_F(WebViewAdapterTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut)
 
 TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSuffix)
 {
-    view->load(LoadRequest{standIn.base() + "/vorzimmer", 60s});
+    view->load(LoadRequest {standIn.base() + "/vorzimmer", 60s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "committed", "finished"}));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> {"started", "committed", "finished"}));
     const auto requests = standIn.requestsFor("/vorzimmer");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0]["userAgent"].get<std::string>().ends_with(" Test/1"));
-
 }
 
 // The engine's own order of events when a load is replaced before it commits: the replaced load
@@ -215,13 +216,13 @@ TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSu
 // of the unit tests plays exactly this order.
 TEST_F(WebViewAdapterTest, AReplacedLoadFailsAsCancelledAndIsThenReportedFinished)
 {
-    view->load(LoadRequest{standIn.base() + "/test/slow?first=3000", 60s});
+    view->load(LoadRequest {standIn.base() + "/test/slow?first=3000", 60s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty(); }));
     pumpUntil([] { return false; }, 300ms);
-    view->load(LoadRequest{standIn.base() + "/inbox", 60s});
+    view->load(LoadRequest {standIn.base() + "/inbox", 60s});
     ASSERT_TRUE(pumpUntil([&] { return delegate->events.size() >= 6; }));
     EXPECT_EQ(delegate->events,
-              (std::vector<std::string>{"started", "failed", "finished", "started", "committed", "finished"}));
+              (std::vector<std::string> {"started", "failed", "finished", "started", "committed", "finished"}));
     ASSERT_EQ(delegate->failures.size(), 1u);
     EXPECT_TRUE(delegate->failures[0].first);
     EXPECT_EQ(delegate->failures[0].second.kind, NavigationError::Kind::Cancelled);
@@ -257,7 +258,7 @@ TEST_F(WebViewAdapterTest, LinksAndFormsNameTheFrameTheyNavigateBeforeTheDecisio
     };
     for (const auto& c : cases) {
         delegate->actions.clear();
-        view->load(LoadRequest{standIn.base() + "/test/leave?" + c.open, 60s});
+        view->load(LoadRequest {standIn.base() + "/test/leave?" + c.open, 60s});
         ASSERT_TRUE(pumpUntil([&] { return delegate->actionFor(c.url) != nullptr; })) << c.open;
         const NavigationAction& action = *delegate->actionFor(c.url);
         EXPECT_EQ(describe(action.target), describe(c.target)) << c.open;
@@ -270,14 +271,15 @@ TEST_F(WebViewAdapterTest, LinksAndFormsNameTheFrameTheyNavigateBeforeTheDecisio
 TEST_F(WebViewAdapterTest, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecision)
 {
     const std::string other = "http://localhost:" + std::to_string(standIn.port());
-    view->load(LoadRequest{standIn.base() + "/test/leave", 60s});
+    view->load(LoadRequest {standIn.base() + "/test/leave", 60s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
     // Where the page shows an element, and where its frame is; the frame's links stand at fixed places.
     const auto boxOf = [&](const std::string& id) {
         std::optional<orvanta::ScriptResult> result;
-        view->evaluate("(() => { const r = document.getElementById('" + id + "').getBoundingClientRect();"
-                       "return {left: Math.round(r.left), top: Math.round(r.top), width: Math.round(r.width),"
-                       "height: Math.round(r.height)}; })()",
+        view->evaluate("(() => { const r = document.getElementById('" + id +
+                           "').getBoundingClientRect();"
+                           "return {left: Math.round(r.left), top: Math.round(r.top), width: Math.round(r.width),"
+                           "height: Math.round(r.height)}; })()",
                        [&](const orvanta::ScriptResult& r) { result = r; });
         EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }));
         return result && result->ok ? result->value : nlohmann::json();
@@ -292,16 +294,16 @@ TEST_F(WebViewAdapterTest, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecisi
     const auto centreOf = [&](const std::string& id) {
         const auto box = boxOf(id);
         EXPECT_TRUE(box.is_object()) << id;
-        if (!box.is_object()) return Point{};
-        return Point{originX + box["left"].get<int>() + box["width"].get<int>() / 2,
-                     originY + box["top"].get<int>() + box["height"].get<int>() / 2};
+        if (!box.is_object()) return Point {};
+        return Point {originX + box["left"].get<int>() + box["width"].get<int>() / 2,
+                      originY + box["top"].get<int>() + box["height"].get<int>() / 2};
     };
     // The frame's links stand 40 pixels apart, 200 by 30 pixels each, 8 pixels in from its border.
     const auto frame = boxOf("rahmen");
     ASSERT_TRUE(frame.is_object());
     const auto inFrame = [&](int row) {
-        return Point{originX + frame["left"].get<int>() + 1 + 8 + 100,
-                     originY + frame["top"].get<int>() + 1 + 8 + row * 40 + 15};
+        return Point {originX + frame["left"].get<int>() + 1 + 8 + 100,
+                      originY + frame["top"].get<int>() + 1 + 8 + row * 40 + 15};
     };
     struct Case {
         Point at;
@@ -328,10 +330,10 @@ TEST_F(WebViewAdapterTest, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecisi
 TEST(NavigationHintsTest, AHintSpeaksOnlyForItsOwnNavigationAndOnlyOnce)
 {
     using namespace std::chrono_literals;
-    const auto start = NavigationHints::Clock::time_point{} + 1h;
+    const auto start = NavigationHints::Clock::time_point {} + 1h;
     const auto hint = [](FrameTarget frame, std::string url, std::string method = "GET", bool anyQuery = false,
                          bool withdrawn = false) {
-        return NavigationHint{frame, std::move(url), std::move(method), anyQuery, withdrawn};
+        return NavigationHint {frame, std::move(url), std::move(method), anyQuery, withdrawn};
     };
     constexpr auto M = FrameTarget::MainFrame;
     constexpr auto S = FrameTarget::SubFrame;
@@ -348,7 +350,11 @@ TEST(NavigationHintsTest, AHintSpeaksOnlyForItsOwnNavigationAndOnlyOnce)
         {"the main frame", {{0ms, hint(M, away)}}, 5ms, away, "GET", {M, FrameTarget::Unknown}},
         {"a frame", {{0ms, hint(S, away, "POST")}}, 5ms, away, "POST", {S}},
         {"nothing announced", {}, 0ms, away, "GET", {FrameTarget::Unknown}},
-        {"another address", {{0ms, hint(M, away)}}, 5ms, "https://other.example/confirm?t=2", "GET",
+        {"another address",
+         {{0ms, hint(M, away)}},
+         5ms,
+         "https://other.example/confirm?t=2",
+         "GET",
          {FrameTarget::Unknown}},
         {"another method", {{0ms, hint(M, away)}}, 5ms, away, "POST", {FrameTarget::Unknown}},
         {"method in other case", {{0ms, hint(S, away, "post")}}, 5ms, away, "POST", {S}},
@@ -356,19 +362,42 @@ TEST(NavigationHintsTest, AHintSpeaksOnlyForItsOwnNavigationAndOnlyOnce)
         {"expired", {{0ms, hint(M, away)}}, 1000ms, away, "GET", {FrameTarget::Unknown}},
         {"fragment", {{0ms, hint(M, away + "#oben")}}, 5ms, away, "GET", {M}},
         {"scheme in capitals", {{0ms, hint(M, "HTTPS://other.example/confirm?t=1")}}, 5ms, away, "GET", {M}},
-        {"host in other case is another address", {{0ms, hint(M, "https://Other.example/confirm?t=1")}}, 5ms, away,
-         "GET", {FrameTarget::Unknown}},
-        {"a form's fields replace the query", {{0ms, hint(M, "https://other.example/confirm", "GET", true)}}, 5ms, away,
-         "GET", {M}},
-        {"a sent form keeps its query", {{0ms, hint(M, "https://other.example/confirm", "POST")}}, 5ms, away, "POST",
+        {"host in other case is another address",
+         {{0ms, hint(M, "https://Other.example/confirm?t=1")}},
+         5ms,
+         away,
+         "GET",
          {FrameTarget::Unknown}},
-        {"withdrawn", {{0ms, hint(M, away)}, {1ms, hint(M, away, "GET", false, true)}}, 5ms, away, "GET",
+        {"a form's fields replace the query",
+         {{0ms, hint(M, "https://other.example/confirm", "GET", true)}},
+         5ms,
+         away,
+         "GET",
+         {M}},
+        {"a sent form keeps its query",
+         {{0ms, hint(M, "https://other.example/confirm", "POST")}},
+         5ms,
+         away,
+         "POST",
+         {FrameTarget::Unknown}},
+        {"withdrawn",
+         {{0ms, hint(M, away)}, {1ms, hint(M, away, "GET", false, true)}},
+         5ms,
+         away,
+         "GET",
          {FrameTarget::Unknown}},
         {"withdrawn for the frame that announced it",
-         {{0ms, hint(S, away)}, {1ms, hint(M, away)}, {2ms, hint(M, away, "GET", false, true)}}, 5ms, away, "GET",
+         {{0ms, hint(S, away)}, {1ms, hint(M, away)}, {2ms, hint(M, away, "GET", false, true)}},
+         5ms,
+         away,
+         "GET",
          {S, FrameTarget::Unknown}},
         {"one decision each, oldest first", {{0ms, hint(M, away)}, {1ms, hint(S, away)}}, 5ms, away, "GET", {M, S}},
-        {"the older one expired", {{0ms, hint(M, away)}, {500ms, hint(S, away)}}, 1200ms, away, "GET",
+        {"the older one expired",
+         {{0ms, hint(M, away)}, {500ms, hint(S, away)}},
+         1200ms,
+         away,
+         "GET",
          {S, FrameTarget::Unknown}},
     };
     for (const auto& c : cases) {
@@ -401,8 +430,8 @@ TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
         return body;
     };
     const Json cases[] = {
-        Json(), Json("main"), Json::array(), with("frame", "top"), with("frame", 1), without("frame"),
-        with("url", ""), without("url"), with("method", nullptr),
+        Json(),           Json("main"),    Json::array(),  with("frame", "top"),    with("frame", 1),
+        without("frame"), with("url", ""), without("url"), with("method", nullptr),
     };
     for (const auto& body : cases) EXPECT_FALSE(NavigationHint::read(body)) << body.dump();
 
@@ -411,7 +440,7 @@ TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
     EXPECT_EQ(read->frame, FrameTarget::SubFrame);
     EXPECT_FALSE(read->anyQuery || read->withdrawn);
     const auto form = NavigationHint::read(
-        Json{{"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", true}, {"withdrawn", true}});
+        Json {{"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", true}, {"withdrawn", true}});
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->anyQuery && form->withdrawn);
 }
@@ -434,7 +463,12 @@ TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
         // The engine refuses the name and removes the file that was in its way all the same.
         {"refused by a file in the way", "/att/Beleg.pdf", true, false, {"destination", "failed"}, ""},
         {"a broken connection", "/dokumente/Abbruch.zip", false, false, {"destination", "created", "failed"}, ""},
-        {"a whole file", "/att/Beleg.pdf", false, false, {"destination", "created", "finished"}, "Beispielanhang Beleg.pdf"},
+        {"a whole file",
+         "/att/Beleg.pdf",
+         false,
+         false,
+         {"destination", "created", "finished"},
+         "Beispielanhang Beleg.pdf"},
     };
     std::vector<orvanta::DownloadId> ids;
     for (const auto& c : cases) {
@@ -450,7 +484,8 @@ TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
         const orvanta::DownloadId id = view->download(standIn.base() + c.path);
         ids.push_back(id);
         const auto& events = delegate->downloads[id];
-        ASSERT_TRUE(pumpUntil([&] { return !events.empty() && (events.back() == "finished" || events.back() == "failed"); }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return !events.empty() && (events.back() == "finished" || events.back() == "failed"); }));
         std::ifstream in(delegate->destination, std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();
@@ -461,7 +496,8 @@ TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
         }
     }
     // Compared only now, so that anything the adapter passed on after a download's end is seen.
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(delegate->downloads[ids[i]], cases[i].events) << cases[i].what;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(delegate->downloads[ids[i]], cases[i].events) << cases[i].what;
 }
 
 // Two downloads sent to one file: the engine refuses the second and removes the file in its way,
@@ -481,9 +517,10 @@ TEST_F(WebViewAdapterTest, ADownloadRefusedByAnotherDownloadsFileDoesNotSpoilIt)
         return !events.empty() && (events.back() == "finished" || events.back() == "failed");
     };
     ASSERT_TRUE(pumpUntil([&] { return ended(first) && ended(second); }));
-    std::multiset<std::vector<std::string>> outcomes{delegate->downloads[first], delegate->downloads[second]};
-    EXPECT_EQ(outcomes, (std::multiset<std::vector<std::string>>{{"destination", "created", "finished"},
-                                                                 {"destination", "failed"}}));
+    std::multiset<std::vector<std::string>> outcomes {delegate->downloads[first], delegate->downloads[second]};
+    EXPECT_EQ(
+        outcomes,
+        (std::multiset<std::vector<std::string>> {{"destination", "created", "finished"}, {"destination", "failed"}}));
     std::ifstream in(delegate->destination, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();

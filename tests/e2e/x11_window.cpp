@@ -25,8 +25,8 @@ std::optional<pid_t> windowPid(Display* display, Window window)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) !=
-            Success ||
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success ||
         data == nullptr) {
         return std::nullopt;
     }
@@ -99,7 +99,7 @@ int X11::countWindows(const std::string& title)
 Geometry X11::geometry(unsigned long window)
 {
     Display* display = asDisplay(display_);
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
     XGetWindowAttributes(display, window, &attributes);
     int x = 0;
     int y = 0;
@@ -110,19 +110,19 @@ Geometry X11::geometry(unsigned long window)
 
 bool X11::isViewable(unsigned long window)
 {
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
     if (XGetWindowAttributes(asDisplay(display_), window, &attributes) == 0) return false;
     return attributes.map_state == IsViewable;
 }
 
 std::optional<Geometry> X11::minimumSize(unsigned long window)
 {
-    XSizeHints hints{};
+    XSizeHints hints {};
     long supplied = 0;
     if (XGetWMNormalHints(asDisplay(display_), window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0) {
         return std::nullopt;
     }
-    return Geometry{0, 0, hints.min_width, hints.min_height};
+    return Geometry {0, 0, hints.min_width, hints.min_height};
 }
 
 void X11::moveResize(unsigned long window, const Geometry& geometry)
@@ -135,7 +135,7 @@ void X11::moveResize(unsigned long window, const Geometry& geometry)
 void X11::requestClose(unsigned long window)
 {
     Display* display = asDisplay(display_);
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -153,7 +153,8 @@ Rgb X11::pixel(unsigned long window, int x, int y)
     if (image == nullptr) return {-1, -1, -1};
     const unsigned long value = XGetPixel(image, 0, 0);
     XDestroyImage(image);
-    return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
+    return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+            static_cast<int>(value & 0xFF)};
 }
 
 Geometry X11::screenSize()

@@ -31,7 +31,7 @@ struct Rgb {
 inline bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
 {
     return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance;
+        std::abs(a.blue - b.blue) <= tolerance;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const Geometry& g)

@@ -2,7 +2,6 @@
 
 #include "app/app_delegate.h"
 #include "config/config.h"
-#include "window/main_window.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_network.h"
@@ -13,6 +12,7 @@
 #include "ports/dialogs.h"
 #include "ports/launcher.h"
 #include "ports/secure_random.h"
+#include "window/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ public:
     std::vector<std::pair<std::string, std::string>> alerts;
     std::vector<FolderRequest> folderRequests;
     std::function<void(std::optional<std::filesystem::path>)> pendingFolder;
-    void askSaveLocation(const SaveRequest& request, std::function<void(std::optional<std::filesystem::path>)> answer) override
+    void askSaveLocation(const SaveRequest& request,
+                         std::function<void(std::optional<std::filesystem::path>)> answer) override
     {
         saveRequests.push_back(request);
         pendingSave = std::move(answer);
@@ -59,7 +60,10 @@ public:
         folderRequests.push_back(request);
         pendingFolder = std::move(answer);
     }
-    void showAlert(const std::string& title, const std::string& message) override { alerts.emplace_back(title, message); }
+    void showAlert(const std::string& title, const std::string& message) override
+    {
+        alerts.emplace_back(title, message);
+    }
 };
 
 // Counts up from a seed, so every draw differs and tests stay repeatable.
@@ -89,17 +93,17 @@ public:
     CountingRandom random;
     FakeDialogs dialogs;
     FakeHttpClient http;
-    FakeCookieStore cookies{scheduler, desktop.journal};
-    FakeNotifier notifier{desktop.journal};
-    FakeStatusItem statusItem{desktop.journal};
+    FakeCookieStore cookies {scheduler, desktop.journal};
+    FakeNotifier notifier {desktop.journal};
+    FakeStatusItem statusItem {desktop.journal};
     FakeLauncherBadge launcherBadge;
     FakeLoginItems loginItems;
 
-    MainWindowPorts ports() { return MainWindowPorts{desktop, scheduler, log, launcher, random, dialogs}; }
+    MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts{desktop, scheduler, log, launcher, random, dialogs,
-                        http, cookies, notifier, statusItem, launcherBadge, loginItems};
+        return AppPorts {desktop, scheduler, log,      launcher,   random,        dialogs,
+                         http,    cookies,   notifier, statusItem, launcherBadge, loginItems};
     }
 };
 

@@ -98,8 +98,7 @@ public:
     PendingScript answerError(const std::string& error = "ReferenceError") { return answer({false, nullptr, error}); }
 
     // The engine's navigation steps for a load of `address`.
-    template <typename Step>
-    void report(Step step)
+    template <typename Step> void report(Step step)
     {
         if (auto d = delegate.lock()) step(*d);
     }
@@ -124,7 +123,8 @@ public:
     // then finishes), and only then does the new one start.
     void replaceLoad(const std::string& failedAddress)
     {
-        fail(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "Load request cancelled", failedAddress});
+        fail(true,
+             {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "Load request cancelled", failedAddress});
         loading = true;
         report([](WebViewDelegate& d) { d.didStartNavigation(); });
     }
@@ -143,13 +143,15 @@ public:
         const DownloadId id = nextDownloadId_++;
         engineDownloads[id].announced = announced;
         report([&](WebViewDelegate& d) {
-            d.downloadNeedsDestination(id, suggestedName, [this, id](std::optional<std::filesystem::path> file, bool replace) {
-                FakeDownload& download = engineDownloads.at(id);
-                if (download.answered) throw std::logic_error("a destination question was answered twice");
-                download.answered = true;
-                download.file = std::move(file);
-                download.replace = replace;
-            });
+            d.downloadNeedsDestination(id, suggestedName,
+                                       [this, id](std::optional<std::filesystem::path> file, bool replace) {
+                                           FakeDownload& download = engineDownloads.at(id);
+                                           if (download.answered)
+                                               throw std::logic_error("a destination question was answered twice");
+                                           download.answered = true;
+                                           download.file = std::move(file);
+                                           download.replace = replace;
+                                       });
         });
         return id;
     }
@@ -296,7 +298,7 @@ public:
     FakeOverlayView overlay;
     FakePillView pill;
     Rect currentFrame;
-    Size screen{1920, 1080};
+    Size screen {1920, 1080};
     bool visible = false;
     bool key = false;
     std::weak_ptr<WindowDelegate> delegate;

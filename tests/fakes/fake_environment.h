@@ -9,7 +9,7 @@ namespace orvanta::testing {
 class FakeEnvironment final : public Environment {
 public:
     std::map<std::string, std::string, std::less<>> variables;
-    std::vector<std::string> languages{"de_DE"};
+    std::vector<std::string> languages {"de_DE"};
     std::filesystem::path home = "/home/test";
     std::optional<std::filesystem::path> downloads;
 

@@ -37,9 +37,9 @@ public:
     void answer(int status, std::optional<std::string> body)
     {
         const std::string url = pending.empty() ? std::string() : pending.front().request.url;
-        answer(HttpResponse{status, url, std::move(body)});
+        answer(HttpResponse {status, url, std::move(body)});
     }
-    void fail(const std::string& message = "Could not connect: Connection refused") { answer(HttpFailure{message}); }
+    void fail(const std::string& message = "Could not connect: Connection refused") { answer(HttpFailure {message}); }
 };
 
 // The web view's cookie store: it answers on the main queue, later, with its cookies in order.

@@ -4,7 +4,7 @@ namespace orvanta::testing {
 
 struct VirtualScheduler::Item final : Cancellable {
     std::function<void()> work;
-    Duration interval{0}; // zero for one-shot items
+    Duration interval {0}; // zero for one-shot items
     bool cancelled = false;
     void cancel() override { cancelled = true; }
     bool isCancelled() const override { return cancelled; }
@@ -12,7 +12,7 @@ struct VirtualScheduler::Item final : Cancellable {
 
 void VirtualScheduler::schedule(TimePoint when, std::shared_ptr<Item> item)
 {
-    queue_.emplace(std::pair{when, sequence_++}, std::move(item));
+    queue_.emplace(std::pair {when, sequence_++}, std::move(item));
 }
 
 void VirtualScheduler::post(std::function<void()> work)

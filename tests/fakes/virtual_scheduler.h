@@ -25,13 +25,13 @@ public:
     std::chrono::system_clock::time_point wallNow() const override
     {
         return std::chrono::system_clock::time_point(std::chrono::seconds(1769851800)) +
-               std::chrono::duration_cast<std::chrono::system_clock::duration>(now_.time_since_epoch());
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(now_.time_since_epoch());
     }
 
     // Moves the clock forward, running every item that falls due on the way.
     void advance(Duration by);
     // Runs what is due now (posted work included) without moving the clock.
-    void runDue() { advance(Duration{0}); }
+    void runDue() { advance(Duration {0}); }
     size_t pendingCount() const;
 
 private:
@@ -44,7 +44,7 @@ private:
     std::thread::id owner_ = std::this_thread::get_id();
     std::mutex inboxLock_;
     std::vector<std::function<void()>> inbox_;
-    TimePoint now_{};
+    TimePoint now_ {};
     std::uint64_t sequence_ = 0;
     std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Item>> queue_;
 };

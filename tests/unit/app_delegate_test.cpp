@@ -20,16 +20,17 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
 {
     auto delegate = launch();
     ASSERT_TRUE(delegate->main());
-    EXPECT_EQ(desktop.journal, (Journal{
-                                   "makeWebView",
-                                   "makeWindow",
-                                   "centre",
-                                   "load https://workspace.orvanta.example/vorzimmer?source=mac",
-                                   "present",
-                                   "statusItem.show",
-                                   "requestAuthorization",
-                                   "allCookies",
-                               }));
+    EXPECT_EQ(desktop.journal,
+              (Journal {
+                  "makeWebView",
+                  "makeWindow",
+                  "centre",
+                  "load https://workspace.orvanta.example/vorzimmer?source=mac",
+                  "present",
+                  "statusItem.show",
+                  "requestAuthorization",
+                  "allCookies",
+              }));
     EXPECT_TRUE(desktop.window->isKey());
     EXPECT_FALSE(delegate->last());
     EXPECT_FALSE(delegate->update());
@@ -65,8 +66,10 @@ TEST_F(AppDelegateTest, AReopenBringsTheWindowBackWhetherHiddenOrBehindOthers)
 {
     auto delegate = launch();
     for (bool hasVisibleWindows : {false, true}) {
-        if (!hasVisibleWindows) desktop.window->userClicksClose();
-        else desktop.window->key = false; // visible, but another application is in front
+        if (!hasVisibleWindows)
+            desktop.window->userClicksClose();
+        else
+            desktop.window->key = false; // visible, but another application is in front
         EXPECT_TRUE(delegate->applicationShouldHandleReopen(hasVisibleWindows));
         EXPECT_TRUE(desktop.window->visible);
         EXPECT_TRUE(desktop.window->key);

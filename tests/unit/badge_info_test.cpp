@@ -25,10 +25,10 @@ Json validAnswer()
 BadgeInfo validRecord()
 {
     return {2,
-        {
-            {17, "decide", "Anna Berg", "Angebot", "Bitte prüfen"},
-            {18, "reply", "", "Termin", ""},
-        }};
+            {
+                {17, "decide", "Anna Berg", "Angebot", "Bitte prüfen"},
+                {18, "reply", "", "Termin", ""},
+            }};
 }
 
 std::string describe(const std::optional<BadgeInfo>& info)
@@ -36,8 +36,8 @@ std::string describe(const std::optional<BadgeInfo>& info)
     if (!info) return "unreadable";
     std::string out = "open " + std::to_string(info->open) + ":";
     for (const auto& item : info->recent) {
-        out += " [" + std::to_string(item.id) + "|" + item.lane + "|" + item.from + "|" + item.subject + "|"
-            + item.summary + "]";
+        out += " [" + std::to_string(item.id) + "|" + item.lane + "|" + item.from + "|" + item.subject + "|" +
+            item.summary + "]";
     }
     return out;
 }
@@ -69,10 +69,8 @@ std::vector<Case> cases()
         }
     }
     const std::pair<const char*, std::vector<Json>> itemMembers[] = {
-        {"id", {"18", 18.5, 18.0, 1e3, false}},
-        {"lane", {1, true, Json::array()}},
-        {"from", {false, 0, Json::object()}},
-        {"subject", {Json::array({"Termin"}), 7}},
+        {"id", {"18", 18.5, 18.0, 1e3, false}}, {"lane", {1, true, Json::array()}},
+        {"from", {false, 0, Json::object()}},   {"subject", {Json::array({"Termin"}), 7}},
         {"summary", {Json::object(), 0.5}},
     };
     for (const auto& [key, wrongValues] : itemMembers) {
@@ -80,7 +78,7 @@ std::vector<Case> cases()
         unreadable(std::string("item ") + key + " null", [key](Json& j) { j["recent"][1][key] = nullptr; });
         for (const auto& wrong : wrongValues) {
             unreadable(std::string("item ") + key + " as " + wrong.dump(),
-                [key, wrong](Json& j) { j["recent"][1][key] = wrong; });
+                       [key, wrong](Json& j) { j["recent"][1][key] = wrong; });
         }
     }
     for (const Json& item : {Json(nullptr), Json(18), Json("18"), Json::array()}) {
@@ -108,7 +106,7 @@ std::vector<Case> cases()
             j["recent"] = Json::array();
             j["open"] = 0;
         },
-        BadgeInfo{0, {}});
+        BadgeInfo {0, {}});
     BadgeInfo extremes = validRecord();
     extremes.open = -1;
     extremes.recent[0].id = std::numeric_limits<std::int64_t>::max();
@@ -142,9 +140,9 @@ TEST(BadgeInfoTest, TextThatIsNoBadgeObjectIsUnreadable)
         {"cut off", validAnswer().dump().substr(0, 40)},
         {"followed by more", validAnswer().dump() + " {}"},
         {"not UTF-8",
-            R"({"open": 1, "recent": [{"id": 1, "lane": "x", "from": "M)"
-            "\xFC"
-            R"(ller", "subject": "s", "summary": ""}]})"},
+         R"({"open": 1, "recent": [{"id": 1, "lane": "x", "from": "M)"
+         "\xFC"
+         R"(ller", "subject": "s", "summary": ""}]})"},
     };
     for (const auto& [name, body] : bodies) EXPECT_EQ(describe(decodeBadge(body)), "unreadable") << name;
 }

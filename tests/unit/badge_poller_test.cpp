@@ -12,10 +12,13 @@ std::string answerWith(std::vector<std::int64_t> ids, std::int64_t open = -1)
 {
     Json recent = Json::array();
     for (const auto id : ids) {
-        recent.push_back({{"id", id}, {"lane", "decide"}, {"from", "Absender " + std::to_string(id)},
-            {"subject", "Betreff " + std::to_string(id)}, {"summary", ""}});
+        recent.push_back({{"id", id},
+                          {"lane", "decide"},
+                          {"from", "Absender " + std::to_string(id)},
+                          {"subject", "Betreff " + std::to_string(id)},
+                          {"summary", ""}});
     }
-    return Json{{"open", open < 0 ? static_cast<std::int64_t>(ids.size()) : open}, {"recent", recent}}.dump();
+    return Json {{"open", open < 0 ? static_cast<std::int64_t>(ids.size()) : open}, {"recent", recent}}.dump();
 }
 
 Json seenRange(std::int64_t first, std::int64_t last)
@@ -31,7 +34,7 @@ protected:
     BadgePoller& poller()
     {
         if (!poller_) {
-            poller_ = BadgePoller::create(BadgePollerPorts{http, cookies, notifier, scheduler});
+            poller_ = BadgePoller::create(BadgePollerPorts {http, cookies, notifier, scheduler});
             poller_->onUpdate = [this](const std::optional<BadgeInfo>& badge) { updates.push_back(badge); };
         }
         return *poller_;
@@ -68,7 +71,7 @@ TEST_F(BadgePollerTest, TheRequestCarriesTheServiceCookiesOnly)
         const char* url;
         std::optional<std::string> cookieHeader;
     };
-    const std::vector<Cookie> store{
+    const std::vector<Cookie> store {
         {"sid", "s1", ".w.example", "/", true},
         {"track", "t", "ads.example", "/", false},
         {"lang", "de", "w.example", "/prefs", false},
@@ -76,11 +79,11 @@ TEST_F(BadgePollerTest, TheRequestCarriesTheServiceCookiesOnly)
     };
     const Case cases[] = {
         {"a base with a path of its own", "https://w.example/sub/dir/?x=1#f", store, "https://w.example/api/app/badge",
-            "sid=s1; lang=de"},
+         "sid=s1; lang=de"},
         {"plain http keeps Secure cookies home", "http://w.example:8080", store, "http://w.example:8080/api/app/badge",
-            "lang=de"},
+         "lang=de"},
         {"no cookie for the service: sent all the same", "https://nobody.example", store,
-            "https://nobody.example/api/app/badge", std::nullopt},
+         "https://nobody.example/api/app/badge", std::nullopt},
     };
     for (const auto& c : cases) {
         settings.values["BaseURL"] = c.base;
@@ -91,7 +94,7 @@ TEST_F(BadgePollerTest, TheRequestCarriesTheServiceCookiesOnly)
         ASSERT_EQ(http.requests.size(), 1u) << c.name;
         const HttpRequest& request = http.requests.front();
         EXPECT_EQ(request.url, c.url) << c.name;
-        EXPECT_EQ(request.headers, (std::vector<HttpHeader>{{"Accept", "application/json"}})) << c.name;
+        EXPECT_EQ(request.headers, (std::vector<HttpHeader> {{"Accept", "application/json"}})) << c.name;
         EXPECT_EQ(request.cookieHeader, c.cookieHeader) << c.name;
         EXPECT_EQ(request.timeout, Duration(20s)) << c.name;
         http.fail();
@@ -127,7 +130,7 @@ TEST_F(BadgePollerTest, ThreeOfFiveNewCasesAreAnnouncedAndAllAreRecorded)
 {
     primed(Json::array({9}));
     pollAnswering(200, answerWith({5, 9, 4, 3, 2, 1}));
-    EXPECT_EQ(notifiedIds(), (std::vector<std::string>{"case-5", "case-4", "case-3"}));
+    EXPECT_EQ(notifiedIds(), (std::vector<std::string> {"case-5", "case-4", "case-3"}));
     EXPECT_EQ(settings.values["SeenCases"], Json::array({9, 5, 4, 3, 2, 1}));
 
     pollAnswering(200, answerWith({5, 9, 4, 3, 2, 1}));
@@ -139,7 +142,7 @@ TEST_F(BadgePollerTest, AnIdTwiceInOneAnswerIsNewBothTimes)
 {
     primed();
     pollAnswering(200, answerWith({7, 7}));
-    EXPECT_EQ(notifiedIds(), (std::vector<std::string>{"case-7", "case-7"}));
+    EXPECT_EQ(notifiedIds(), (std::vector<std::string> {"case-7", "case-7"}));
     EXPECT_EQ(settings.values["SeenCases"], Json::array({7, 7}));
     EXPECT_EQ(notifier.shown.size(), 1u) << "the second replaces the first";
 }
@@ -164,11 +167,8 @@ TEST_F(BadgePollerTest, NotifyOffStopsOnlyTheAnnouncements)
         bool announced;
     };
     const Case cases[] = {
-        {"absent", std::nullopt, true},
-        {"true", true, true},
-        {"false", false, false},
-        {"text", "nein", true},
-        {"zero", 0, true},
+        {"absent", std::nullopt, true}, {"true", true, true}, {"false", false, false},
+        {"text", "nein", true},         {"zero", 0, true},
     };
     for (const auto& c : cases) {
         settings.values = Json::object({{"SeenPrimed", true}});
@@ -195,7 +195,7 @@ TEST_F(BadgePollerTest, AnUnreadableListCountsAsEmptyAndIsReplaced)
         primed(value);
         notifier.posted.clear();
         pollAnswering(200, answerWith({1, 2}));
-        EXPECT_EQ(notifiedIds(), (std::vector<std::string>{"case-1", "case-2"})) << name;
+        EXPECT_EQ(notifiedIds(), (std::vector<std::string> {"case-1", "case-2"})) << name;
         EXPECT_EQ(settings.values["SeenCases"], Json::array({1, 2})) << name;
     }
 }
@@ -216,9 +216,9 @@ TEST_F(BadgePollerTest, EveryFailureHandsOnNothingAndChangesNothing)
         {"a login page served with 200", [](auto& h) { h.answer(200, "<html><form action=/login>"); }},
         {"200 without a body", [](auto& h) { h.answer(200, std::nullopt); }},
         {"a summary that is null",
-            [](auto& h) {
-                h.answer(200, R"({"open":1,"recent":[{"id":1,"lane":"x","from":"a","subject":"b","summary":null}]})");
-            }},
+         [](auto& h) {
+             h.answer(200, R"({"open":1,"recent":[{"id":1,"lane":"x","from":"a","subject":"b","summary":null}]})");
+         }},
     };
     for (const auto& c : cases) {
         for (const bool wasPrimed : {false, true}) {
@@ -248,7 +248,7 @@ TEST_F(BadgePollerTest, OverlappingPollsAnnounceACaseOnce)
     ASSERT_EQ(http.pending.size(), 2u);
     http.answer(200, answerWith({40, 41}));
     http.answer(200, answerWith({41, 40, 42}));
-    EXPECT_EQ(notifiedIds(), (std::vector<std::string>{"case-40", "case-41", "case-42"}));
+    EXPECT_EQ(notifiedIds(), (std::vector<std::string> {"case-40", "case-41", "case-42"}));
     EXPECT_EQ(settings.values["SeenCases"], Json::array({40, 41, 42}));
     EXPECT_EQ(updates.size(), 2u);
 }
@@ -264,7 +264,7 @@ TEST_F(BadgePollerTest, CasesTheStoreRefusedToRecordAreAnnouncedOnceItTakesThem)
 
     settings.failWrites = false;
     pollAnswering(200, answerWith({50}));
-    EXPECT_EQ(notifiedIds(), std::vector<std::string>{"case-50"});
+    EXPECT_EQ(notifiedIds(), std::vector<std::string> {"case-50"});
 }
 
 TEST_F(BadgePollerTest, NotificationsArePresentedAsTheDelegateSays)

@@ -14,7 +14,7 @@ namespace {
 using testing::CoreFixture;
 using Json = nlohmann::json;
 
-class ConfigTest : public CoreFixture {};
+class ConfigTest : public CoreFixture { };
 
 TEST_F(ConfigTest, BaseFallsBackToTheDefaultUnlessBaseUrlIsAnAbsoluteUrl)
 {
@@ -62,15 +62,24 @@ TEST_F(ConfigTest, UrlEncodesValuesAndResolvesAgainstTheBase)
         const char* expected;
     };
     const Case cases[] = {
-        {"sign-in start", "https://w.example", "/auth/app/start", {{"next", "/vorzimmer?x=1"}},
+        {"sign-in start",
+         "https://w.example",
+         "/auth/app/start",
+         {{"next", "/vorzimmer?x=1"}},
          "https://w.example/auth/app/start?next=%2Fvorzimmer%3Fx%3D1"},
         {"no pairs still ends in ?", "https://w.example", "/auth/app/redeem", {}, "https://w.example/auth/app/redeem?"},
         {"UTF-8 and space", "https://w.example", "/p", {{"v", "ä b"}}, "https://w.example/p?v=%C3%A4%20b"},
         {"unreserved unchanged", "https://w.example", "/p", {{"v", "a-b.c_d~e"}}, "https://w.example/p?v=a-b.c_d~e"},
         {"name never encoded", "https://w.example", "/p", {{"a name", "1"}}, "https://w.example/p?a name=1"},
-        {"duplicates kept in order", "https://w.example", "/p", {{"t", "1"}, {"n", "2"}, {"t", "3"}},
+        {"duplicates kept in order",
+         "https://w.example",
+         "/p",
+         {{"t", "1"}, {"n", "2"}, {"t", "3"}},
          "https://w.example/p?t=1&n=2&t=3"},
-        {"absolute path drops the base path", "https://w.example/sub/", "/auth/app/start", {{"next", "/"}},
+        {"absolute path drops the base path",
+         "https://w.example/sub/",
+         "/auth/app/start",
+         {{"next", "/"}},
          "https://w.example/auth/app/start?next=%2F"},
         {"port kept", "http://127.0.0.1:8080", "/p", {{"k", "v"}}, "http://127.0.0.1:8080/p?k=v"},
     };
@@ -102,9 +111,11 @@ TEST(UrlTest, ResolveFollowsRfc3986)
     const auto base = *Url::parse("http://a/b/c/d;p?q");
     // Normal examples of RFC 3986, section 5.4.1.
     const std::pair<const char*, const char*> cases[] = {
-        {"g", "http://a/b/c/g"},     {"./g", "http://a/b/c/g"},   {"/g", "http://a/g"},
-        {"//g", "http://g"},         {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"},
-        {"#s", "http://a/b/c/d;p?q#s"}, {"../g", "http://a/b/g"}, {"../../g", "http://a/g"},
+        {"g", "http://a/b/c/g"},        {"./g", "http://a/b/c/g"},
+        {"/g", "http://a/g"},           {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},   {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"}, {"../g", "http://a/b/g"},
+        {"../../g", "http://a/g"},
     };
     for (const auto& [reference, expected] : cases) {
         const auto resolved = base.resolve(reference);
@@ -174,9 +185,9 @@ TEST_F(ConfigTest, DownloadAskCountsOnlyABoolean)
 TEST_F(ConfigTest, LenientBooleanReadingAcceptsNumbersAndWords)
 {
     const std::pair<Json, bool> cases[] = {
-        {Json(true), true},   {Json(false), false}, {Json(1), true},      {Json(0), false},   {Json(0.5), true},
-        {Json("YES"), true},  {Json("true"), true}, {Json(" 007"), true}, {Json("no"), false}, {Json("0"), false},
-        {Json(""), false},    {Json::array({1}), false},
+        {Json(true), true},  {Json(false), false}, {Json(1), true},      {Json(0), false},
+        {Json(0.5), true},   {Json("YES"), true},  {Json("true"), true}, {Json(" 007"), true},
+        {Json("no"), false}, {Json("0"), false},   {Json(""), false},    {Json::array({1}), false},
     };
     for (const auto& [stored, expected] : cases) {
         settings.values["Inspectable"] = stored;
@@ -194,16 +205,16 @@ TEST_F(ConfigTest, VersionIsNeverEmpty)
 TEST(LanguageTest, GermanWhenTheFirstLanguageIsGermanOrNoneIsChosen)
 {
     using V = std::vector<std::string>;
-    EXPECT_EQ(languageFor(V{}), Language::German);
-    EXPECT_EQ(languageFor(V{"de_DE.UTF-8", "en"}), Language::German);
-    EXPECT_EQ(languageFor(V{"de"}), Language::German);
-    EXPECT_EQ(languageFor(V{"en_GB", "de"}), Language::English);
+    EXPECT_EQ(languageFor(V {}), Language::German);
+    EXPECT_EQ(languageFor(V {"de_DE.UTF-8", "en"}), Language::German);
+    EXPECT_EQ(languageFor(V {"de"}), Language::German);
+    EXPECT_EQ(languageFor(V {"en_GB", "de"}), Language::English);
     // The desktop always ends the list with "C": it is no preference of its own.
-    EXPECT_EQ(languageFor(V{"C"}), Language::German);
-    EXPECT_EQ(languageFor(V{"POSIX"}), Language::German);
-    EXPECT_EQ(languageFor(V{"C.UTF-8", "C"}), Language::German);
-    EXPECT_EQ(languageFor(V{"en_US.UTF-8", "en_US", "en", "C"}), Language::English);
-    EXPECT_EQ(languageFor(V{"C", "en"}), Language::English);
+    EXPECT_EQ(languageFor(V {"C"}), Language::German);
+    EXPECT_EQ(languageFor(V {"POSIX"}), Language::German);
+    EXPECT_EQ(languageFor(V {"C.UTF-8", "C"}), Language::German);
+    EXPECT_EQ(languageFor(V {"en_US.UTF-8", "en_US", "en", "C"}), Language::English);
+    EXPECT_EQ(languageFor(V {"C", "en"}), Language::English);
 }
 
 } // namespace

@@ -38,14 +38,14 @@ TEST(CookieSelectionTest, WhichCookiesGoToTheServiceHost)
         {"not Secure over plain http", "w.example", ".w.example", false, false, true},
     };
     for (const auto& c : cases) {
-        const std::vector<Cookie> store{{"sid", "1", c.domain, "/", c.secureCookie}};
+        const std::vector<Cookie> store {{"sid", "1", c.domain, "/", c.secureCookie}};
         EXPECT_EQ(selectCookies(store, c.host, c.secureChannel).size(), c.sent ? 1u : 0u) << c.name;
     }
 }
 
 TEST(CookieSelectionTest, OneHeaderListsTheSelectedCookiesInStoreOrder)
 {
-    const std::vector<Cookie> store{
+    const std::vector<Cookie> store {
         {"z", "26", "w.example", "/", false},
         {"other", "x", "other.example", "/", false},
         {"a", "1", ".w.example", "/inbox", false},

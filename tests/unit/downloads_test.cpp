@@ -35,7 +35,7 @@ public:
     // Asks for a destination and returns the answer.
     std::pair<std::optional<fs::path>, bool> destination(DownloadId id, const std::string& name)
     {
-        std::pair<std::optional<fs::path>, bool> got{std::nullopt, false};
+        std::pair<std::optional<fs::path>, bool> got {std::nullopt, false};
         controller->downloadNeedsDestination(id, name, [&](std::optional<fs::path> file, bool replace) {
             got = {file, replace};
         });
@@ -57,7 +57,7 @@ TEST_F(DownloadsTest, WithoutAskingFilesGoToTheDownloadFolderUnderAFreeNameAndAr
     EXPECT_TRUE(dialogs.saveRequests.empty());
 
     controller->downloadFinished(1, {});
-    EXPECT_EQ(launcher.revealed, (std::vector<fs::path>{root / "Ablage" / "Rechnung 3.pdf"}));
+    EXPECT_EQ(launcher.revealed, (std::vector<fs::path> {root / "Ablage" / "Rechnung 3.pdf"}));
     controller->downloadFinished(1, {}); // a second report for the same download shows nothing
     EXPECT_EQ(launcher.revealed.size(), 1u);
 
@@ -74,7 +74,7 @@ TEST_F(DownloadsTest, AttachmentsFromANewWindowGoToDownloadsAndOpenWhenDone)
     EXPECT_EQ(file, root / "Downloads" / "rechnung.pdf");
     EXPECT_TRUE(dialogs.saveRequests.empty()) << "no dialog, even with asking on";
     controller->downloadFinished(id, {});
-    EXPECT_EQ(launcher.openedFiles, (std::vector<fs::path>{root / "Downloads" / "rechnung.pdf"}));
+    EXPECT_EQ(launcher.openedFiles, (std::vector<fs::path> {root / "Downloads" / "rechnung.pdf"}));
     EXPECT_TRUE(launcher.revealed.empty());
 }
 
@@ -82,7 +82,9 @@ TEST_F(DownloadsTest, TheSaveDialogChoosesTheFileAndRemembersItsFolder)
 {
     const auto asked = [&](DownloadId id) {
         std::optional<std::pair<std::optional<fs::path>, bool>> got;
-        controller->downloadNeedsDestination(id, "Bericht.pdf", [&](std::optional<fs::path> f, bool r) { got = {{f, r}}; });
+        controller->downloadNeedsDestination(id, "Bericht.pdf", [&](std::optional<fs::path> f, bool r) {
+            got = {{f, r}};
+        });
         return got;
     };
     auto answer = asked(1);
@@ -153,7 +155,8 @@ TEST_F(DownloadsTest, TwoDownloadsOfOneNameStartedTogetherBothLandWholeUnderTwoN
     EXPECT_EQ(contentOf(root / "Ablage" / "Gutachten.pdf"), "Seite 1, Seite 2");
     EXPECT_EQ(contentOf(root / "Ablage" / "Gutachten 2.pdf"), "Seite 1 und 2");
     EXPECT_TRUE(dialogs.alerts.empty());
-    EXPECT_EQ(launcher.revealed, (std::vector<fs::path>{root / "Ablage" / "Gutachten 2.pdf", root / "Ablage" / "Gutachten.pdf"}));
+    EXPECT_EQ(launcher.revealed,
+              (std::vector<fs::path> {root / "Ablage" / "Gutachten 2.pdf", root / "Ablage" / "Gutachten.pdf"}));
 }
 
 TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoFileOfItsOwn)
@@ -166,7 +169,8 @@ TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoFileOfItsOwn)
         std::string message;
     };
     const Case cases[] = {
-        {"the connection broke", [&](DownloadId id) { engine.breakDownload(id); }, "Connection terminated unexpectedly"},
+        {"the connection broke", [&](DownloadId id) { engine.breakDownload(id); },
+         "Connection terminated unexpectedly"},
         {"cut off, although the engine called it complete", [&](DownloadId id) { engine.cutOffDownload(id); },
          "Die Verbindung wurde unerwartet beendet"},
     };
@@ -178,10 +182,10 @@ TEST_F(DownloadsTest, AFailedDownloadIsReportedAndLeavesNoFileOfItsOwn)
         ASSERT_TRUE(engine.takeDestination(id));
         engine.receive(id, "PK");
         c.fail(id);
-        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root / "Ablage"), {}), std::vector<fs::path>{})
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root / "Ablage"), {}), std::vector<fs::path> {})
             << "nothing of it is left";
         EXPECT_EQ(dialogs.alerts,
-                  (std::vector<std::pair<std::string, std::string>>{{"Download fehlgeschlagen", c.message}}));
+                  (std::vector<std::pair<std::string, std::string>> {{"Download fehlgeschlagen", c.message}}));
         EXPECT_TRUE(launcher.revealed.empty());
     }
 }

@@ -88,7 +88,8 @@ TEST_F(JsonFileSettingsTest, EveryReadSeesChangesMadeFromOutside)
     EXPECT_EQ(app.read("BaseURL"), Json("http://edited.example"));
     // A write keeps what another writer stored in between.
     ASSERT_TRUE(app.write("DownloadAsk", false));
-    EXPECT_EQ(tool.snapshot(), Json::parse(R"({"BaseURL": "http://edited.example", "Notify": true, "DownloadAsk": false})"));
+    EXPECT_EQ(tool.snapshot(),
+              Json::parse(R"({"BaseURL": "http://edited.example", "Notify": true, "DownloadAsk": false})"));
 }
 
 TEST_F(JsonFileSettingsTest, ACorruptFileReadsAsEmptyAndIsMovedAsideBeforeTheNextWrite)
@@ -125,7 +126,8 @@ TEST_F(JsonFileSettingsTest, AWriteInterruptedBeforeTheRenameLeavesTheOldFileInt
     store.beforeReplace = [] { return false; };
     EXPECT_FALSE(store.write("BaseURL", "http://lost.example"));
     EXPECT_EQ(readRaw(file), before);
-    EXPECT_EQ(siblings(), (std::vector<fs::path>{"defaults.json", "defaults.json.lock"})) << "no temporary file is left";
+    EXPECT_EQ(siblings(), (std::vector<fs::path> {"defaults.json", "defaults.json.lock"}))
+        << "no temporary file is left";
 
     store.beforeReplace = nullptr;
     EXPECT_TRUE(store.write("BaseURL", "http://next.example"));
@@ -151,7 +153,8 @@ TEST_F(JsonFileSettingsTest, AKeyOrTextThatIsNotUtf8IsRefusedAndLosesNothing)
         EXPECT_FALSE(store.write(c.key, c.value)) << c.name;
         EXPECT_EQ(readRaw(file), before) << c.name;
     }
-    EXPECT_EQ(siblings(), (std::vector<fs::path>{"defaults.json", "defaults.json.lock"})) << "no temporary file is left";
+    EXPECT_EQ(siblings(), (std::vector<fs::path> {"defaults.json", "defaults.json.lock"}))
+        << "no temporary file is left";
     EXPECT_TRUE(store.write("DownloadDir", "/home/anna/Ordner \u00e4"));
 }
 

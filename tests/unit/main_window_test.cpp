@@ -10,10 +10,7 @@ using Json = nlohmann::json;
 
 class MainWindowTest : public testing::CoreFixture {
 protected:
-    std::shared_ptr<MainWindow> make()
-    {
-        return MainWindow::create(ports());
-    }
+    std::shared_ptr<MainWindow> make() { return MainWindow::create(ports()); }
 };
 
 TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
@@ -25,29 +22,29 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_EQ(config.userAgentSuffix, "Version/17.0 Safari/605.1.15 OrvantaMac/" + Config::version());
     EXPECT_TRUE(config.elementFullScreen);
     EXPECT_TRUE(config.javaScript);
-    EXPECT_EQ(config.underPageColour, (Colour{250, 250, 247, 1.0}));
+    EXPECT_EQ(config.underPageColour, (Colour {250, 250, 247, 1.0}));
     EXPECT_EQ(config.messageChannel, "orvanta");
     EXPECT_FALSE(config.inspectable);
 
     const auto& style = desktop.window->style;
     EXPECT_EQ(style.title, "Orvanta");
-    EXPECT_EQ(style.contentSize, (Size{1240, 840}));
-    EXPECT_EQ(style.minimumSize, (Size{380, 480}));
-    EXPECT_EQ(style.background, (Colour{250, 250, 247, 1.0}));
+    EXPECT_EQ(style.contentSize, (Size {1240, 840}));
+    EXPECT_EQ(style.minimumSize, (Size {380, 480}));
+    EXPECT_EQ(style.background, (Colour {250, 250, 247, 1.0}));
     EXPECT_TRUE(style.lightAppearance);
     EXPECT_TRUE(style.resizable);
-    EXPECT_EQ(style.overlay.panel, (Colour{241, 241, 238, 0.94}));
+    EXPECT_EQ(style.overlay.panel, (Colour {241, 241, 238, 0.94}));
     EXPECT_EQ(style.overlay.labelMaxWidth, 460);
     EXPECT_EQ(style.overlay.labelMaxLines, 2);
     EXPECT_EQ(style.overlay.stackAboveMiddle, 24);
-    EXPECT_EQ(style.pill.background, (Colour{23, 54, 44, 1.0}));
+    EXPECT_EQ(style.pill.background, (Colour {23, 54, 44, 1.0}));
     EXPECT_EQ(style.pill.belowTop, 40);
 
     ASSERT_EQ(desktop.webView->loads.size(), 1u);
     EXPECT_EQ(desktop.webView->loads[0].url, "http://127.0.0.1:8080/vorzimmer?source=mac");
     EXPECT_EQ(desktop.webView->loads[0].timeout, 60s);
     EXPECT_FALSE(desktop.window->visible) << "showing the window is the launch's job";
-    EXPECT_EQ(desktop.window->frame(), (Rect{340, 120, 1240, 840})) << "first run: centred";
+    EXPECT_EQ(desktop.window->frame(), (Rect {340, 120, 1240, 840})) << "first run: centred";
 }
 
 TEST_F(MainWindowTest, InspectableIsReadWithTheLenientBooleanReading)
@@ -92,7 +89,7 @@ TEST_F(MainWindowTest, TheFrameIsSavedOnceMovingStopsAndRestoredAtTheNextCreatio
     EXPECT_EQ(windowState.read("OrvantaMain"), Json::parse(R"({"x":15,"y":25,"width":1000,"height":760})"));
 
     auto next = make();
-    EXPECT_EQ(desktop.window->frame(), (Rect{15, 25, 1000, 760}));
+    EXPECT_EQ(desktop.window->frame(), (Rect {15, 25, 1000, 760}));
 }
 
 TEST_F(MainWindowTest, SavingTheFrameNowFlushesAPendingChange)
@@ -120,7 +117,7 @@ TEST_F(MainWindowTest, SavedFramesThatNoWindowCanTakeAreRepairedOrIgnored)
         Json saved;
         Rect expected;
     };
-    const Rect centred{340, 120, 1240, 840};
+    const Rect centred {340, 120, 1240, 840};
     const Case cases[] = {
         {"below the minimum", Json::parse(R"({"x":5,"y":6,"width":100,"height":100})"), {5, 6, 380, 480}},
         {"missing a field", Json::parse(R"({"x":5,"y":6,"width":900})"), centred},
@@ -164,22 +161,22 @@ TEST(MessageBridgeTest, OnlyWellFormedMessagesFromTheServiceHostAskForSomething)
         PageRequestKind expected;
     };
     const Case cases[] = {
-        {"bank", "w.example", {{"action", "syncBank"}}, SyncBank{}},
-        {"contacts", "w.example", {{"action", "syncContacts"}, {"extra", 1}}, SyncContacts{}},
-        {"opened ok", "w.example", {{"action", "opened"}, {"ok", true}}, Opened{true}},
-        {"opened not ok", "w.example", {{"action", "opened"}, {"ok", false}}, Opened{false}},
-        {"opened without ok", "w.example", {{"action", "opened"}}, Opened{false}},
-        {"opened with ok as text", "w.example", {{"action", "opened"}, {"ok", "true"}}, Opened{false}},
-        {"frame of another host", "other.example", {{"action", "syncBank"}}, Ignore{}},
-        {"subdomain", "sub.w.example", {{"action", "syncBank"}}, Ignore{}},
-        {"blank frame", "", {{"action", "syncBank"}}, Ignore{}},
-        {"host in other case", "W.example", {{"action", "syncBank"}}, Ignore{}},
-        {"string body", "w.example", "syncBank", Ignore{}},
-        {"array body", "w.example", Json::array({"syncBank"}), Ignore{}},
-        {"no action", "w.example", {{"ok", true}}, Ignore{}},
-        {"numeric action", "w.example", {{"action", 1}}, Ignore{}},
-        {"action in capitals", "w.example", {{"action", "SYNCBANK"}}, Ignore{}},
-        {"unknown action", "w.example", {{"action", "deleteAll"}}, Ignore{}},
+        {"bank", "w.example", {{"action", "syncBank"}}, SyncBank {}},
+        {"contacts", "w.example", {{"action", "syncContacts"}, {"extra", 1}}, SyncContacts {}},
+        {"opened ok", "w.example", {{"action", "opened"}, {"ok", true}}, Opened {true}},
+        {"opened not ok", "w.example", {{"action", "opened"}, {"ok", false}}, Opened {false}},
+        {"opened without ok", "w.example", {{"action", "opened"}}, Opened {false}},
+        {"opened with ok as text", "w.example", {{"action", "opened"}, {"ok", "true"}}, Opened {false}},
+        {"frame of another host", "other.example", {{"action", "syncBank"}}, Ignore {}},
+        {"subdomain", "sub.w.example", {{"action", "syncBank"}}, Ignore {}},
+        {"blank frame", "", {{"action", "syncBank"}}, Ignore {}},
+        {"host in other case", "W.example", {{"action", "syncBank"}}, Ignore {}},
+        {"string body", "w.example", "syncBank", Ignore {}},
+        {"array body", "w.example", Json::array({"syncBank"}), Ignore {}},
+        {"no action", "w.example", {{"ok", true}}, Ignore {}},
+        {"numeric action", "w.example", {{"action", 1}}, Ignore {}},
+        {"action in capitals", "w.example", {{"action", "SYNCBANK"}}, Ignore {}},
+        {"unknown action", "w.example", {{"action", "deleteAll"}}, Ignore {}},
     };
     for (const auto& c : cases) {
         const auto got = decodePageMessage({c.host, c.body}, "w.example");

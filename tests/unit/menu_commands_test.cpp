@@ -57,20 +57,28 @@ TEST_F(MenuCommandsTest, ARecentEntryOpensItsCaseOrElseTheFrontOffice)
         const char* overlay;
     };
     const Case cases[] = {
-        {"path and title", {{"path", "/arbeitsplatz?v=17&von=mitteilung"}, {"title", "Angebot"}},
-            "https://workspace.orvanta.example/arbeitsplatz?v=17&von=mitteilung", "Öffne: Angebot"},
-        {"path without title", {{"path", "/arbeitsplatz?v=18&von=mitteilung"}},
-            "https://workspace.orvanta.example/arbeitsplatz?v=18&von=mitteilung", "Wird geöffnet \u2026"},
-        {"more texts than needed", {{"path", "/x"}, {"title", "T"}, {"lane", "decide"}},
-            "https://workspace.orvanta.example/x", "Öffne: T"},
+        {"path and title",
+         {{"path", "/arbeitsplatz?v=17&von=mitteilung"}, {"title", "Angebot"}},
+         "https://workspace.orvanta.example/arbeitsplatz?v=17&von=mitteilung",
+         "Öffne: Angebot"},
+        {"path without title",
+         {{"path", "/arbeitsplatz?v=18&von=mitteilung"}},
+         "https://workspace.orvanta.example/arbeitsplatz?v=18&von=mitteilung",
+         "Wird geöffnet \u2026"},
+        {"more texts than needed",
+         {{"path", "/x"}, {"title", "T"}, {"lane", "decide"}},
+         "https://workspace.orvanta.example/x",
+         "Öffne: T"},
         {"nothing", nullptr, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
         {"a text", "/arbeitsplatz?v=17", "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
         {"a list", Json::array({"/arbeitsplatz?v=17"}), "https://workspace.orvanta.example/vorzimmer",
-            "Öffne: Vorzimmer"},
+         "Öffne: Vorzimmer"},
         {"no path", {{"title", "Angebot"}}, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
         {"a path that is no text", {{"path", 17}}, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
-        {"a title that is no text", {{"path", "/x"}, {"title", 5}}, "https://workspace.orvanta.example/vorzimmer",
-            "Öffne: Vorzimmer"},
+        {"a title that is no text",
+         {{"path", "/x"}, {"title", 5}},
+         "https://workspace.orvanta.example/vorzimmer",
+         "Öffne: Vorzimmer"},
     };
     for (const auto& c : cases) {
         delegate->openRecent(c.represented);

@@ -8,17 +8,40 @@ namespace {
 constexpr std::string_view host = "w.example";
 
 // Each decision in words, with the address it hands on, so that a table reads as what happens.
-std::string describe(const Navigate::Allow&) { return "allow"; }
-std::string describe(const Navigate::Cancel&) { return "cancel"; }
-std::string describe(const Navigate::Download&) { return "download"; }
-std::string describe(const Navigate::HandOff& d) { return "hand off " + d.url; }
-std::string describe(const Navigate::Refuse& d) { return "refuse " + d.url; }
-std::string describe(const Navigate::SignIn& d) { return "sign in " + d.next; }
-std::string describe(const Navigate::DownloadAndOpen&) { return "download and open"; }
-std::string describe(const Navigate::LoadHere&) { return "load here"; }
+std::string describe(const Navigate::Allow&)
+{
+    return "allow";
+}
+std::string describe(const Navigate::Cancel&)
+{
+    return "cancel";
+}
+std::string describe(const Navigate::Download&)
+{
+    return "download";
+}
+std::string describe(const Navigate::HandOff& d)
+{
+    return "hand off " + d.url;
+}
+std::string describe(const Navigate::Refuse& d)
+{
+    return "refuse " + d.url;
+}
+std::string describe(const Navigate::SignIn& d)
+{
+    return "sign in " + d.next;
+}
+std::string describe(const Navigate::DownloadAndOpen&)
+{
+    return "download and open";
+}
+std::string describe(const Navigate::LoadHere&)
+{
+    return "load here";
+}
 
-template <class... Decisions>
-std::string describe(const std::variant<Decisions...>& decision)
+template <class... Decisions> std::string describe(const std::variant<Decisions...>& decision)
 {
     return std::visit([](const auto& d) { return describe(d); }, decision);
 }
@@ -41,9 +64,12 @@ TEST(NavigationPolicyTest, NavigationActions)
         {"own page in a frame", "https://w.example/x", F::SubFrame, false, "GET", "allow"},
         {"own page for a new window", "https://w.example/x", F::NewWindow, false, "GET", "allow"},
         {"own form post", "https://w.example/x", F::Unknown, false, "POST", "allow"},
-        {"host in other case is not own", "https://W.example/x", F::MainFrame, false, "GET", "hand off https://W.example/x"},
-        {"subdomain is not own", "https://app.w.example/", F::MainFrame, false, "GET", "hand off https://app.w.example/"},
-        {"other site in the main frame", "https://other.example/", F::MainFrame, false, "GET", "hand off https://other.example/"},
+        {"host in other case is not own", "https://W.example/x", F::MainFrame, false, "GET",
+         "hand off https://W.example/x"},
+        {"subdomain is not own", "https://app.w.example/", F::MainFrame, false, "GET",
+         "hand off https://app.w.example/"},
+        {"other site in the main frame", "https://other.example/", F::MainFrame, false, "GET",
+         "hand off https://other.example/"},
         {"other site in a frame", "https://other.example/embed", F::SubFrame, false, "GET", "allow"},
         {"other site, frame unknown, GET", "https://other.example/embed", F::Unknown, false, "GET", "allow"},
         {"other site, frame unknown, POST", "https://other.example/form", F::Unknown, false, "POST",
@@ -53,7 +79,8 @@ TEST(NavigationPolicyTest, NavigationActions)
         {"other site in a frame, POST", "https://other.example/form", F::SubFrame, false, "POST", "allow"},
         {"other site in a frame, PUT", "https://other.example/form", F::SubFrame, false, "PUT", "allow"},
         {"other site, frame unknown, no method", "https://other.example/embed", F::Unknown, false, "", "allow"},
-        {"other site for a new window", "https://other.example/", F::NewWindow, false, "GET", "hand off https://other.example/"},
+        {"other site for a new window", "https://other.example/", F::NewWindow, false, "GET",
+         "hand off https://other.example/"},
         {"scheme in capitals, frame", "Http://other.example/embed", F::SubFrame, false, "POST", "allow"},
         {"scheme in capitals, frame unknown", "HTTPS://other.example/embed", F::Unknown, false, "GET", "allow"},
         {"local file, scheme in capitals", "FILE:///etc/passwd", F::MainFrame, false, "GET",
@@ -71,9 +98,11 @@ TEST(NavigationPolicyTest, NavigationActions)
         {"local file in a frame", "file:///home/anna/x.desktop", F::SubFrame, false, "GET",
          "refuse file:///home/anna/x.desktop"},
         {"local file, scheme in mixed case", "File:///tmp/x", F::Unknown, false, "GET", "refuse File:///tmp/x"},
-        {"other site in a frame, scheme in capitals", "HTTPS://other.example/embed", F::SubFrame, false, "GET", "allow"},
+        {"other site in a frame, scheme in capitals", "HTTPS://other.example/embed", F::SubFrame, false, "GET",
+         "allow"},
         {"blank in capitals", "About:blank", F::SubFrame, false, "GET", "allow"},
-        {"sign-in path", "https://w.example/auth/google/start", F::MainFrame, false, "GET", "sign in /auth/google/start"},
+        {"sign-in path", "https://w.example/auth/google/start", F::MainFrame, false, "GET",
+         "sign in /auth/google/start"},
         {"sign-in path with query", "https://w.example/auth/microsoft/start?next=%2Finbox", F::MainFrame, false, "GET",
          "sign in /auth/microsoft/start?next=%2Finbox"},
         {"sign-in path with empty query", "https://w.example/auth/google/workspace?", F::MainFrame, false, "GET",
@@ -82,7 +111,8 @@ TEST(NavigationPolicyTest, NavigationActions)
          "sign in /auth/google/start"},
         {"sign-in path percent-encoded", "https://w.example/auth/google/%73tart", F::MainFrame, false, "GET",
          "sign in /auth/google/start"},
-        {"sign-in path in other case is a page", "https://w.example/auth/Google/start", F::MainFrame, false, "GET", "allow"},
+        {"sign-in path in other case is a page", "https://w.example/auth/Google/start", F::MainFrame, false, "GET",
+         "allow"},
         {"sign-in path of another host", "https://other.example/auth/google/start", F::MainFrame, false, "GET",
          "hand off https://other.example/auth/google/start"},
     };
@@ -105,7 +135,8 @@ TEST(NavigationPolicyTest, Responses)
         {"inline and showable", {"https://w.example/f.pdf", true, "inline", true, false}, "allow"},
         {"a type that cannot be shown", {"https://w.example/a.zip", true, std::nullopt, false, false}, "download"},
         {"another site in a frame", {"https://other.example/embed", true, std::nullopt, true, false}, "allow"},
-        {"another site as the main document", {"https://other.example/", true, std::nullopt, true, true},
+        {"another site as the main document",
+         {"https://other.example/", true, std::nullopt, true, true},
          "hand off https://other.example/"},
         {"a blank main document", {"about:blank", false, std::nullopt, true, true}, "allow"},
         {"another site as the main document, scheme in capitals",

@@ -18,7 +18,7 @@ public:
     testing::FakeWebView& web() { return *desktop.webView; }
     PolicyAnswer navigate(const std::string& url, FrameTarget target = FrameTarget::MainFrame)
     {
-        return controller->decidePolicy(NavigationAction{url, target, false, "GET"});
+        return controller->decidePolicy(NavigationAction {url, target, false, "GET"});
     }
     // The verifier and challenge the next sign-in will use.
     PkcePair nextPair() const
@@ -36,23 +36,25 @@ TEST_F(NavigationTest, OutsideAddressesGoToTheDesktopAndLocalOnesNowhere)
     EXPECT_EQ(navigate("mailto:team@w.example", FrameTarget::SubFrame), PolicyAnswer::Cancel);
     EXPECT_EQ(navigate("https://other.example/embed", FrameTarget::SubFrame), PolicyAnswer::Allow);
     EXPECT_EQ(navigate("file:///etc/passwd"), PolicyAnswer::Cancel);
-    EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://other.example/x", "mailto:team@w.example"}));
+    EXPECT_EQ(launcher.opened, (std::vector<std::string> {"https://other.example/x", "mailto:team@w.example"}));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("file:///etc/passwd"), std::string::npos);
 
     // The main document of another site, let through while the frame was unknown, goes too.
-    EXPECT_EQ(controller->decidePolicy(NavigationResponse{"https://other.example/", true, std::nullopt, true, true}),
+    EXPECT_EQ(controller->decidePolicy(NavigationResponse {"https://other.example/", true, std::nullopt, true, true}),
               PolicyAnswer::Cancel);
     EXPECT_EQ(launcher.opened.back(), "https://other.example/");
 
     // Tried in the window and unreachable from it: still the browser's, and no offline page.
     web().report([](WebViewDelegate& d) {
-        d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "no host", "https://gone.example/"});
+        d.didFailNavigation(
+            true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "no host", "https://gone.example/"});
     });
     EXPECT_EQ(launcher.opened.back(), "https://gone.example/");
     EXPECT_TRUE(web().htmlLoads.empty());
     web().report([](WebViewDelegate& d) {
-        d.didFailNavigation(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "no host", "https://w.example/"});
+        d.didFailNavigation(true,
+                            {NavigationError::Kind::Other, "WebKitNetworkError", 399, "no host", "https://w.example/"});
     });
     EXPECT_EQ(web().htmlLoads.size(), 1u) << "the service itself unreachable: the offline page";
 }
@@ -62,7 +64,8 @@ TEST_F(NavigationTest, AnAddressNoApplicationTakesIsLoggedWithItsSchemeOnly)
     launcher.unhandledSchemes = {"tel"};
     EXPECT_EQ(navigate("tel:+49301234"), PolicyAnswer::Cancel);
     EXPECT_EQ(navigate("https://other.example/x"), PolicyAnswer::Cancel);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"Orvanta: keine Anwendung für \"tel:\"-Adressen (Operation not supported)"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string> {"Orvanta: keine Anwendung für \"tel:\"-Adressen (Operation not supported)"}));
 }
 
 TEST_F(NavigationTest, NewWindowsNeverOpen)
@@ -71,11 +74,11 @@ TEST_F(NavigationTest, NewWindowsNeverOpen)
     controller->newWindowRequested("https://w.example/vorzimmer");
     controller->newWindowRequested("https://other.example/");
     controller->newWindowRequested(std::nullopt);
-    EXPECT_EQ(web().downloads, (std::vector<std::string>{"https://w.example/akte/att/rechnung.pdf"}));
+    EXPECT_EQ(web().downloads, (std::vector<std::string> {"https://w.example/akte/att/rechnung.pdf"}));
     ASSERT_EQ(web().loads.size(), 1u);
     EXPECT_EQ(web().loads[0].url, "https://w.example/vorzimmer");
     EXPECT_EQ(web().loads[0].timeout, std::chrono::seconds(60)) << "like every other load";
-    EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://other.example/"}));
+    EXPECT_EQ(launcher.opened, (std::vector<std::string> {"https://other.example/"}));
 }
 
 TEST_F(NavigationTest, ASignInPathEndsTheOpeningAndAsksThePageForTheBrowsersStart)
@@ -84,20 +87,23 @@ TEST_F(NavigationTest, ASignInPathEndsTheOpeningAndAsksThePageForTheBrowsersStar
     EXPECT_EQ(navigate("https://w.example/auth/microsoft/start?next=%2Finbox"), PolicyAnswer::Cancel);
     EXPECT_EQ(log.lines.back(), "Orvanta öffnen: 0 ms (geladen, Anmeldung im Systemfenster)");
     ASSERT_EQ(web().scripts.size(), 1u);
-    EXPECT_EQ(web().scripts[0].arguments, (Json{{"next", "/auth/microsoft/start?next=%2Finbox"}}));
+    EXPECT_EQ(web().scripts[0].arguments, (Json {{"next", "/auth/microsoft/start?next=%2Finbox"}}));
     EXPECT_EQ(web().scripts[0].script.size(), 336u);
 
     const PkcePair pair = nextPair();
     web().answerValue(nullptr);
-    EXPECT_EQ(launcher.opened.back(), "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"
-                                      "code_challenge=" + pair.challenge + "&code_challenge_method=S256");
+    EXPECT_EQ(launcher.opened.back(),
+              "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&"
+              "code_challenge=" +
+                  pair.challenge + "&code_challenge_method=S256");
     EXPECT_TRUE(controller->isSigningIn());
 
     web().loads.clear();
     controller->handleSignInCallback("orvanta://callback?t=T1");
     EXPECT_FALSE(controller->isSigningIn());
     ASSERT_EQ(web().loads.size(), 1u);
-    EXPECT_EQ(web().loads[0].url, "https://w.example/auth/app/redeem?t=T1&next=%2Fvorzimmer&code_verifier=" + pair.verifier);
+    EXPECT_EQ(web().loads[0].url,
+              "https://w.example/auth/app/redeem?t=T1&next=%2Fvorzimmer&code_verifier=" + pair.verifier);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ TEST(OpeningLineTest, IsWrittenAndReadBackForEveryWay)
     const Case cases[] = {
         {{300, OpeningWay::Loaded, "Seite fertig"}, "Orvanta öffnen: 300 ms (geladen, Seite fertig)"},
         {{250, OpeningWay::WithoutReload, "Vorgang offen"}, "Orvanta öffnen: 250 ms (ohne Neuladen, Vorgang offen)"},
-        {{0, OpeningWay::Loaded, "Seite meldet: nicht geöffnet"}, "Orvanta öffnen: 0 ms (geladen, Seite meldet: nicht geöffnet)"},
+        {{0, OpeningWay::Loaded, "Seite meldet: nicht geöffnet"},
+         "Orvanta öffnen: 0 ms (geladen, Seite meldet: nicht geöffnet)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(openingLine(c.outcome), c.line);
@@ -33,10 +34,11 @@ TEST(OpeningLineTest, IsFoundAfterTheLogsPrefixAndOnlyWhenWhole)
         std::optional<OpeningOutcome> expected;
     };
     const Case cases[] = {
-        {"after the log's time and process", "2026-01-31 10:30:00.123 orvanta[42] Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)\n",
-         OpeningOutcome{15000, OpeningWay::Loaded, "Zeitgrenze 15 s"}},
+        {"after the log's time and process",
+         "2026-01-31 10:30:00.123 orvanta[42] Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)\n",
+         OpeningOutcome {15000, OpeningWay::Loaded, "Zeitgrenze 15 s"}},
         {"a result with a comma", "Orvanta öffnen: 7 ms (ohne Neuladen, später, anders)",
-         OpeningOutcome{7, OpeningWay::WithoutReload, "später, anders"}},
+         OpeningOutcome {7, OpeningWay::WithoutReload, "später, anders"}},
         {"another line of the log", "Orvanta Laden: Start (0 ms, /vorzimmer)", std::nullopt},
         {"no time", "Orvanta öffnen: ms (geladen, Seite fertig)", std::nullopt},
         {"a negative time", "Orvanta öffnen: -5 ms (geladen, Seite fertig)", std::nullopt},
@@ -50,8 +52,9 @@ TEST(OpeningLineTest, IsFoundAfterTheLogsPrefixAndOnlyWhenWhole)
 
 TEST(OpeningLineTest, TheStoredTimingStartsWithTheOpeningsStartInUtc)
 {
-    const std::chrono::system_clock::time_point start{std::chrono::seconds(1769851801)};
-    EXPECT_EQ(openingTiming(start, {101, OpeningWay::Loaded, "Seite fertig"}), "2026-01-31T09:30:01Z 101 ms geladen Seite fertig");
+    const std::chrono::system_clock::time_point start {std::chrono::seconds(1769851801)};
+    EXPECT_EQ(openingTiming(start, {101, OpeningWay::Loaded, "Seite fertig"}),
+              "2026-01-31T09:30:01Z 101 ms geladen Seite fertig");
     EXPECT_EQ(openingTiming(start + 1h, {40, OpeningWay::WithoutReload, "Vorgang offen"}),
               "2026-01-31T10:30:01Z 40 ms ohne Neuladen Vorgang offen");
 }

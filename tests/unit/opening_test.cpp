@@ -34,7 +34,10 @@ public:
 
     // What the engine reports for a full load that has arrived.
     void commit(const std::string& path = "/arbeitsplatz?v=1") { web().commit(std::string(base) + path); }
-    std::string waitingScript() const { return desktop.webView->scripts.empty() ? "" : desktop.webView->scripts.front().script; }
+    std::string waitingScript() const
+    {
+        return desktop.webView->scripts.empty() ? "" : desktop.webView->scripts.front().script;
+    }
     void message(Json body, const std::string& host = "w.example") { web().postMessage(host, std::move(body)); }
 
     std::vector<std::string> openLines() const
@@ -95,9 +98,11 @@ const Sequence sequences[] = {
          t.scheduler.advance(300ms);
          t.commit();
          t.web().answerValue("interactive"); // the first readiness poll
-         t.web().answerValue(false);         // no indicator on the page
+         t.web().answerValue(false); // no indicator on the page
      },
-     {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
+     {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"},
+     false,
+     ""},
     {"a page with its own indicator takes over and reports the case open",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
@@ -107,7 +112,9 @@ const Sequence sequences[] = {
          t.scheduler.advance(1200ms);
          t.message({{"action", "opened"}, {"ok", true}});
      },
-     {"Orvanta öffnen: 1200 ms (geladen, Vorgang offen)"}, false, ""},
+     {"Orvanta öffnen: 1200 ms (geladen, Vorgang offen)"},
+     false,
+     ""},
     {"the page reports that it could not open the case",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=2", "");
@@ -116,7 +123,9 @@ const Sequence sequences[] = {
          t.web().answerValue(true);
          t.message({{"action", "opened"}, {"ok", false}});
      },
-     {"Orvanta öffnen: 0 ms (geladen, Seite meldet: nicht geöffnet)"}, false, ""},
+     {"Orvanta öffnen: 0 ms (geladen, Seite meldet: nicht geöffnet)"},
+     false,
+     ""},
     {"the router of the cases overview opens the case without a reload",
      [](OpeningTest& t) {
          t.web().url = std::string(base) + "/vorgaenge";
@@ -125,9 +134,16 @@ const Sequence sequences[] = {
          t.scheduler.advance(250ms);
          t.message({{"action", "opened"}, {"ok", true}});
      },
-     {"Orvanta öffnen: 250 ms (ohne Neuladen, Vorgang offen)"}, false, ""},
+     {"Orvanta öffnen: 250 ms (ohne Neuladen, Vorgang offen)"},
+     false,
+     ""},
     {"\"opened\" while no opening runs logs nothing",
-     [](OpeningTest& t) { t.message({{"action", "opened"}, {"ok", true}}); }, {}, false, ""},
+     [](OpeningTest& t) {
+         t.message({{"action", "opened"}, {"ok", true}});
+     },
+     {},
+     false,
+     ""},
     {"an opening nobody ends runs into the limit and shows the notice",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
@@ -136,13 +152,17 @@ const Sequence sequences[] = {
          t.web().answerValue(true); // handed over to a page that never reports
          t.scheduler.advance(15s);
      },
-     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
+     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"},
+     false,
+     "Das dauert länger als üblich"},
     {"the notice goes after six seconds",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
          t.scheduler.advance(21s);
      },
-     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, ""},
+     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"},
+     false,
+     ""},
     {"a second opening 10 s after the first replaces it, limit counted anew",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Eins");
@@ -152,7 +172,9 @@ const Sequence sequences[] = {
          ASSERT_TRUE(t.openLines().empty()) << "the first opening is never logged";
          t.scheduler.advance(5s);
      },
-     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}, false, "Das dauert länger als üblich"},
+     {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"},
+     false,
+     "Das dauert länger als üblich"},
     {"a readiness poll whose script fails polls again",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
@@ -166,20 +188,32 @@ const Sequence sequences[] = {
          t.web().answerValue("interactive");
          t.web().answerError(); // the indicator script fails: the page counts as ready
      },
-     {"Orvanta öffnen: 400 ms (geladen, Seite fertig)"}, false, ""},
+     {"Orvanta öffnen: 400 ms (geladen, Seite fertig)"},
+     false,
+     ""},
     {"a load that fails before anything arrives shows the offline page",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
-         t.web().fail(true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect", "https://w.example/arbeitsplatz?v=1"});
+         t.web().fail(true,
+                      {NavigationError::Kind::Other, "WebKitNetworkError", 399, "Could not connect",
+                       "https://w.example/arbeitsplatz?v=1"});
      },
-     {"Orvanta öffnen: 0 ms (geladen, keine Verbindung)"}, false, ""},
+     {"Orvanta öffnen: 0 ms (geladen, keine Verbindung)"},
+     false,
+     ""},
     {"a cancelled or interrupted load leaves the opening running",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
-         t.web().fail(true, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
-         t.web().fail(true, {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted", "https://w.example/arbeitsplatz?v=1"});
+         t.web().fail(true,
+                      {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled",
+                       "https://w.example/arbeitsplatz?v=1"});
+         t.web().fail(true,
+                      {NavigationError::Kind::Interrupted, "WebKitPolicyError", 102, "interrupted",
+                       "https://w.example/arbeitsplatz?v=1"});
      },
-     {}, true, ""},
+     {},
+     true,
+     ""},
     {"an opening that replaces a load under way waits for its own page",
      [](OpeningTest& t) {
          t.web().loading = true; // the start page, or a slow page, is still on its way
@@ -195,7 +229,9 @@ const Sequence sequences[] = {
          t.scheduler.advance(400ms);
          t.message({{"action", "opened"}, {"ok", true}});
      },
-     {"Orvanta öffnen: 500 ms (geladen, Vorgang offen)"}, false, ""},
+     {"Orvanta öffnen: 500 ms (geladen, Vorgang offen)"},
+     false,
+     ""},
     {"a readiness chain of an earlier opening stops when a newer one begins",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Eins");
@@ -209,14 +245,20 @@ const Sequence sequences[] = {
          t.web().answerValue("interactive");
          t.web().answerValue(false);
      },
-     {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"}, false, ""},
+     {"Orvanta öffnen: 300 ms (geladen, Seite fertig)"},
+     false,
+     ""},
     {"a failure after the page arrived ends the opening",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
          t.commit();
-         t.web().fail(false, {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled", "https://w.example/arbeitsplatz?v=1"});
+         t.web().fail(false,
+                      {NavigationError::Kind::Cancelled, "WebKitNetworkError", 302, "cancelled",
+                       "https://w.example/arbeitsplatz?v=1"});
      },
-     {"Orvanta öffnen: 0 ms (geladen, Fehler)"}, false, ""},
+     {"Orvanta öffnen: 0 ms (geladen, Fehler)"},
+     false,
+     ""},
     {"the previous page's late readiness answers leave a newer opening running",
      [](OpeningTest& t) {
          t.controller->open("/inbox", "Posteingang");
@@ -225,14 +267,16 @@ const Sequence sequences[] = {
          ASSERT_EQ(t.web().scripts.size(), 2u);
          t.controller->open("/arbeitsplatz?v=1", "Angebot");
          t.web().answerValue("complete"); // the poll of the inbox
-         t.web().answerValue(false);      // the inbox has no indicator
+         t.web().answerValue(false); // the inbox has no indicator
          ASSERT_TRUE(t.controller->isOpening());
          t.scheduler.advance(100ms);
          t.commit();
          t.web().answerValue("interactive");
          t.web().answerValue(false);
      },
-     {"Orvanta öffnen: 100 ms (geladen, Seite fertig)"}, false, ""},
+     {"Orvanta öffnen: 100 ms (geladen, Seite fertig)"},
+     false,
+     ""},
     {"a late router answer after a newer opening does nothing",
      [](OpeningTest& t) {
          t.web().url = std::string(base) + "/vorgaenge";
@@ -244,10 +288,12 @@ const Sequence sequences[] = {
          ASSERT_EQ(t.web().loads.size(), 1u);
          ASSERT_EQ(t.web().loads[0].url, std::string(base) + "/arbeitsplatz?v=2");
      },
-     {}, true, ""},
+     {},
+     true,
+     ""},
 };
 
-class OpeningSequenceTest : public OpeningTest, public ::testing::WithParamInterface<Sequence> {};
+class OpeningSequenceTest : public OpeningTest, public ::testing::WithParamInterface<Sequence> { };
 
 TEST_P(OpeningSequenceTest, EndsWithWhatIsLoggedStoredAndShown)
 {
@@ -300,7 +346,7 @@ TEST_F(OpeningTest, TheOverlayAndIndicatorTextsFollowTheLanguageAndTitle)
         commit();
         web().answerValue("complete");
         ASSERT_FALSE(web().scripts.empty());
-        EXPECT_EQ(web().scripts.front().arguments, (Json{{"t", c.indicator}})) << c.overlay;
+        EXPECT_EQ(web().scripts.front().arguments, (Json {{"t", c.indicator}})) << c.overlay;
     }
 }
 
@@ -331,7 +377,7 @@ TEST_F(OpeningTest, TheRouterIsTriedOnlyOnTheLoadedCasesOverviewOfTheService)
         EXPECT_EQ(!web().scripts.empty(), c.routerTried) << c.name;
         EXPECT_EQ(web().loads.empty(), c.routerTried) << c.name;
         if (c.routerTried) {
-            EXPECT_EQ(web().scripts.front().arguments, (Json{{"p", "/arbeitsplatz?v=9"}, {"t", "Neun"}}));
+            EXPECT_EQ(web().scripts.front().arguments, (Json {{"p", "/arbeitsplatz?v=9"}, {"t", "Neun"}}));
         }
     }
 }
@@ -384,7 +430,7 @@ TEST_F(OpeningTest, ReadinessPollsAreNumberedBoundedAndTracedEveryTenth)
     EXPECT_EQ(traces[3], "Orvanta Laden: readyState loading (2040 ms, /arbeitsplatz)");
 
     // The 75 polls span the opening's limit, which ends it.
-    EXPECT_EQ(openLines(), (std::vector<std::string>{"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}));
+    EXPECT_EQ(openLines(), (std::vector<std::string> {"Orvanta öffnen: 15000 ms (geladen, Zeitgrenze 15 s)"}));
 }
 
 TEST_F(OpeningTest, TracingIsOffUnlessAskedForAndThenCoversLoadsOutsideOpenings)
@@ -403,13 +449,14 @@ TEST_F(OpeningTest, TracingIsOffUnlessAskedForAndThenCoversLoadsOutsideOpenings)
     web().commit("about:blank");
     web().finish();
     web().report([](WebViewDelegate& d) { d.contentProcessDidTerminate(); });
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "Orvanta Laden: Start (-1 ms, -)",
-                             "Orvanta Laden: Weiterleitung (-1 ms, -)",
-                             "Orvanta Laden: Dokument da (-1 ms, blank)",
-                             "Orvanta Laden: fertig (-1 ms, blank)",
-                             "Orvanta Laden: Inhaltsprozess beendet (-1 ms, blank)",
-                         }));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string> {
+                  "Orvanta Laden: Start (-1 ms, -)",
+                  "Orvanta Laden: Weiterleitung (-1 ms, -)",
+                  "Orvanta Laden: Dokument da (-1 ms, blank)",
+                  "Orvanta Laden: fertig (-1 ms, blank)",
+                  "Orvanta Laden: Inhaltsprozess beendet (-1 ms, blank)",
+              }));
     EXPECT_TRUE(web().scripts.empty()) << "no readiness work outside an opening";
     EXPECT_EQ(web().reloads, 1) << "a crashed page reloads";
 }
@@ -418,14 +465,16 @@ TEST_F(OpeningTest, TheOfflinePageTellsTheUserInTheirLanguageAndRetriesTheFrontO
 {
     settings.values["BaseURL"] = "https://w.example/sub/";
     environment.languages = {"en_US"};
-    web().fail(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "", "https://w.example/arbeitsplatz?v=1"});
+    web().fail(true,
+               {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "", "https://w.example/arbeitsplatz?v=1"});
     ASSERT_EQ(web().htmlLoads.size(), 1u);
     EXPECT_NE(web().htmlLoads[0].find("<h1>Can\u2019t reach Orvanta</h1><p>The request timed out.</p>"
                                       "<a href=\"https://w.example/vorzimmer\">Try again</a></div>"),
               std::string::npos);
 
     environment.languages = {"de_DE"};
-    web().fail(true, {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "", "https://w.example/arbeitsplatz?v=1"});
+    web().fail(true,
+               {NavigationError::Kind::TimedOut, "WebKitNetworkError", 399, "", "https://w.example/arbeitsplatz?v=1"});
     ASSERT_EQ(web().htmlLoads.size(), 2u);
     EXPECT_NE(web().htmlLoads[1].find("<p>Die Anfrage hat zu lange gedauert.</p>"), std::string::npos);
 }
@@ -447,10 +496,14 @@ TEST(OfflinePageTest, IsExactlyTheDocumentWithTheMessageAsText)
 TEST(OfflinePageTest, OnlyDeliberateStopsAreIgnored)
 {
     using Kind = NavigationError::Kind;
-    EXPECT_EQ(decideProvisionalFailure({Kind::Cancelled, "WebKitNetworkError", 302, "", ""}), ProvisionalFailure::Ignore);
-    EXPECT_EQ(decideProvisionalFailure({Kind::Interrupted, "WebKitPolicyError", 102, "", ""}), ProvisionalFailure::Ignore);
-    EXPECT_EQ(decideProvisionalFailure({Kind::TimedOut, "WebKitNetworkError", 399, "", ""}), ProvisionalFailure::ShowOffline);
-    EXPECT_EQ(decideProvisionalFailure({Kind::Other, "WebKitNetworkError", 102, "", ""}), ProvisionalFailure::ShowOffline)
+    EXPECT_EQ(decideProvisionalFailure({Kind::Cancelled, "WebKitNetworkError", 302, "", ""}),
+              ProvisionalFailure::Ignore);
+    EXPECT_EQ(decideProvisionalFailure({Kind::Interrupted, "WebKitPolicyError", 102, "", ""}),
+              ProvisionalFailure::Ignore);
+    EXPECT_EQ(decideProvisionalFailure({Kind::TimedOut, "WebKitNetworkError", 399, "", ""}),
+              ProvisionalFailure::ShowOffline);
+    EXPECT_EQ(decideProvisionalFailure({Kind::Other, "WebKitNetworkError", 102, "", ""}),
+              ProvisionalFailure::ShowOffline)
         << "102 of another domain is an ordinary failure";
 }
 
@@ -463,8 +516,8 @@ TEST_F(OpeningTest, ThePromptOpensInThePageOrByLoadingItsPage)
     EXPECT_EQ(web().answerValue(true).script, "window.OrvantaOmni ? (OrvantaOmni.open({}), true) : false");
     EXPECT_TRUE(web().loads.empty());
 
-    for (const auto& answer : {ScriptResult{true, false, {}}, ScriptResult{false, nullptr, "TypeError"},
-                               ScriptResult{true, "true", {}}}) {
+    for (const auto& answer : {ScriptResult {true, false, {}}, ScriptResult {false, nullptr, "TypeError"},
+                               ScriptResult {true, "true", {}}}) {
         web().loads.clear();
         controller->openCommand();
         web().answer(answer);
@@ -544,7 +597,8 @@ TEST(HintPillTest, OnlyTheLatestMessagesHideIsArmed)
 
     pill->flash("Zwei", 6s);
     pill->flash("Zwei", 6s);
-    EXPECT_EQ(view.announcements, (std::vector<std::string>{"Eins", "Zwei", "Zwei", "Zwei"})) << "every flash is announced";
+    EXPECT_EQ(view.announcements, (std::vector<std::string> {"Eins", "Zwei", "Zwei", "Zwei"}))
+        << "every flash is announced";
     pill.reset();
     scheduler.advance(10s); // the pending hide finds the pill gone
 }

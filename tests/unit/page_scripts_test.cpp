@@ -24,7 +24,8 @@ TEST(PageScriptsTest, AreTheTextsTheWorkspacePagesAnswer)
          "const m = document.querySelector('meta[name=csrf-token]');\n"
          "if (!m) return null;\n"
          "const r = await fetch('/api/app/bank', {method: 'POST', credentials: 'same-origin',\n"
-         "  headers: {'content-type': 'application/json', 'x-csrf-token': m.content}, body: JSON.stringify({rows, batch: 2})});\n"
+         "  headers: {'content-type': 'application/json', 'x-csrf-token': m.content}, body: JSON.stringify({rows, "
+         "batch: 2})});\n"
          "if (!r.ok) return null;\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.script, c.expected) << c.name;

@@ -149,10 +149,18 @@ TEST_F(PreferencesTest, OpenAtLoginSwitchesOrSaysWhyNot)
     const Case cases[] = {
         {"off: switched on", false, std::nullopt, {"de_DE"}, true, {}},
         {"on: switched off", true, std::nullopt, {"de_DE"}, false, {}},
-        {"refused, German", false, "Permission denied", {"de_DE"}, false,
-            {{"Autostart ließ sich nicht ändern", "Permission denied"}}},
-        {"refused, English", true, "Read-only file system", {"en_US"}, true,
-            {{"Couldn\u2019t change open at login", "Read-only file system"}}},
+        {"refused, German",
+         false,
+         "Permission denied",
+         {"de_DE"},
+         false,
+         {{"Autostart ließ sich nicht ändern", "Permission denied"}}},
+        {"refused, English",
+         true,
+         "Read-only file system",
+         {"en_US"},
+         true,
+         {{"Couldn\u2019t change open at login", "Read-only file system"}}},
     };
     for (const auto& c : cases) {
         loginItems.enabled = c.enabledBefore;

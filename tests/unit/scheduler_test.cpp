@@ -25,7 +25,7 @@ TEST(VirtualSchedulerTest, RunsDueWorkInTimeOrderAndHonoursCancellation)
     cancelled->cancel();
 
     scheduler.advance(1s);
-    EXPECT_EQ(ran, (std::vector<std::string>{"posted", "tick", "1s", "tick"}));
+    EXPECT_EQ(ran, (std::vector<std::string> {"posted", "tick", "1s", "tick"}));
     timer->cancel();
     scheduler.advance(5s);
     EXPECT_EQ(ran.back(), "2s");

@@ -10,9 +10,9 @@ namespace {
 
 TEST(PkceTest, MatchesTheExampleOfRfc7636)
 {
-    const std::vector<std::uint8_t> entropy{116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,
-                                            125, 216, 173, 187, 186, 22,  212, 37,  77,  105, 214,
-                                            191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
+    const std::vector<std::uint8_t> entropy {116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,
+                                             125, 216, 173, 187, 186, 22,  212, 37,  77,  105, 214,
+                                             191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
     const PkcePair pair = pkcePairFrom(entropy);
     EXPECT_EQ(pair.verifier, "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
     EXPECT_EQ(pair.challenge, "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
@@ -46,9 +46,15 @@ TEST(PkceTest, PairsAreFreshUrlSafeAndUnpadded)
 TEST(DownloadNamesTest, SuggestedNamesStayInsideTheFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Rechnung.pdf", "Rechnung.pdf"}, {"", "Download"},           {".", "Download"},
-        {"..", "Download"},               {"../x", "x"},              {"/etc/passwd", "passwd"},
-        {"a/b/c.txt", "c.txt"},           {"..\\..\\boot.ini", "boot.ini"}, {"dir/", "Download"},
+        {"Rechnung.pdf", "Rechnung.pdf"},
+        {"", "Download"},
+        {".", "Download"},
+        {"..", "Download"},
+        {"../x", "x"},
+        {"/etc/passwd", "passwd"},
+        {"a/b/c.txt", "c.txt"},
+        {"..\\..\\boot.ini", "boot.ini"},
+        {"dir/", "Download"},
         {"bad\nname.txt", "badname.txt"},
     };
     for (const auto& [suggested, expected] : cases) EXPECT_EQ(downloadFileName(suggested), expected) << suggested;
@@ -71,8 +77,8 @@ TEST(DownloadNamesTest, TakenNamesGetTheNextFreeNumber)
         {".profil", {".profil"}, ".profil 2"},
     };
     for (const auto& c : cases) {
-        const auto target =
-            uniqueTarget("/dl", c.name, [&](const std::filesystem::path& p) { return c.taken.count(p.filename()) != 0; });
+        const auto target = uniqueTarget(
+            "/dl", c.name, [&](const std::filesystem::path& p) { return c.taken.count(p.filename()) != 0; });
         EXPECT_EQ(target, std::filesystem::path("/dl") / c.expected) << c.name;
     }
 }
@@ -98,19 +104,25 @@ TEST(DownloadNamesTest, LongNamesAreShortenedToWhatTheFileSystemTakes)
         {"only the last extension is kept", repeat("c", 300) + ".tar.gz", {}, repeat("c", 252) + ".gz"},
         {"a tail after the last dot too long to be an extension", "x." + repeat("y", 300), {}, "x." + repeat("y", 253)},
         {"exactly as long as allowed", repeat("d", 251) + ".pdf", {}, repeat("d", 251) + ".pdf"},
-        {"a number makes room for itself", repeat("a", 300) + ".pdf", {repeat("a", 251) + ".pdf"},
+        {"a number makes room for itself",
+         repeat("a", 300) + ".pdf",
+         {repeat("a", 251) + ".pdf"},
          repeat("a", 249) + " 2.pdf"},
-        {"a number makes room without cutting a character", "a" + repeat(cjk, 83) + ".pdf",
-         {"a" + repeat(cjk, 83) + ".pdf"}, "a" + repeat(cjk, 82) + " 2.pdf"},
-        {"a longer number takes more room", repeat("e", 300),
+        {"a number makes room without cutting a character",
+         "a" + repeat(cjk, 83) + ".pdf",
+         {"a" + repeat(cjk, 83) + ".pdf"},
+         "a" + repeat(cjk, 82) + " 2.pdf"},
+        {"a longer number takes more room",
+         repeat("e", 300),
          {repeat("e", 255), repeat("e", 253) + " 2", repeat("e", 253) + " 3", repeat("e", 253) + " 4",
           repeat("e", 253) + " 5", repeat("e", 253) + " 6", repeat("e", 253) + " 7", repeat("e", 253) + " 8",
           repeat("e", 253) + " 9"},
          repeat("e", 252) + " 10"},
     };
     for (const auto& c : cases) {
-        const auto target = uniqueTarget("/dl", downloadFileName(c.suggested),
-                                         [&](const std::filesystem::path& p) { return c.taken.count(p.filename()) != 0; });
+        const auto target = uniqueTarget("/dl", downloadFileName(c.suggested), [&](const std::filesystem::path& p) {
+            return c.taken.count(p.filename()) != 0;
+        });
         EXPECT_EQ(target.filename().string(), c.expected) << c.what;
         EXPECT_LE(target.filename().string().size(), 255u) << c.what;
     }

@@ -10,10 +10,13 @@ std::string answerWith(std::int64_t open, std::vector<std::int64_t> ids)
 {
     Json recent = Json::array();
     for (const auto id : ids) {
-        recent.push_back({{"id", id}, {"lane", "decide"}, {"from", "Anna"}, {"subject", "Fall " + std::to_string(id)},
-            {"summary", ""}});
+        recent.push_back({{"id", id},
+                          {"lane", "decide"},
+                          {"from", "Anna"},
+                          {"subject", "Fall " + std::to_string(id)},
+                          {"summary", ""}});
     }
-    return Json{{"open", open}, {"recent", recent}}.dump();
+    return Json {{"open", open}, {"recent", recent}}.dump();
 }
 
 class StatusItemTest : public testing::CoreFixture {
@@ -57,18 +60,18 @@ TEST_F(StatusItemTest, EachAnswerSetsLabelIconLauncherCountAndMenu)
     };
     const Step steps[] = {
         {"three waiting",
-            [](auto& h) {
-                h.answer(200, answerWith(3, {1, 2, 3}));
-            },
-            " 3", "orvanta-tray-full-symbolic", 3, true, "3 Vorgänge warten"},
+         [](auto& h) {
+             h.answer(200, answerWith(3, {1, 2, 3}));
+         },
+         " 3", "orvanta-tray-full-symbolic", 3, true, "3 Vorgänge warten"},
         {"one waiting", [](auto& h) { h.answer(200, answerWith(1, {3})); }, " 1", "orvanta-tray-full-symbolic", 1, true,
-            "1 Vorgang wartet"},
+         "1 Vorgang wartet"},
         {"none waiting", [](auto& h) { h.answer(200, answerWith(0, {})); }, "", "orvanta-tray-symbolic", 0, false,
-            "Vorzimmer ist leer"},
+         "Vorzimmer ist leer"},
         {"twelve waiting", [](auto& h) { h.answer(200, answerWith(12, {4})); }, " 12", "orvanta-tray-full-symbolic", 12,
-            true, "12 Vorgänge warten"},
+         true, "12 Vorgänge warten"},
         {"a failed poll after a good one", [](auto& h) { h.answer(401, "{}"); }, "", "orvanta-tray-symbolic", 0, false,
-            "Nicht angemeldet"},
+         "Nicht angemeldet"},
     };
     launch();
     for (const auto& step : steps) {
@@ -94,8 +97,8 @@ TEST_F(StatusItemTest, TheMenuIsBuiltAnewWhenTheHostShowsIt)
     const auto& rows = statusItem.userOpensMenu();
     EXPECT_EQ(rows[0].title, "2 items waiting");
     EXPECT_EQ(rows[1].title, "Anna \u2013 Fall 7");
-    const auto notify
-        = std::ranges::find_if(rows, [](const MenuRow& r) { return r.action.command == MenuCommand::ToggleNotify; });
+    const auto notify =
+        std::ranges::find_if(rows, [](const MenuRow& r) { return r.action.command == MenuCommand::ToggleNotify; });
     ASSERT_NE(notify, rows.end());
     EXPECT_EQ(notify->checked, false);
 }

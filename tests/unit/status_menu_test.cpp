@@ -10,50 +10,28 @@ using Rows = std::vector<std::string>;
 std::string commandName(MenuCommand command)
 {
     switch (command) {
-    case MenuCommand::OpenVorzimmer:
-        return "openVorzimmer";
-    case MenuCommand::OpenInbox:
-        return "openInbox";
-    case MenuCommand::OpenCalendar:
-        return "openCalendar";
-    case MenuCommand::OpenSettings:
-        return "openSettings";
-    case MenuCommand::OpenContacts:
-        return "openContacts";
-    case MenuCommand::OpenNetwork:
-        return "openNetwork";
-    case MenuCommand::OpenInvoices:
-        return "openInvoices";
-    case MenuCommand::OpenRecent:
-        return "openRecent";
-    case MenuCommand::OpenCommand:
-        return "openCommand";
-    case MenuCommand::GoBack:
-        return "goBack";
-    case MenuCommand::GoForward:
-        return "goForward";
-    case MenuCommand::Reload:
-        return "reload";
-    case MenuCommand::ZoomIn:
-        return "zoomIn";
-    case MenuCommand::ZoomOut:
-        return "zoomOut";
-    case MenuCommand::ZoomReset:
-        return "zoomReset";
-    case MenuCommand::ShowMain:
-        return "showMain";
-    case MenuCommand::OpenUpdate:
-        return "openUpdate";
-    case MenuCommand::ToggleLogin:
-        return "toggleLogin";
-    case MenuCommand::ToggleNotify:
-        return "toggleNotify";
-    case MenuCommand::ToggleDownloadAsk:
-        return "toggleDownloadAsk";
-    case MenuCommand::ChooseDownloadDir:
-        return "chooseDownloadDir";
-    case MenuCommand::Terminate:
-        return "terminate";
+    case MenuCommand::OpenVorzimmer: return "openVorzimmer";
+    case MenuCommand::OpenInbox: return "openInbox";
+    case MenuCommand::OpenCalendar: return "openCalendar";
+    case MenuCommand::OpenSettings: return "openSettings";
+    case MenuCommand::OpenContacts: return "openContacts";
+    case MenuCommand::OpenNetwork: return "openNetwork";
+    case MenuCommand::OpenInvoices: return "openInvoices";
+    case MenuCommand::OpenRecent: return "openRecent";
+    case MenuCommand::OpenCommand: return "openCommand";
+    case MenuCommand::GoBack: return "goBack";
+    case MenuCommand::GoForward: return "goForward";
+    case MenuCommand::Reload: return "reload";
+    case MenuCommand::ZoomIn: return "zoomIn";
+    case MenuCommand::ZoomOut: return "zoomOut";
+    case MenuCommand::ZoomReset: return "zoomReset";
+    case MenuCommand::ShowMain: return "showMain";
+    case MenuCommand::OpenUpdate: return "openUpdate";
+    case MenuCommand::ToggleLogin: return "toggleLogin";
+    case MenuCommand::ToggleNotify: return "toggleNotify";
+    case MenuCommand::ToggleDownloadAsk: return "toggleDownloadAsk";
+    case MenuCommand::ChooseDownloadDir: return "chooseDownloadDir";
+    case MenuCommand::Terminate: return "terminate";
     }
     return "?";
 }
@@ -86,7 +64,7 @@ BadgeInfo::Item item(std::int64_t id, std::string from, std::string subject)
 
 TEST(StatusMenuTest, RowsFollowTheStateOfTheMoment)
 {
-    BadgeInfo eight{12, {}};
+    BadgeInfo eight {12, {}};
     for (std::int64_t id = 1; id <= 8; ++id)
         eight.recent.push_back(item(id, "Absender " + std::to_string(id), "Fall " + std::to_string(id)));
 
@@ -97,90 +75,89 @@ TEST(StatusMenuTest, RowsFollowTheStateOfTheMoment)
     };
     const Case cases[] = {
         {"not signed in, German, defaults",
-            {std::nullopt, std::nullopt, false, true, true, "Downloads", Language::German},
-            {
-                "Nicht angemeldet -> openVorzimmer",
-                "---",
-                "Orvanta öffnen -> showMain",
-                "Kontakte -> openContacts",
-                "Netzwerk -> openNetwork",
-                "Rechnungen -> openInvoices",
-                "Anweisung geben \u2026 -> openCommand (tip \u2303\u2325Space)",
-                "---",
-                "[ ] Beim Anmelden starten -> toggleLogin",
-                "[x] Mitteilungen bei neuen Vorgängen -> toggleNotify",
-                "[x] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
-                "Download-Ordner: Downloads \u2026 -> chooseDownloadDir",
-                "---",
-                "Orvanta beenden -> terminate (key q)",
-            }},
+         {std::nullopt, std::nullopt, false, true, true, "Downloads", Language::German},
+         {
+             "Nicht angemeldet -> openVorzimmer",
+             "---",
+             "Orvanta öffnen -> showMain",
+             "Kontakte -> openContacts",
+             "Netzwerk -> openNetwork",
+             "Rechnungen -> openInvoices",
+             "Anweisung geben \u2026 -> openCommand (tip \u2303\u2325Space)",
+             "---",
+             "[ ] Beim Anmelden starten -> toggleLogin",
+             "[x] Mitteilungen bei neuen Vorgängen -> toggleNotify",
+             "[x] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
+             "Download-Ordner: Downloads \u2026 -> chooseDownloadDir",
+             "---",
+             "Orvanta beenden -> terminate (key q)",
+         }},
         {"twelve waiting, eight recent, an update, every preference turned, English",
-            {eight, UpdateOffer{"2.4.1", "https://w.example/download"}, true, false, false, "Belege",
-                Language::English},
-            {
-                "12 items waiting -> openVorzimmer",
-                R"(  Absender 1 – Fall 1 -> openRecent {"path":"/arbeitsplatz?v=1&von=mitteilung","title":"Fall 1"})",
-                R"(  Absender 2 – Fall 2 -> openRecent {"path":"/arbeitsplatz?v=2&von=mitteilung","title":"Fall 2"})",
-                R"(  Absender 3 – Fall 3 -> openRecent {"path":"/arbeitsplatz?v=3&von=mitteilung","title":"Fall 3"})",
-                R"(  Absender 4 – Fall 4 -> openRecent {"path":"/arbeitsplatz?v=4&von=mitteilung","title":"Fall 4"})",
-                R"(  Absender 5 – Fall 5 -> openRecent {"path":"/arbeitsplatz?v=5&von=mitteilung","title":"Fall 5"})",
-                "---",
-                "Open Orvanta -> showMain",
-                "Contacts -> openContacts",
-                "Network -> openNetwork",
-                "Invoices -> openInvoices",
-                "Give an instruction \u2026 -> openCommand (tip \u2303\u2325Space)",
-                "---",
-                "Install update 2.4.1 \u2026 -> openUpdate",
-                "---",
-                "[x] Open at login -> toggleLogin",
-                "[ ] Notify about new items -> toggleNotify",
-                "[ ] Ask where to save downloads -> toggleDownloadAsk",
-                "Download folder: Belege \u2026 -> chooseDownloadDir",
-                "---",
-                "Quit Orvanta -> terminate (key q)",
-            }},
+         {eight, UpdateOffer {"2.4.1", "https://w.example/download"}, true, false, false, "Belege", Language::English},
+         {
+             "12 items waiting -> openVorzimmer",
+             R"(  Absender 1 – Fall 1 -> openRecent {"path":"/arbeitsplatz?v=1&von=mitteilung","title":"Fall 1"})",
+             R"(  Absender 2 – Fall 2 -> openRecent {"path":"/arbeitsplatz?v=2&von=mitteilung","title":"Fall 2"})",
+             R"(  Absender 3 – Fall 3 -> openRecent {"path":"/arbeitsplatz?v=3&von=mitteilung","title":"Fall 3"})",
+             R"(  Absender 4 – Fall 4 -> openRecent {"path":"/arbeitsplatz?v=4&von=mitteilung","title":"Fall 4"})",
+             R"(  Absender 5 – Fall 5 -> openRecent {"path":"/arbeitsplatz?v=5&von=mitteilung","title":"Fall 5"})",
+             "---",
+             "Open Orvanta -> showMain",
+             "Contacts -> openContacts",
+             "Network -> openNetwork",
+             "Invoices -> openInvoices",
+             "Give an instruction \u2026 -> openCommand (tip \u2303\u2325Space)",
+             "---",
+             "Install update 2.4.1 \u2026 -> openUpdate",
+             "---",
+             "[x] Open at login -> toggleLogin",
+             "[ ] Notify about new items -> toggleNotify",
+             "[ ] Ask where to save downloads -> toggleDownloadAsk",
+             "Download folder: Belege \u2026 -> chooseDownloadDir",
+             "---",
+             "Quit Orvanta -> terminate (key q)",
+         }},
         {"front office clear, an update, German",
-            {BadgeInfo{0, {}}, UpdateOffer{"2.4.1", "u"}, false, true, false, "Belege", Language::German},
-            {
-                "Vorzimmer ist leer -> openVorzimmer",
-                "---",
-                "Orvanta öffnen -> showMain",
-                "Kontakte -> openContacts",
-                "Netzwerk -> openNetwork",
-                "Rechnungen -> openInvoices",
-                "Anweisung geben \u2026 -> openCommand (tip \u2303\u2325Space)",
-                "---",
-                "Update auf 2.4.1 installieren \u2026 -> openUpdate",
-                "---",
-                "[ ] Beim Anmelden starten -> toggleLogin",
-                "[x] Mitteilungen bei neuen Vorgängen -> toggleNotify",
-                "[ ] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
-                "Download-Ordner: Belege \u2026 -> chooseDownloadDir",
-                "---",
-                "Orvanta beenden -> terminate (key q)",
-            }},
+         {BadgeInfo {0, {}}, UpdateOffer {"2.4.1", "u"}, false, true, false, "Belege", Language::German},
+         {
+             "Vorzimmer ist leer -> openVorzimmer",
+             "---",
+             "Orvanta öffnen -> showMain",
+             "Kontakte -> openContacts",
+             "Netzwerk -> openNetwork",
+             "Rechnungen -> openInvoices",
+             "Anweisung geben \u2026 -> openCommand (tip \u2303\u2325Space)",
+             "---",
+             "Update auf 2.4.1 installieren \u2026 -> openUpdate",
+             "---",
+             "[ ] Beim Anmelden starten -> toggleLogin",
+             "[x] Mitteilungen bei neuen Vorgängen -> toggleNotify",
+             "[ ] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
+             "Download-Ordner: Belege \u2026 -> chooseDownloadDir",
+             "---",
+             "Orvanta beenden -> terminate (key q)",
+         }},
         {"one waiting, without sender and without subject",
-            {BadgeInfo{1, {item(4711, "", "Rückfrage"), item(4712, "Anna", "")}}, std::nullopt, false, true, true, "D",
-                Language::German},
-            {
-                "1 Vorgang wartet -> openVorzimmer",
-                R"(  Rückfrage -> openRecent {"path":"/arbeitsplatz?v=4711&von=mitteilung","title":"Rückfrage"})",
-                R"(  Anna –  -> openRecent {"path":"/arbeitsplatz?v=4712&von=mitteilung","title":"Anna"})",
-                "---",
-                "Orvanta öffnen -> showMain",
-                "Kontakte -> openContacts",
-                "Netzwerk -> openNetwork",
-                "Rechnungen -> openInvoices",
-                "Anweisung geben \u2026 -> openCommand (tip \u2303\u2325Space)",
-                "---",
-                "[ ] Beim Anmelden starten -> toggleLogin",
-                "[x] Mitteilungen bei neuen Vorgängen -> toggleNotify",
-                "[x] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
-                "Download-Ordner: D \u2026 -> chooseDownloadDir",
-                "---",
-                "Orvanta beenden -> terminate (key q)",
-            }},
+         {BadgeInfo {1, {item(4711, "", "Rückfrage"), item(4712, "Anna", "")}}, std::nullopt, false, true, true, "D",
+          Language::German},
+         {
+             "1 Vorgang wartet -> openVorzimmer",
+             R"(  Rückfrage -> openRecent {"path":"/arbeitsplatz?v=4711&von=mitteilung","title":"Rückfrage"})",
+             R"(  Anna –  -> openRecent {"path":"/arbeitsplatz?v=4712&von=mitteilung","title":"Anna"})",
+             "---",
+             "Orvanta öffnen -> showMain",
+             "Kontakte -> openContacts",
+             "Netzwerk -> openNetwork",
+             "Rechnungen -> openInvoices",
+             "Anweisung geben \u2026 -> openCommand (tip \u2303\u2325Space)",
+             "---",
+             "[ ] Beim Anmelden starten -> toggleLogin",
+             "[x] Mitteilungen bei neuen Vorgängen -> toggleNotify",
+             "[x] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
+             "Download-Ordner: D \u2026 -> chooseDownloadDir",
+             "---",
+             "Orvanta beenden -> terminate (key q)",
+         }},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(statusMenuRows(c.state)), c.expected) << c.name;
 }
@@ -200,7 +177,7 @@ TEST(StatusMenuTest, Headlines)
         {12345, "12345 Vorgänge warten", "12345 items waiting"},
     };
     for (const auto& c : cases) {
-        const auto badge = c.open ? std::optional<BadgeInfo>(BadgeInfo{*c.open, {}}) : std::nullopt;
+        const auto badge = c.open ? std::optional<BadgeInfo>(BadgeInfo {*c.open, {}}) : std::nullopt;
         EXPECT_EQ(statusHeadline(badge, Language::German), c.german);
         EXPECT_EQ(statusHeadline(badge, Language::English), c.english);
     }
@@ -239,7 +216,7 @@ TEST(StatusMenuTest, RecentTitlesKeepSixtyUserPerceivedCharacters)
         {"a CR LF pair is one", "", times("a", 59) + "\r\nb", times("a", 59) + "\r\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(recentEntryTitle(BadgeInfo::Item{1, "decide", c.from, c.subject, ""}), c.expected) << c.name;
+        EXPECT_EQ(recentEntryTitle(BadgeInfo::Item {1, "decide", c.from, c.subject, ""}), c.expected) << c.name;
     }
 }
 
@@ -256,11 +233,12 @@ TEST(StatusMenuTest, BadgeAppearance)
         {"a negative count", -2, {"orvanta-tray-symbolic", "", 0, false}},
         {"one waiting", 1, {"orvanta-tray-full-symbolic", " 1", 1, true}},
         {"three waiting", 3, {"orvanta-tray-full-symbolic", " 3", 3, true}},
-        {"no upper limit", std::numeric_limits<std::int64_t>::max(),
-            {"orvanta-tray-full-symbolic", " 9223372036854775807", std::numeric_limits<std::int64_t>::max(), true}},
+        {"no upper limit",
+         std::numeric_limits<std::int64_t>::max(),
+         {"orvanta-tray-full-symbolic", " 9223372036854775807", std::numeric_limits<std::int64_t>::max(), true}},
     };
     for (const auto& c : cases) {
-        const auto badge = c.open ? std::optional<BadgeInfo>(BadgeInfo{*c.open, {}}) : std::nullopt;
+        const auto badge = c.open ? std::optional<BadgeInfo>(BadgeInfo {*c.open, {}}) : std::nullopt;
         const auto appearance = badgeAppearance(badge);
         EXPECT_EQ(appearance.iconName, c.expected.iconName) << c.name;
         EXPECT_EQ(appearance.label, c.expected.label) << c.name;
@@ -280,8 +258,8 @@ TEST_F(FolderNameTest, TheLastComponentOfTheFolder)
         {"/", "/"},
         {"/home/anna/Rechnungen \xFC"
          "ber",
-            "Rechnungen \uFFFD"
-            "ber"},
+         "Rechnungen \uFFFD"
+         "ber"},
     };
     for (const auto& [folder, name] : cases) EXPECT_EQ(folderDisplayName(folder), name) << folder;
 }

@@ -26,27 +26,29 @@ public:
         return pkcePair(copy);
     }
 
-    testing::FakeWebView web{WebViewConfig{}, desktop.journal};
-    testing::FakeWindow window{WindowStyle{}, desktop.journal};
+    testing::FakeWebView web {WebViewConfig {}, desktop.journal};
+    testing::FakeWindow window {WindowStyle {}, desktop.journal};
     std::vector<std::string> endedOpenings;
-    std::shared_ptr<SystemSignIn> signIn = std::make_shared<SystemSignIn>(SystemSignIn::Parts{
-        web, window, scheduler, random, launcher, log, [this](const std::string& result) { endedOpenings.push_back(result); }});
+    std::shared_ptr<SystemSignIn> signIn = std::make_shared<SystemSignIn>(
+        SystemSignIn::Parts {web, window, scheduler, random, launcher, log,
+                             [this](const std::string& result) { endedOpenings.push_back(result); }});
 };
 
-const ScriptResult noAnswer{true, nullptr, {}};
+const ScriptResult noAnswer {true, nullptr, {}};
 
 TEST_F(SystemSignInTest, EndsTheOpeningAndAsksThePageWhereTheBrowserStarts)
 {
     signIn->start("/auth/microsoft/start?next=%2Finbox");
-    EXPECT_EQ(endedOpenings, (std::vector<std::string>{"Anmeldung im Systemfenster"}));
+    EXPECT_EQ(endedOpenings, (std::vector<std::string> {"Anmeldung im Systemfenster"}));
     ASSERT_EQ(web.scripts.size(), 1u);
-    EXPECT_EQ(web.scripts[0].arguments, (Json{{"next", "/auth/microsoft/start?next=%2Finbox"}}));
+    EXPECT_EQ(web.scripts[0].arguments, (Json {{"next", "/auth/microsoft/start?next=%2Finbox"}}));
     EXPECT_TRUE(launcher.opened.empty()) << "the browser waits for the page's answer";
 }
 
 TEST_F(SystemSignInTest, TheBrowserStartsWhereTheServiceSaysOrAtTheApplicationsOwnStart)
 {
-    const std::string ownStart = "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&";
+    const std::string ownStart =
+        "https://w.example/auth/app/start?next=%2Fauth%2Fmicrosoft%2Fstart%3Fnext%3D%252Finbox&";
     struct Case {
         const char* name;
         ScriptResult handoff;
@@ -126,7 +128,8 @@ TEST_F(SystemSignInTest, ASignInStartedAgainKeepsTheProofKeyOfTheOneUnderWay)
     startAnswered(noAnswer, "/auth/google/start");
     startAnswered(noAnswer, "/auth/google/workspace");
     ASSERT_EQ(launcher.opened.size(), 2u);
-    for (const auto& start : launcher.opened) EXPECT_TRUE(start.ends_with("code_challenge=" + pair.challenge + "&code_challenge_method=S256"));
+    for (const auto& start : launcher.opened)
+        EXPECT_TRUE(start.ends_with("code_challenge=" + pair.challenge + "&code_challenge_method=S256"));
 
     signIn->handleCallback("orvanta://callback?t=T1");
     ASSERT_EQ(web.loads.size(), 1u);

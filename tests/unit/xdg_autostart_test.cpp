@@ -65,9 +65,9 @@ TEST_F(XdgAutostartTest, AnEntryStartsTheApplicationUnlessItSaysOtherwise)
         {"not hidden", "[Desktop Entry]\nHidden=false\n", true},
         {"autostart switched off", "[Desktop Entry]\nExec=orvanta\nX-GNOME-Autostart-enabled=false\n", false},
         {"switched off in another group only",
-            "[Desktop Entry]\nExec=orvanta\n[Desktop Action x]\nHidden=true\n"
-            "X-GNOME-Autostart-enabled=false\n",
-            true},
+         "[Desktop Entry]\nExec=orvanta\n[Desktop Action x]\nHidden=true\n"
+         "X-GNOME-Autostart-enabled=false\n",
+         true},
         {"commented out", "[Desktop Entry]\n# Hidden=true\nExec=orvanta\n", true},
         {"an empty file", "", true},
     };
@@ -86,7 +86,7 @@ TEST_F(XdgAutostartTest, EnablingWritesTheEntryWholeAndDisablingRemovesIt)
     EXPECT_TRUE(autostart.isEnabled());
     EXPECT_EQ(filesInFolder(), 1u) << "nothing is left beside the entry";
     EXPECT_EQ(fs::status(entry).permissions() & fs::perms::all,
-        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 
     EXPECT_EQ(autostart.disable(), std::nullopt);
     EXPECT_FALSE(fs::exists(entry));
@@ -146,12 +146,9 @@ TEST_F(XdgAutostartTest, TheApplicationsOwnEntryNamesThisProgram)
 TEST(ExecArgumentTest, ArgumentsAreQuotedAndEscapedAsTheSpecificationSays)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/bin/orvanta", "/usr/bin/orvanta"},
-        {"/opt/my apps/orvanta", R"("/opt/my apps/orvanta")"},
-        {"/opt/100%/orvanta", "/opt/100%%/orvanta"},
-        {"/opt/a\"b/orvanta", R"("/opt/a\\"b/orvanta")"},
-        {"/opt/a\\b/orvanta", R"("/opt/a\\\\b/orvanta")"},
-        {"/opt/$HOME/orvanta", R"("/opt/\\$HOME/orvanta")"},
+        {"/usr/bin/orvanta", "/usr/bin/orvanta"},          {"/opt/my apps/orvanta", R"("/opt/my apps/orvanta")"},
+        {"/opt/100%/orvanta", "/opt/100%%/orvanta"},       {"/opt/a\"b/orvanta", R"("/opt/a\\"b/orvanta")"},
+        {"/opt/a\\b/orvanta", R"("/opt/a\\\\b/orvanta")"}, {"/opt/$HOME/orvanta", R"("/opt/\\$HOME/orvanta")"},
         {"/opt/it's/orvanta", R"("/opt/it's/orvanta")"},
     };
     for (const auto& [argument, expected] : cases) EXPECT_EQ(posix::execArgument(argument), expected) << argument;
