@@ -2,6 +2,8 @@
 
 #include "harness.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,26 @@ double pssMegabytes(pid_t root)
         }
     }
     return kilobytes / 1024.0;
+}
+
+double cpuSeconds(pid_t root)
+{
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    double ticks = 0;
+    for (pid_t pid : e2e::processTree(root)) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        // The command name in parentheses may hold spaces; the fields are counted after it.
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        // After the name: state is field 3; utime and stime are fields 14 and 15.
+        for (int index = 3; index <= 15 && fields >> field; ++index) {
+            if (index == 14 || index == 15) ticks += std::atof(field.c_str());
+        }
+    }
+    return ticks / ticksPerSecond;
 }
 
 double percentile(std::vector<double> values, double fraction)

@@ -9,6 +9,9 @@ namespace bench {
 
 // The proportional memory of a process and all its descendants, in MB.
 double pssMegabytes(pid_t root);
+// The processor time (user and system) that a process and its living descendants have used so
+// far, in seconds.
+double cpuSeconds(pid_t root);
 double median(std::vector<double> values);
 double percentile(std::vector<double> values, double fraction);
 
