@@ -22,14 +22,15 @@ RequestLog::RequestLog(std::string path)
 }
 
 void RequestLog::record(const std::string& method, const std::string& target, const std::string& userAgent,
-                        bool signedIn, const std::string& host)
+                        bool signedIn, const std::string& host, bool cookie)
 {
     append(nlohmann::json{{"time", nowMillis()},
                           {"method", method},
                           {"target", target},
                           {"userAgent", userAgent},
                           {"signedIn", signedIn},
-                          {"host", host}}
+                          {"host", host},
+                          {"cookie", cookie}}
                .dump());
 }
 
