@@ -6,6 +6,7 @@
 #include "linux/gtk_dialogs.h"
 #include "linux/gtk_environment.h"
 #include "linux/gtk_launcher.h"
+#include "linux/soup_http_client.h"
 #include "posix/json_file_settings.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
@@ -18,24 +19,9 @@
 namespace orvanta {
 namespace {
 
-// Stand-ins for the desktop services whose adapters come next: the badge poll finds no session
-// and ends as a failed poll, and the tray item, the launcher's badge and notifications show
+// Stand-ins for the desktop services whose adapters come next: the badge poll finds no cookies,
+// and the tray item, the launcher's badge and notifications show
 // nothing. Answers still come later on the main loop, as the ports promise.
-class UnavailableHttpClient final : public HttpClient {
-public:
-    explicit UnavailableHttpClient(Scheduler& scheduler)
-        : scheduler_(scheduler)
-    {
-    }
-    void get(const HttpRequest&, std::function<void(HttpResult)> completion) override
-    {
-        scheduler_.post([completion = std::move(completion)] { completion(HttpFailure{"no HTTP session yet"}); });
-    }
-
-private:
-    Scheduler& scheduler_;
-};
-
 class EmptyCookieStore final : public CookieStore {
 public:
     explicit EmptyCookieStore(Scheduler& scheduler)
@@ -97,7 +83,7 @@ int main(int argc, char** argv)
     auto* launcher = new gtk::GtkLauncher();
     auto* random = new posix::SystemRandom();
     auto* dialogs = new gtk::GtkDialogs(app);
-    auto* badgeHttp = new UnavailableHttpClient(*scheduler);
+    auto* badgeHttp = new gtk::SoupHttpClient();
     auto* cookies = new EmptyCookieStore(*scheduler);
     auto* notifier = new SilentNotifier();
     auto* statusItem = new HiddenStatusItem();
