@@ -559,10 +559,12 @@ int main(int argc, char** argv)
         response.set_redirect(request.get_param_value("to"));
     });
     // Signs the caller in as "Anna" and lands on the front office: a test's short way to a
-    // signed-in window, without typing into the sign-in form. Only tests use it.
+    // signed-in window, without typing into the sign-in form. Only tests use it. The session
+    // lasts a day, so it survives a restart of the application as a remembered sign-in does.
     server.Get("/test/sign-in", [&](const httplib::Request&, httplib::Response& response) {
         const std::string token = sessions.open("Anna");
-        response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Lax");
+        response.set_header("Set-Cookie",
+                            std::string(sessionCookie) + "=" + token + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Lax");
         response.set_redirect("/vorzimmer");
     });
     // A page that is one link to another address, for the user to click.
