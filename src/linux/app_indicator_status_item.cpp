@@ -32,6 +32,12 @@ AppIndicatorStatusItem::AppIndicatorStatusItem(std::filesystem::path iconFolder)
 void AppIndicatorStatusItem::create()
 {
     if (indicator_ != nullptr) return;
+    // Without a tray host the library would fall back to an old-style tray icon: a second
+    // top-level window under the application's title, which window lists and the tests would take
+    // for the application's own. The item waits for a tray host instead.
+    auto* indicatorClass = static_cast<AppIndicatorClass*>(g_type_class_ref(APP_INDICATOR_TYPE));
+    indicatorClass->fallback = nullptr;
+    indicatorClass->unfallback = nullptr;
     indicator_
         = app_indicator_new(applicationId, "orvanta-tray-full-symbolic", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     menu_ = gtk_menu_new();
