@@ -22,16 +22,16 @@ RequestLog::RequestLog(std::string path)
 }
 
 void RequestLog::record(const std::string& method, const std::string& target, const std::string& userAgent,
-                        bool signedIn, const std::string& host)
+                        bool signedIn, const std::string& host, bool cookie)
 {
-    append(nlohmann::json {
-        {"time", nowMillis()},
-        {"method", method},
-        {"target", target},
-        {"userAgent", userAgent},
-        {"signedIn", signedIn},
-        {"host",
-         host}}.dump());
+    append(nlohmann::json {{"time", nowMillis()},
+                           {"method", method},
+                           {"target", target},
+                           {"userAgent", userAgent},
+                           {"signedIn", signedIn},
+                           {"host", host},
+                           {"cookie", cookie}}
+               .dump());
 }
 
 void RequestLog::note(const std::string& event, const std::string& detail, double value)

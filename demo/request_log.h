@@ -9,8 +9,9 @@ namespace workspace {
 class RequestLog {
 public:
     explicit RequestLog(std::string path);
+    // `cookie`: whether the request carried a Cookie header at all, whatever its cookies.
     void record(const std::string& method, const std::string& target, const std::string& userAgent, bool signedIn,
-                const std::string& host);
+                const std::string& host, bool cookie);
     void note(const std::string& event, const std::string& detail, double value = 0);
 
 private:

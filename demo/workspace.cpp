@@ -329,7 +329,7 @@ int main(int argc, char** argv)
 
     server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
         log.record(request.method, request.target, request.get_header_value("User-Agent"),
-                   sessions.find(request).has_value(), request.get_header_value("Host"));
+                   sessions.find(request).has_value(), request.get_header_value("Host"), request.has_header("Cookie"));
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -562,6 +562,19 @@ int main(int argc, char** argv)
     server.Get("/test/go", [&](const httplib::Request& request, httplib::Response& response) {
         const nlohmann::json target = request.get_param_value("to");
         html(response, workspace::goOnPage(target.dump(), context(request)));
+    });
+    // A plain redirect to any address, absolute or on this host, for following redirects.
+    server.Get("/test/redirect", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_redirect(request.get_param_value("to"));
+    });
+    // Signs the caller in as "Anna" and lands on the front office: a test's short way to a
+    // signed-in window, without typing into the sign-in form. Only tests use it. The session
+    // lasts a day, so it survives a restart of the application as a remembered sign-in does.
+    server.Get("/test/sign-in", [&](const httplib::Request&, httplib::Response& response) {
+        const std::string token = sessions.open("Anna");
+        response.set_header(
+            "Set-Cookie", std::string(sessionCookie) + "=" + token + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Lax");
+        response.set_redirect("/vorzimmer");
     });
     // A page that is one link to another address, for the user to click.
     server.Get("/test/link", [&](const httplib::Request& request, httplib::Response& response) {

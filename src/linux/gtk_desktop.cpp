@@ -63,6 +63,11 @@ WebKitWebContext* GtkDesktop::context()
     return context_;
 }
 
+WebKitCookieManager* GtkDesktop::cookieManager()
+{
+    return webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context()));
+}
+
 std::unique_ptr<WebView> GtkDesktop::makeWebView(const WebViewConfig& config)
 {
     return std::make_unique<GtkWebView>(context(), config);

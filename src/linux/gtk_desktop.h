@@ -25,6 +25,9 @@ public:
     std::unique_ptr<WebView> makeWebView(const WebViewConfig& config) override;
     std::unique_ptr<Window> makeWindow(const WindowStyle& style, WebView& content) override;
 
+    // The cookies of the web view's persistent website data, the ones the pages sign in with.
+    WebKitCookieManager* cookieManager();
+
 private:
     WebKitWebContext* context();
 

@@ -5,6 +5,7 @@ namespace {
 
 using Answer = std::function<void(std::optional<std::filesystem::path>)>;
 
+// Also the folder chooser's: both answer the chosen path, or nothing when cancelled.
 void onSaveResponse(GtkNativeDialog* dialog, gint response, gpointer data)
 {
     std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
@@ -39,6 +40,19 @@ void GtkDialogs::askSaveLocation(const SaveRequest& request, Answer answer)
     gtk_file_chooser_set_create_folders(chooser, TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    g_signal_connect(dialog, "response", G_CALLBACK(onSaveResponse), new Answer(std::move(answer)));
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+void GtkDialogs::chooseFolder(const FolderRequest& request, Answer answer)
+{
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        request.title.c_str(), parent(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, request.acceptLabel.c_str(), nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+    gtk_file_chooser_set_create_folders(chooser, TRUE);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    // The chooser answers once, with its one response, whichever way it is closed.
     g_signal_connect(dialog, "response", G_CALLBACK(onSaveResponse), new Answer(std::move(answer)));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -16,6 +16,8 @@ public:
 
     void askSaveLocation(const SaveRequest& request,
                          std::function<void(std::optional<std::filesystem::path>)> answer) override;
+    void chooseFolder(const FolderRequest& request,
+                      std::function<void(std::optional<std::filesystem::path>)> answer) override;
     void showAlert(const std::string& title, const std::string& message) override;
 
 private:

@@ -1,11 +1,16 @@
 #include "app/app_delegate.h"
 #include "config/config.h"
+#include "linux/app_indicator_status_item.h"
 #include "linux/glib_scheduler.h"
+#include "linux/gnotification_notifier.h"
 #include "linux/gtk_app_shell.h"
 #include "linux/gtk_desktop.h"
 #include "linux/gtk_dialogs.h"
 #include "linux/gtk_environment.h"
 #include "linux/gtk_launcher.h"
+#include "linux/launcher_entry_badge.h"
+#include "linux/soup_http_client.h"
+#include "linux/webkit_cookie_store.h"
 #include "posix/json_file_settings.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
@@ -14,64 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace orvanta {
-namespace {
-
-// Stand-ins for the desktop services whose adapters come next: the badge poll finds no session
-// and ends as a failed poll, and the tray item, the launcher's badge and notifications show
-// nothing. Answers still come later on the main loop, as the ports promise.
-class UnavailableHttpClient final : public HttpClient {
-public:
-    explicit UnavailableHttpClient(Scheduler& scheduler)
-        : scheduler_(scheduler)
-    {
-    }
-    void get(const HttpRequest&, std::function<void(HttpResult)> completion) override
-    {
-        scheduler_.post([completion = std::move(completion)] { completion(HttpFailure {"no HTTP session yet"}); });
-    }
-
-private:
-    Scheduler& scheduler_;
-};
-
-class EmptyCookieStore final : public CookieStore {
-public:
-    explicit EmptyCookieStore(Scheduler& scheduler)
-        : scheduler_(scheduler)
-    {
-    }
-    void allCookies(std::function<void(std::vector<Cookie>)> answer) override
-    {
-        scheduler_.post([answer = std::move(answer)] { answer({}); });
-    }
-
-private:
-    Scheduler& scheduler_;
-};
-
-class SilentNotifier final : public Notifier {
-public:
-    void post(const Notification&) override { }
-};
-
-class HiddenStatusItem final : public StatusItem {
-public:
-    void setDelegate(std::weak_ptr<StatusItemDelegate>) override { }
-    void setIcon(const std::string&, const std::string&) override { }
-    void setLabel(const std::string&) override { }
-    void setMenu(const std::vector<MenuRow>&) override { }
-    void show() override { }
-};
-
-class NoLauncherBadge final : public LauncherBadge {
-public:
-    void update(std::int64_t, bool) override { }
-};
-
-} // namespace
-} // namespace orvanta
 
 // The application object and its one delegate, for the whole process.
 GtkApplication* app = nullptr;
@@ -98,13 +45,15 @@ int main(int argc, char** argv)
     auto* launcher = new gtk::GtkLauncher();
     auto* random = new posix::SystemRandom();
     auto* dialogs = new gtk::GtkDialogs(app);
-    auto* badgeHttp = new UnavailableHttpClient(*scheduler);
-    auto* cookies = new EmptyCookieStore(*scheduler);
-    auto* notifier = new SilentNotifier();
-    auto* statusItem = new HiddenStatusItem();
-    auto* launcherBadge = new NoLauncherBadge();
+    auto* badgeHttp = new gtk::SoupHttpClient();
+    auto* cookies = new gtk::WebKitCookieStore(desktop->cookieManager());
+    auto* notifier = new gtk::GNotificationNotifier(G_APPLICATION(app));
     std::error_code noExecutable;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
+    const bool inBuildTree = !noExecutable && executable.parent_path() == std::filesystem::path(ORVANTA_BUILD_TREE);
+    auto* statusItem = new gtk::AppIndicatorStatusItem(inBuildTree ? std::filesystem::path(ORVANTA_SOURCE_ICONS)
+                                                                   : std::filesystem::path());
+    auto* launcherBadge = new gtk::LauncherEntryBadge(G_APPLICATION(app));
     auto* loginItems =
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));

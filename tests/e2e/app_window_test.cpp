@@ -28,7 +28,13 @@ TEST_F(AppWindowTest, OpensTheFrontOfficeInACentredWindowWithTheApplicationsUser
     const auto window = app.window();
     ASSERT_TRUE(startPageRequested());
 
-    const auto first = standIn.records().front();
+    // The badge poll goes beside the window's pages; the window's own first request is the start page.
+    std::vector<nlohmann::json> pages;
+    for (const auto& request : standIn.records()) {
+        if (request.value("target", "") != "/api/app/badge") pages.push_back(request);
+    }
+    ASSERT_FALSE(pages.empty());
+    const auto first = pages.front();
     EXPECT_EQ(first["target"], startPage) << "the start page is the first request";
     const std::string agent = first["userAgent"];
     EXPECT_TRUE(agent.ends_with(" Version/17.0 Safari/605.1.15 OrvantaMac/" ORVANTA_TEST_VERSION)) << agent;

@@ -1,0 +1,285 @@
+// The waiting cases on the desktop: the badge poll with the window's own session, a notification
+// for each new case whose click opens it, the launcher's count and the tray item's menu, as the
+// desktop's services see them on the session bus.
+#include "running_app_fixture.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <regex>
+
+namespace e2e {
+namespace {
+
+// Calls a method on the session bus and returns gdbus's answer in GVariant text form.
+std::string busCall(const std::string& destination, const std::string& path, const std::vector<std::string>& method)
+{
+    std::vector<std::string> argv {"/usr/bin/gdbus", "call",          "--session", "--dest",
+                                   destination,      "--object-path", path,        "--method"};
+    argv.insert(argv.end(), method.begin(), method.end());
+    static int calls = 0;
+    const fs::path output =
+        fs::temp_directory_path() / ("orvanta-bus-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
+    Process gdbus(argv, {}, output);
+    gdbus.wait(10s);
+    std::string text = gdbus.output();
+    fs::remove(output);
+    return text;
+}
+
+// The desktop's notification service (python3-dbusmock's template), recording every call.
+class MockNotificationDaemon {
+public:
+    explicit MockNotificationDaemon(const fs::path& logFile)
+        : process_({"/usr/bin/python3", "-m", "dbusmock", "--template", "notification_daemon"}, {}, logFile)
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            return calls().find("a(tsav)") != std::string::npos || calls().rfind("([", 0) == 0;
+        })) << "the notification service did not come up";
+    }
+    ~MockNotificationDaemon() { process_.terminate(); }
+
+    std::string calls() const { return call({"org.freedesktop.DBus.Mock.GetCalls"}); }
+    // The Notify calls, one text each, in order.
+    std::vector<std::string> notifications() const
+    {
+        std::vector<std::string> found;
+        const std::string all = calls();
+        for (size_t at = all.find("'Notify'"); at != std::string::npos; at = all.find("'Notify'", at + 1)) {
+            const size_t next = all.find("'Notify'", at + 1);
+            found.push_back(all.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        }
+        return found;
+    }
+    // What the service says when the user clicks the notification with this id.
+    void click(int id) const
+    {
+        call({"org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.Notifications", "ActionInvoked", "us",
+              "[<uint32 " + std::to_string(id) + ">, <'default'>]"});
+    }
+
+private:
+    std::string call(const std::vector<std::string>& method) const
+    {
+        return busCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications", method);
+    }
+    Process process_;
+};
+
+// Every launcher entry update on the session bus, as a dock hears them.
+class LauncherEntryWatch {
+public:
+    explicit LauncherEntryWatch(const fs::path& logFile)
+        : log_(logFile)
+        , process_(
+              {"/usr/bin/dbus-monitor", "--session", "type='signal',interface='com.canonical.Unity.LauncherEntry'"}, {},
+              logFile)
+    {
+    }
+    ~LauncherEntryWatch() { process_.terminate(); }
+
+    struct Update {
+        std::string entry;
+        std::int64_t count = 0;
+        bool visible = false;
+    };
+    std::vector<Update> updates()
+    {
+        std::vector<Update> out;
+        std::ifstream in(log_);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        static const std::regex update(
+            R"re(member=Update\s+string "([^"]*)"\s+array \[\s+dict entry\(\s+string "count"\s+variant\s+int64 (-?\d+)\s+\)\s+dict entry\(\s+string "count-visible"\s+variant\s+boolean (true|false))re");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), update); it != std::sregex_iterator(); ++it) {
+            out.push_back({(*it)[1], std::stoll((*it)[2]), (*it)[3] == "true"});
+        }
+        return out;
+    }
+
+private:
+    fs::path log_;
+    Process process_;
+};
+
+struct MenuRowSeen {
+    int id = 0;
+    std::string label;
+};
+
+class WaitingCasesTest : public RunningAppTest {
+protected:
+    static constexpr const char* itemPath = "/org/ayatana/NotificationItem/app_orvanta_Desktop";
+    static constexpr const char* menuPath = "/org/ayatana/NotificationItem/app_orvanta_Desktop/Menu";
+
+    // The tray menu's rows as a tray host reads them, after telling the application it is about
+    // to show the menu.
+    std::vector<MenuRowSeen> menuRows()
+    {
+        busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.AboutToShow", "0"});
+        const std::string layout =
+            busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
+        std::vector<MenuRowSeen> rows;
+        static const std::regex row(R"(<\((\d+), \{[^}]*'label': <'([^']*)'>)");
+        for (auto it = std::sregex_iterator(layout.begin(), layout.end(), row); it != std::sregex_iterator(); ++it) {
+            rows.push_back({std::stoi((*it)[1]), (*it)[2]});
+        }
+        return rows;
+    }
+    std::optional<MenuRowSeen> menuRow(const std::string& label)
+    {
+        for (const auto& row : menuRows()) {
+            if (row.label == label) return row;
+        }
+        return std::nullopt;
+    }
+    bool waitForMenuRow(const std::string& label)
+    {
+        return waitUntil([&] { return menuRow(label).has_value(); });
+    }
+    // What a tray host sends when the user clicks a row.
+    void clickMenuRow(int id)
+    {
+        busCall("app.orvanta.Desktop", menuPath,
+                {"com.canonical.dbusmenu.Event", std::to_string(id), "clicked", "<int32 0>", "uint32 0"});
+    }
+
+    // Waits for the launcher entry update that follows the `earlier` ones.
+    std::optional<LauncherEntryWatch::Update> waitForLauncherUpdate(size_t earlier)
+    {
+        if (!waitUntil([&] { return launcher.updates().size() > earlier; })) return std::nullopt;
+        return launcher.updates()[earlier];
+    }
+
+    // How many cases wait on the stand-in for a signed-in user.
+    std::int64_t waitingCount()
+    {
+        httplib::Client browser("127.0.0.1", standIn.port());
+        const auto signedIn = browser.Get("/test/sign-in");
+        const std::string cookie = signedIn ? signedIn->get_header_value("Set-Cookie") : "";
+        const auto badge =
+            browser.Get("/api/app/badge", httplib::Headers {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+        return badge && badge->status == 200 ? nlohmann::json::parse(badge->body)["open"].get<std::int64_t>() : -1;
+    }
+    bool addCase(const nlohmann::json& item)
+    {
+        httplib::Client browser("127.0.0.1", standIn.port());
+        const auto answer = browser.Post("/__cases", item.dump(), "application/json");
+        return answer && answer->status == 204;
+    }
+
+    // Starts the application, signs the window in and starts it again, so that the first poll
+    // goes with the window's session; returns the launcher's update of that poll.
+    std::optional<LauncherEntryWatch::Update> startSignedIn()
+    {
+        if (!app.start()) return std::nullopt;
+        if (!app.open("/test/sign-in")) return std::nullopt;
+        const bool signedIn = waitUntil([&] {
+            for (const auto& request : standIn.records()) {
+                if (request.value("target", "") == RunningApp::startPage && request.value("signedIn", false))
+                    return true;
+                if (request.value("target", "") == "/vorzimmer" && request.value("signedIn", false)) return true;
+            }
+            return false;
+        });
+        if (!signedIn) return std::nullopt;
+        return restart();
+    }
+    // Starts the application again; its start polls. Returns the launcher's update of that poll.
+    std::optional<LauncherEntryWatch::Update> restart()
+    {
+        if (app.running()) app.terminate();
+        const size_t earlier = launcher.updates().size();
+        if (!app.start()) return std::nullopt;
+        return waitForLauncherUpdate(earlier);
+    }
+
+    MockNotificationDaemon notifications {profile.root() / "notification-daemon.log"};
+    LauncherEntryWatch launcher {profile.root() / "launcher-entry.log"};
+};
+
+TEST_F(WaitingCasesTest, ANewCaseIsNotifiedOnceAndItsClickOpensTheCaseAlsoWithTheWindowClosed)
+{
+    const std::int64_t waiting = waitingCount();
+    ASSERT_GT(waiting, 0);
+    const auto primed = startSignedIn();
+    ASSERT_TRUE(primed) << "no poll after signing in";
+    EXPECT_EQ(primed->entry, "application://app.orvanta.Desktop.desktop");
+    EXPECT_TRUE(primed->visible);
+    EXPECT_GE(primed->count, waiting);
+    // The launcher's update comes after the poll's notifications; the first answer only learns
+    // what already waits.
+    nothingWithin(1s, [&] { return !notifications.notifications().empty(); });
+    EXPECT_TRUE(notifications.notifications().empty()) << notifications.calls();
+
+    ASSERT_TRUE(addCase(
+        {{"id", 2001}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", "Neuer Vorgang"}, {"summary", ""}}));
+    const auto announced = restart();
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(announced->count, primed->count + 1);
+    ASSERT_TRUE(waitUntil([&] { return !notifications.notifications().empty(); })) << notifications.calls();
+    nothingWithin(1s, [&] { return notifications.notifications().size() > 1; });
+    ASSERT_EQ(notifications.notifications().size(), 1u) << notifications.calls();
+    const std::string notify = notifications.notifications().front();
+    EXPECT_NE(notify.find("<'Neu GmbH'>"), std::string::npos) << notify;
+    EXPECT_NE(notify.find("<'Neuer Vorgang\\nBraucht deine Entscheidung'>"), std::string::npos) << notify;
+    EXPECT_NE(notify.find("app.orvanta.Desktop"), std::string::npos) << notify;
+    EXPECT_NE(notify.find("'default'"), std::string::npos) << "a click is the default action: " << notify;
+
+    size_t earlier = app.openingsLogged();
+    notifications.click(1);
+    auto opening = app.waitForOpening(earlier);
+    ASSERT_TRUE(opening) << "the click opened nothing";
+    EXPECT_EQ(opening->text(), "geladen, Vorgang offen");
+    EXPECT_FALSE(standIn.requestsFor("/arbeitsplatz?v=2001&von=mitteilung").empty());
+
+    // Again with the window closed: the click reaches the application all the same.
+    ASSERT_TRUE(
+        addCase({{"id", 2002}, {"lane", "reply"}, {"from", ""}, {"subject", "Zweiter Vorgang"}, {"summary", "Kurz"}}));
+    ASSERT_TRUE(restart());
+    ASSERT_TRUE(waitUntil([&] { return notifications.notifications().size() == 2; })) << notifications.calls();
+    EXPECT_NE(notifications.notifications().back().find("<'Orvanta'>"), std::string::npos);
+    app.x11().requestClose(app.window());
+    ASSERT_TRUE(waitUntil([&] { return !app.x11().isViewable(app.window()); })) << "the window did not close";
+    earlier = app.openingsLogged();
+    notifications.click(2);
+    opening = app.waitForOpening(earlier);
+    ASSERT_TRUE(opening) << "the click opened nothing";
+    EXPECT_EQ(opening->text(), "geladen, Vorgang offen");
+    EXPECT_FALSE(standIn.requestsFor("/arbeitsplatz?v=2002&von=mitteilung").empty());
+}
+
+TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutUser)
+{
+    const auto polled = startSignedIn();
+    ASSERT_TRUE(polled);
+    const std::string headline =
+        polled->count == 1 ? "1 Vorgang wartet" : std::to_string(polled->count) + " Vorgänge warten";
+    ASSERT_TRUE(waitForMenuRow(headline)) << "no headline " << headline;
+    std::vector<std::string> labels;
+    for (const auto& row : menuRows()) labels.push_back(row.label);
+    for (const char* expected : {"Orvanta öffnen", "Kontakte", "Orvanta beenden"}) {
+        EXPECT_NE(std::find(labels.begin(), labels.end(), expected), labels.end()) << expected;
+    }
+    // The recent cases stand indented under the headline, by em spaces.
+    ASSERT_GT(labels.size(), 2u);
+    EXPECT_EQ(labels[1].rfind("\u2003\u2003", 0), 0u) << labels[1];
+
+    const auto contacts = menuRow("Kontakte");
+    ASSERT_TRUE(contacts);
+    const size_t records = standIn.recordCount();
+    clickMenuRow(contacts->id);
+    EXPECT_TRUE(standIn.waitForNote("loaded", "/kontakte", records)) << "the contacts did not open in the window";
+
+    // Signed out, the next poll is refused and the menu says so.
+    ASSERT_TRUE(app.open("/abmelden"));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/abmelden").empty(); }));
+    const auto refused = restart();
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->visible);
+    EXPECT_TRUE(menuRow("Nicht angemeldet").has_value());
+    EXPECT_FALSE(menuRow(headline).has_value());
+}
+
+} // namespace
+} // namespace e2e
