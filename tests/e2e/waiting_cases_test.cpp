@@ -137,6 +137,24 @@ protected:
     {
         return waitUntil([&] { return menuRow(label).has_value(); });
     }
+    // Whether a check row shows its mark, as the exported menu says; nothing for no such row.
+    std::optional<int> toggleState(const std::string& label)
+    {
+        busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.AboutToShow", "0"});
+        const std::string layout =
+            busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
+        const std::regex row(R"(<\((\d+), \{([^}]*)\})");
+        for (auto it = std::sregex_iterator(layout.begin(), layout.end(), row); it != std::sregex_iterator(); ++it) {
+            const std::string properties = (*it)[2];
+            if (properties.find("'label': <'" + label + "'>") == std::string::npos) continue;
+            std::smatch state;
+            if (std::regex_search(properties, state, std::regex(R"('toggle-state': <(-?\d+)>)"))) {
+                return std::stoi(state[1]);
+            }
+            return 0;
+        }
+        return std::nullopt;
+    }
     // What a tray host sends when the user clicks a row.
     void clickMenuRow(int id)
     {
@@ -279,6 +297,31 @@ TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutU
     EXPECT_FALSE(refused->visible);
     EXPECT_TRUE(menuRow("Nicht angemeldet").has_value());
     EXPECT_FALSE(menuRow(headline).has_value());
+}
+
+// Open at login is the desktop's autostart entry: the tray's check row writes it, shows its mark
+// and removes it again.
+TEST_F(WaitingCasesTest, OpenAtLoginWritesAndRemovesTheAutostartEntryAndTheMenuFollows)
+{
+    ASSERT_TRUE(app.start());
+    const fs::path entry = profile.root() / "config" / "autostart" / "app.orvanta.Desktop.desktop";
+    const std::string row = "Beim Anmelden starten";
+    ASSERT_TRUE(waitForMenuRow(row));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_EQ(toggleState(row), 0);
+
+    clickMenuRow(menuRow(row)->id);
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(entry); })) << "no autostart entry";
+    std::ifstream in(entry);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("[Desktop Entry]"), std::string::npos) << text;
+    EXPECT_NE(text.find("X-GNOME-Autostart-enabled=true"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exec="), std::string::npos) << text;
+    EXPECT_TRUE(waitUntil([&] { return toggleState(row) == 1; })) << "the mark does not show";
+
+    clickMenuRow(menuRow(row)->id);
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(entry); })) << "the entry stayed";
+    EXPECT_TRUE(waitUntil([&] { return toggleState(row) == 0; })) << "the mark stayed";
 }
 
 } // namespace
