@@ -22,7 +22,8 @@ RequestLog::RequestLog(std::string path)
 }
 
 void RequestLog::record(const std::string& method, const std::string& target, const std::string& userAgent,
-                        bool signedIn, const std::string& host, bool cookie)
+                        bool signedIn, const std::string& host, bool cookie,
+                        const std::vector<std::string>& cookieNames)
 {
     append(nlohmann::json {{"time", nowMillis()},
                            {"method", method},
@@ -30,7 +31,8 @@ void RequestLog::record(const std::string& method, const std::string& target, co
                            {"userAgent", userAgent},
                            {"signedIn", signedIn},
                            {"host", host},
-                           {"cookie", cookie}}
+                           {"cookie", cookie},
+                           {"cookieNames", cookieNames}}
                .dump());
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace workspace {
 
@@ -9,9 +10,10 @@ namespace workspace {
 class RequestLog {
 public:
     explicit RequestLog(std::string path);
-    // `cookie`: whether the request carried a Cookie header at all, whatever its cookies.
+    // `cookie`: whether the request carried a Cookie header at all, whatever its cookies;
+    // `cookieNames`: the names of its cookies, in order (never their values, which are secrets).
     void record(const std::string& method, const std::string& target, const std::string& userAgent, bool signedIn,
-                const std::string& host, bool cookie);
+                const std::string& host, bool cookie, const std::vector<std::string>& cookieNames = {});
     void note(const std::string& event, const std::string& detail, double value = 0);
 
 private:

@@ -286,6 +286,22 @@ private:
     std::string mode_ = "ok";
 };
 
+// The names in a Cookie header, in order.
+std::vector<std::string> cookieNames(const std::string& header)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start < header.size()) {
+        size_t end = header.find(';', start);
+        if (end == std::string::npos) end = header.size();
+        std::string pair = header.substr(start, end - start);
+        pair.erase(0, pair.find_first_not_of(' '));
+        if (!pair.empty()) names.push_back(pair.substr(0, pair.find('=')));
+        start = end + 1;
+    }
+    return names;
+}
+
 std::string queryOf(const httplib::Request& request)
 {
     const auto mark = request.target.find('?');
@@ -329,7 +345,8 @@ int main(int argc, char** argv)
 
     server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
         log.record(request.method, request.target, request.get_header_value("User-Agent"),
-                   sessions.find(request).has_value(), request.get_header_value("Host"), request.has_header("Cookie"));
+                   sessions.find(request).has_value(), request.get_header_value("Host"), request.has_header("Cookie"),
+                   cookieNames(request.get_header_value("Cookie")));
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -574,6 +591,12 @@ int main(int argc, char** argv)
         const std::string token = sessions.open("Anna");
         response.set_header(
             "Set-Cookie", std::string(sessionCookie) + "=" + token + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Lax");
+        response.set_redirect("/vorzimmer");
+    });
+    // A cookie of the given name for whichever host the request came to, lasting a day, so that a
+    // test can leave cookies of several hosts in the application's store.
+    server.Get("/test/cookie", [&](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("Set-Cookie", request.get_param_value("name") + "=1; Path=/; Max-Age=86400; SameSite=Lax");
         response.set_redirect("/vorzimmer");
     });
     // A page that is one link to another address, for the user to click.

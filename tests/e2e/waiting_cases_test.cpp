@@ -324,5 +324,51 @@ TEST_F(WaitingCasesTest, OpenAtLoginWritesAndRemovesTheAutostartEntryAndTheMenuF
     EXPECT_TRUE(waitUntil([&] { return toggleState(row) == 0; })) << "the mark stayed";
 }
 
+// The poll goes with the service's own cookies only: the window's store also holds a cookie of
+// another host (the stand-in under its other name, where the window was once pointed), which the
+// badge request to the service never carries.
+TEST_F(WaitingCasesTest, ThePollCarriesNoCookieOfAnotherHost)
+{
+    const std::string otherBase = "http://localhost:" + std::to_string(standIn.port());
+    ASSERT_TRUE(app.start({.settings = {{"BaseURL", otherBase}}}));
+    size_t records = standIn.recordCount();
+    ASSERT_TRUE(app.open("/test/cookie?name=fremd"));
+    ASSERT_TRUE(standIn.waitForNote("loaded", "/vorzimmer", records));
+    app.terminate();
+
+    ASSERT_TRUE(app.start({.settings = {{"BaseURL", standIn.base()}}}));
+    records = standIn.recordCount();
+    ASSERT_TRUE(app.open("/test/cookie?name=eigen"));
+    ASSERT_TRUE(standIn.waitForNote("loaded", "/vorzimmer", records));
+    app.terminate();
+
+    // The polls of one start against `base`, with the cookie names each carried.
+    const auto pollsOfAStartAt = [&](const std::string& base) {
+        const size_t before = standIn.recordCount();
+        std::vector<nlohmann::json> polls;
+        if (!app.start({.settings = {{"BaseURL", base}}})) return polls;
+        waitUntil([&] {
+            polls.clear();
+            const auto all = standIn.records();
+            for (size_t i = before; i < all.size(); ++i) {
+                if (all[i].value("target", "") == "/api/app/badge") polls.push_back(all[i]);
+            }
+            return !polls.empty();
+        });
+        app.terminate();
+        return polls;
+    };
+    const auto own = pollsOfAStartAt(standIn.base());
+    ASSERT_FALSE(own.empty()) << "no poll";
+    for (const auto& poll : own) {
+        EXPECT_EQ(poll["host"], "127.0.0.1:" + std::to_string(standIn.port()));
+        EXPECT_EQ(poll["cookieNames"], nlohmann::json::array({"eigen"})) << poll.dump();
+    }
+    // The other host's cookie is in the store all the same: a poll of that host carries it.
+    const auto other = pollsOfAStartAt(otherBase);
+    ASSERT_FALSE(other.empty()) << "no poll";
+    EXPECT_EQ(other.front()["cookieNames"], nlohmann::json::array({"fremd"})) << other.front().dump();
+}
+
 } // namespace
 } // namespace e2e
