@@ -370,5 +370,43 @@ TEST_F(WaitingCasesTest, ThePollCarriesNoCookieOfAnotherHost)
     EXPECT_EQ(other.front()["cookieNames"], nlohmann::json::array({"fremd"})) << other.front().dump();
 }
 
+// Coming back from another application polls at once; the focus coming back from one of the
+// application's own dialogs does not.
+TEST_F(WaitingCasesTest, ReturningFromAnotherApplicationPollsButClosingADialogDoesNot)
+{
+    // Downloads go straight to the folder, so that a broken one shows its alert.
+    const fs::path folder = profile.root() / "Ablage";
+    fs::create_directories(folder);
+    ASSERT_TRUE(app.start({.settings = {{"DownloadAsk", false}, {"DownloadDir", folder.string()}}}));
+    const auto polls = [&] { return standIn.requestsFor("/api/app/badge").size(); };
+    ASSERT_TRUE(waitUntil([&] { return polls() >= 1; })) << "no poll at start";
+
+    Process other({(buildDir() / "bench" / "reference-webview").string(), "about:blank"}, profile.environment(),
+                  profile.root() / "other-application.log");
+    std::optional<unsigned long> otherWindow;
+    ASSERT_TRUE(waitUntil([&] {
+        return (otherWindow = app.x11().findWindow(other.pid(), "reference-webview")).has_value();
+    })) << other.output();
+    focusWindow(*otherWindow);
+    // The start's own poll and activation have settled before the count is taken.
+    nothingWithin(1s, [] { return false; });
+    size_t before = polls();
+    focusWindow(app.window());
+    EXPECT_TRUE(waitUntil([&] { return polls() > before; }, 5s)) << "no poll on coming back";
+
+    // An alert of the application's own takes the focus and gives it back.
+    nothingWithin(1s, [] { return false; });
+    before = polls();
+    ASSERT_TRUE(app.open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
+    const auto alert = app.waitForWindowTitled("Download fehlgeschlagen");
+    ASSERT_TRUE(alert);
+    focusWindow(*alert);
+    pressKey("Return");
+    ASSERT_TRUE(waitUntil([&] { return !app.windowTitled("Download fehlgeschlagen"); }));
+    focusWindow(app.window());
+    EXPECT_TRUE(nothingWithin(2s, [&] { return polls() > before; })) << "the dialog's focus counted as a return";
+    other.terminate();
+}
+
 } // namespace
 } // namespace e2e
