@@ -107,9 +107,14 @@ void GtkAppShell::onWindowActive(GObject* window, GParamSpec*, gpointer data)
 {
     auto* self = static_cast<GtkAppShell*>(data);
     if (!gtk_window_is_active(GTK_WINDOW(window))) {
-        // The focus may be on its way to another window of ours; look once it has settled.
-        if (self->inactiveCheck_ == 0) self->inactiveCheck_ = g_idle_add(onFocusSettled, self);
+        // The focus may be on its way to another window of ours: the display server tells the
+        // new window a moment after the old one, so look only once that moment has passed.
+        if (self->inactiveCheck_ == 0) self->inactiveCheck_ = g_timeout_add(focusSettleMillis, onFocusSettled, self);
         return;
+    }
+    if (self->inactiveCheck_ != 0) {
+        g_source_remove(self->inactiveCheck_);
+        self->inactiveCheck_ = 0;
     }
     if (self->active_) return;
     self->active_ = true;

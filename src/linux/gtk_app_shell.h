@@ -42,6 +42,8 @@ private:
     // Whether one of the application's windows has the focus.
     bool active_ = false;
     guint inactiveCheck_ = 0;
+    // How long the focus may be between two of the application's windows.
+    static constexpr guint focusSettleMillis = 250;
 };
 
 } // namespace orvanta::gtk
