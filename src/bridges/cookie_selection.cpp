@@ -1,5 +1,7 @@
 #include "bridges/cookie_selection.h"
 
+#include "config/url.h"
+
 #include <algorithm>
 
 namespace orvanta {
@@ -57,6 +59,14 @@ std::optional<std::string> cookieHeader(const std::vector<Cookie>& cookies)
         header += cookie.value;
     }
     return header;
+}
+
+bool cookiesMayFollow(std::string_view requestUrl, std::string_view redirectUrl)
+{
+    const auto from = Url::parse(requestUrl);
+    const auto to = Url::parse(redirectUrl);
+    if (!from || !to || from->host().empty() || lower(from->host()) != lower(to->host())) return false;
+    return !(lower(from->scheme()) == "https" && lower(to->scheme()) != "https");
 }
 
 } // namespace orvanta

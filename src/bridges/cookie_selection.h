@@ -19,6 +19,11 @@ bool domainMatches(std::string_view host, std::string_view cookieDomain);
 // over a secure channel (RFC 6265, section 5.4), so a plain http request never carries them.
 std::vector<Cookie> selectCookies(const std::vector<Cookie>& store, std::string_view host, bool secureChannel);
 
+// Whether cookies copied for `requestUrl` may go along to `redirectUrl` when the request is
+// redirected there: only on the same host (without regard to letter case) and never from https
+// down to plain http. Anything that is no absolute address takes nothing along.
+bool cookiesMayFollow(std::string_view requestUrl, std::string_view redirectUrl);
+
 // The value of the one Cookie header that lists the cookies as name=value pairs in their order,
 // or nothing for no cookies.
 std::optional<std::string> cookieHeader(const std::vector<Cookie>& cookies);

@@ -1,5 +1,7 @@
 #include "linux/soup_http_client.h"
 
+#include "bridges/cookie_selection.h"
+
 #include <libsoup/soup.h>
 
 #include <cerrno>
@@ -19,20 +21,6 @@ bool isHttp(GUri* uri)
 {
     const char* scheme = g_uri_get_scheme(uri);
     return scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
-}
-
-bool isHttps(GUri* uri)
-{
-    const char* scheme = g_uri_get_scheme(uri);
-    return scheme != nullptr && g_ascii_strcasecmp(scheme, "https") == 0;
-}
-
-bool mayFollow(GUri* request, GUri* redirect)
-{
-    const char* from = g_uri_get_host(request);
-    const char* to = g_uri_get_host(redirect);
-    if (from == nullptr || to == nullptr || g_ascii_strcasecmp(from, to) != 0) return false;
-    return !(isHttps(request) && !isHttps(redirect));
 }
 
 std::string text(GUri* uri)
@@ -149,7 +137,7 @@ private:
         }
         // Once the cookies have been left behind they stay behind, also when a later redirect
         // comes back: the host in between must not be able to lead them anywhere.
-        if (cookieHeader_ && !mayFollow(requestUri_, next)) cookieHeader_.reset();
+        if (cookieHeader_ && !cookiesMayFollow(text(requestUri_), text(next))) cookieHeader_.reset();
         g_uri_unref(currentUri_);
         currentUri_ = next;
         send();
@@ -213,16 +201,6 @@ void SoupHttpClient::get(const HttpRequest& request, std::function<void(HttpResu
             return G_SOURCE_REMOVE;
         },
         refusal);
-}
-
-bool cookiesMayFollow(const std::string& requestUrl, const std::string& redirectUrl)
-{
-    GUri* from = g_uri_parse(requestUrl.c_str(), httpUriFlags, nullptr);
-    GUri* to = g_uri_parse(redirectUrl.c_str(), httpUriFlags, nullptr);
-    const bool may = from != nullptr && to != nullptr && mayFollow(from, to);
-    if (from != nullptr) g_uri_unref(from);
-    if (to != nullptr) g_uri_unref(to);
-    return may;
 }
 
 } // namespace orvanta::gtk

@@ -24,8 +24,4 @@ private:
     SoupSession* session_;
 };
 
-// Whether cookies that belong to `requestUrl` may go along to `redirectUrl`: only on the same host
-// (without regard to letter case) and never from https down to plain http.
-bool cookiesMayFollow(const std::string& requestUrl, const std::string& redirectUrl);
-
 } // namespace orvanta::gtk

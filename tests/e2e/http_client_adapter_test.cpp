@@ -2,6 +2,7 @@
 // through redirects.
 #include "harness.h"
 #include "linux/soup_http_client.h"
+#include "main_loop.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -17,16 +18,6 @@ using orvanta::HttpRequest;
 using orvanta::HttpResponse;
 using orvanta::HttpResult;
 using orvanta::gtk::SoupHttpClient;
-
-bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s)
-{
-    return waitUntil(
-        [&] {
-            while (g_main_context_iteration(nullptr, FALSE)) { }
-            return condition();
-        },
-        timeout, 5ms);
-}
 
 std::string encoded(const std::string& text)
 {
@@ -132,28 +123,6 @@ TEST_F(HttpClientAdapterTest, CopiedCookiesFollowOnlyRedirectsThatStayOnTheReque
                 }
             }
         }
-    }
-}
-
-TEST_F(HttpClientAdapterTest, CookiesMayFollowOnTheSameHostAndNeverDownToPlainHttp)
-{
-    struct Case {
-        const char* name;
-        const char* from;
-        const char* to;
-        bool follow;
-    };
-    for (const Case& c : {
-             Case {"the same host", "https://app.example/a", "https://app.example/b", true},
-             Case {"the same host in other letters", "https://App.Example/a", "https://app.EXAMPLE/b", true},
-             Case {"another port of the same host", "https://app.example/a", "https://app.example:8443/b", true},
-             Case {"from plain http up to https", "http://app.example/a", "https://app.example/b", true},
-             Case {"from https down to plain http", "https://app.example/a", "http://app.example/b", false},
-             Case {"another host", "https://app.example/a", "https://evil.example/b", false},
-             Case {"a subdomain", "https://app.example/a", "https://x.app.example/b", false},
-             Case {"a parent domain", "https://x.app.example/a", "https://app.example/b", false},
-         }) {
-        EXPECT_EQ(orvanta::gtk::cookiesMayFollow(c.from, c.to), c.follow) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "linux/gtk_overlay_views.h"
 #include "linux/gtk_web_view.h"
 #include "linux/navigation_hints.h"
+#include "main_loop.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -84,16 +85,6 @@ std::string describe(FrameTarget target)
     case FrameTarget::Unknown: return "unknown";
     }
     return "?";
-}
-
-bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s)
-{
-    return waitUntil(
-        [&] {
-            while (g_main_context_iteration(nullptr, FALSE)) { }
-            return condition();
-        },
-        timeout, 5ms);
 }
 
 class WebViewAdapterTest : public ::testing::Test {

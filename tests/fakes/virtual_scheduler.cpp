@@ -78,7 +78,7 @@ size_t VirtualScheduler::pendingCount() const
 {
     size_t count = 0;
     for (const auto& [key, item] : queue_) count += item->cancelled ? 0 : 1;
-    std::lock_guard lock(const_cast<std::mutex&>(inboxLock_));
+    std::lock_guard lock(inboxLock_);
     count += inbox_.size();
     return count;
 }

@@ -42,7 +42,7 @@ private:
 
     // Work posted from any thread waits here until the test's thread advances the clock.
     std::thread::id owner_ = std::this_thread::get_id();
-    std::mutex inboxLock_;
+    mutable std::mutex inboxLock_;
     std::vector<std::function<void()>> inbox_;
     TimePoint now_ {};
     std::uint64_t sequence_ = 0;

@@ -56,5 +56,28 @@ TEST(CookieSelectionTest, OneHeaderListsTheSelectedCookiesInStoreOrder)
     EXPECT_EQ(cookieHeader(selectCookies(store, "nobody.example", true)), std::nullopt);
 }
 
+TEST(CookieSelectionTest, CookiesMayFollowARedirectOnTheSameHostAndNeverDownToPlainHttp)
+{
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        bool follow;
+    };
+    for (const Case& c : {
+             Case {"the same host", "https://app.example/a", "https://app.example/b", true},
+             Case {"the same host in other letters", "https://App.Example/a", "https://app.EXAMPLE/b", true},
+             Case {"another port of the same host", "https://app.example/a", "https://app.example:8443/b", true},
+             Case {"from plain http up to https", "http://app.example/a", "https://app.example/b", true},
+             Case {"from https down to plain http", "https://app.example/a", "http://app.example/b", false},
+             Case {"another host", "https://app.example/a", "https://evil.example/b", false},
+             Case {"a subdomain", "https://app.example/a", "https://x.app.example/b", false},
+             Case {"a parent domain", "https://x.app.example/a", "https://app.example/b", false},
+             Case {"no address to follow to", "https://app.example/a", "", false},
+         }) {
+        EXPECT_EQ(cookiesMayFollow(c.from, c.to), c.follow) << c.name;
+    }
+}
+
 } // namespace
 } // namespace orvanta
