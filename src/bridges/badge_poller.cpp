@@ -17,6 +17,8 @@ namespace {
 constexpr Duration pollInterval = std::chrono::seconds(60);
 // Lets the system gather the poll with other wake-ups.
 constexpr Duration pollTolerance = std::chrono::seconds(10);
+// Benchmarks and tests shorten the interval to put the poll under stress; users never set it.
+constexpr std::string_view pollIntervalVariable = "ORVANTA_BADGE_INTERVAL";
 constexpr Duration requestTimeout = std::chrono::seconds(20);
 constexpr size_t seenCasesKept = 2000;
 constexpr size_t notificationsPerAnswer = 3;
@@ -51,6 +53,19 @@ std::optional<BadgeInfo> readAnswer(const HttpResult& result)
     return decodeBadge(*response->body);
 }
 
+// The interval from the environment, in whole seconds from 1 to 60; anything else is the minute.
+// A shortened interval fires on time, as a stress run needs it to.
+std::pair<Duration, Duration> intervalAndTolerance()
+{
+    const auto text = Config::environment().variable(pollIntervalVariable);
+    if (text && !text->empty() && text->size() <= 2 &&
+        std::ranges::all_of(*text, [](char c) { return c >= '0' && c <= '9'; })) {
+        const int seconds = std::stoi(*text);
+        if (seconds >= 1 && seconds < 60) return {std::chrono::seconds(seconds), Duration::zero()};
+    }
+    return {pollInterval, pollTolerance};
+}
+
 bool isHttps(const Url& url)
 {
     std::string scheme = url.scheme();
@@ -75,7 +90,8 @@ BadgePoller::BadgePoller(BadgePollerPorts ports)
 void BadgePoller::start()
 {
     poll();
-    timer_ = ports_.scheduler.every(pollInterval, pollTolerance, [weak = weak_from_this()] {
+    const auto [interval, tolerance] = intervalAndTolerance();
+    timer_ = ports_.scheduler.every(interval, tolerance, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->poll();
     });
 }

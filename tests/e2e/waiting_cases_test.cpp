@@ -299,6 +299,47 @@ TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutU
     EXPECT_FALSE(menuRow(headline).has_value());
 }
 
+// A case that arrives while the user looks at the workspace is still posted, but quietly: the
+// desktop lists a notification of low urgency without popping it up.
+TEST_F(WaitingCasesTest, ANotificationComesQuietlyWhileTheWindowIsInFront)
+{
+    ASSERT_TRUE(startSignedIn());
+    app.terminate();
+    // A poll every second, so that each case is announced while the focus is where it was put.
+    ASSERT_TRUE(app.start({.environment = {{"ORVANTA_BADGE_INTERVAL", "1"}}}));
+    Process other({(buildDir() / "bench" / "reference-webview").string(), "about:blank"}, profile.environment(),
+                  profile.root() / "other-application.log");
+    std::optional<unsigned long> otherWindow;
+    ASSERT_TRUE(waitUntil([&] {
+        return (otherWindow = app.x11().findWindow(other.pid(), "reference-webview")).has_value();
+    })) << other.output();
+
+    const auto urgencyOfNotification = [&](size_t index) -> std::optional<std::string> {
+        std::optional<std::string> urgency;
+        waitUntil([&] {
+            const auto posted = notifications.notifications();
+            if (posted.size() <= index) return false;
+            std::smatch found;
+            if (std::regex_search(posted[index], found, std::regex(R"('urgency': <byte (0x[0-9a-f]+)>)"))) {
+                urgency = found[1];
+            }
+            return true;
+        });
+        return urgency;
+    };
+
+    focusWindow(*otherWindow);
+    ASSERT_TRUE(addCase(
+        {{"id", 3001}, {"lane", "decide"}, {"from", "Hinten"}, {"subject", "Im Hintergrund"}, {"summary", ""}}));
+    EXPECT_EQ(urgencyOfNotification(0), "0x01") << notifications.calls();
+
+    focusWindow(app.window());
+    ASSERT_TRUE(
+        addCase({{"id", 3002}, {"lane", "decide"}, {"from", "Vorne"}, {"subject", "Im Vordergrund"}, {"summary", ""}}));
+    EXPECT_EQ(urgencyOfNotification(1), "0x00") << notifications.calls();
+    other.terminate();
+}
+
 // Open at login is the desktop's autostart entry: the tray's check row writes it, shows its mark
 // and removes it again.
 TEST_F(WaitingCasesTest, OpenAtLoginWritesAndRemovesTheAutostartEntryAndTheMenuFollows)

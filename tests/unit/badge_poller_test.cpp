@@ -114,6 +114,27 @@ TEST_F(BadgePollerTest, StartPollsAtOnceAndThenEveryMinute)
     EXPECT_EQ(http.requests.size(), 4u);
 }
 
+// A stress run shortens the interval through the environment; nothing else moves it off the
+// minute.
+TEST_F(BadgePollerTest, OnlyAWholeNumberOfSecondsBelowAMinuteShortensTheInterval)
+{
+    const std::vector<std::pair<std::string, int>> cases {
+        {"1", 1},   {"5", 5},    {"59", 59},  {"0", 60}, {"60", 60},
+        {"-5", 60}, {"2.5", 60}, {"abc", 60}, {"", 60},  {"999999999999", 60}};
+    for (const auto& [text, seconds] : cases) {
+        SCOPED_TRACE("ORVANTA_BADGE_INTERVAL=" + text);
+        environment.variables["ORVANTA_BADGE_INTERVAL"] = text;
+        http.requests.clear();
+        poller_.reset();
+        poller().start();
+        scheduler.runDue();
+        scheduler.advance(std::chrono::seconds(seconds) - 1ms);
+        EXPECT_EQ(http.requests.size(), 1u);
+        scheduler.advance(1ms);
+        EXPECT_EQ(http.requests.size(), 2u);
+    }
+}
+
 TEST_F(BadgePollerTest, TheFirstAnswerOnAMachineOnlyRecordsWhatWaits)
 {
     pollAnswering(200, answerWith({1, 2, 3}));
