@@ -138,9 +138,10 @@ protected:
         return waitUntil([&] { return menuRow(label).has_value(); });
     }
     // Whether a check row shows its mark, as the exported menu says; nothing for no such row.
-    std::optional<int> toggleState(const std::string& label)
+    // Without `aboutToShow`, reads the menu as it stands, as a host that does not announce it.
+    std::optional<int> toggleState(const std::string& label, bool aboutToShow = true)
     {
-        busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.AboutToShow", "0"});
+        if (aboutToShow) busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.AboutToShow", "0"});
         const std::string layout =
             busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
         const std::regex row(R"(<\((\d+), \{([^}]*)\})");
@@ -363,6 +364,65 @@ TEST_F(WaitingCasesTest, OpenAtLoginWritesAndRemovesTheAutostartEntryAndTheMenuF
     clickMenuRow(menuRow(row)->id);
     EXPECT_TRUE(waitUntil([&] { return !fs::exists(entry); })) << "the entry stayed";
     EXPECT_TRUE(waitUntil([&] { return toggleState(row) == 0; })) << "the mark stayed";
+}
+
+// The tray's download folder row opens the desktop's folder chooser on the current folder; the
+// folder chosen becomes the downloads' folder and the row's name, a cancelled chooser changes
+// nothing.
+TEST_F(WaitingCasesTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsIt)
+{
+    const fs::path first = profile.root() / "Ablage";
+    const fs::path second = profile.root() / "Belege";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    ASSERT_TRUE(app.start({.settings = {{"DownloadDir", first.string()}}}));
+    const std::string chooserTitle = "In diesen Ordner speichere ich Anhänge (und schlage ihn im Sichern-Dialog vor).";
+    const auto storedFolder = [&] {
+        std::ifstream in(profile.settingsFile());
+        return nlohmann::json::parse(in, nullptr, false).value("DownloadDir", std::string());
+    };
+    const auto openChooser = [&](const std::string& row) -> std::optional<unsigned long> {
+        if (!waitForMenuRow(row)) return std::nullopt;
+        clickMenuRow(menuRow(row)->id);
+        auto chooser = app.waitForWindowTitled(chooserTitle);
+        if (chooser) focusWindow(*chooser);
+        return chooser;
+    };
+
+    auto chooser = openChooser("Download-Ordner: Ablage \u2026");
+    ASSERT_TRUE(chooser) << "no folder chooser";
+    // The location field takes a typed path; the accept button takes the folder it names.
+    pressKey("ctrl+l");
+    typeText(second.string() + "/");
+    pressKey("Return");
+    ASSERT_TRUE(waitUntil([&] { return !app.windowTitled(chooserTitle); })) << app.screenshot("folder-chooser.png");
+    EXPECT_TRUE(waitUntil([&] { return storedFolder() == second.string(); })) << storedFolder();
+    EXPECT_TRUE(waitForMenuRow("Download-Ordner: Belege \u2026"));
+
+    chooser = openChooser("Download-Ordner: Belege \u2026");
+    ASSERT_TRUE(chooser) << "no folder chooser";
+    pressKey("Escape");
+    ASSERT_TRUE(waitUntil([&] { return !app.windowTitled(chooserTitle); }));
+    EXPECT_EQ(storedFolder(), second.string());
+    EXPECT_TRUE(menuRow("Download-Ordner: Belege \u2026").has_value());
+}
+
+// The menu is built again when the tray host is about to show it, so what changed outside the
+// application shows too: here another program enabled the autostart entry.
+TEST_F(WaitingCasesTest, TheMenuAboutToShowShowsWhatChangedOutsideTheApplication)
+{
+    ASSERT_TRUE(app.start());
+    const fs::path entry = profile.root() / "config" / "autostart" / "app.orvanta.Desktop.desktop";
+    const std::string row = "Beim Anmelden starten";
+    ASSERT_TRUE(waitForMenuRow(row));
+    ASSERT_EQ(toggleState(row), 0);
+
+    fs::create_directories(entry.parent_path());
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Orvanta\nExec=orvanta\n";
+    // Nothing tells the application of the file, so the menu as it stands still has no mark...
+    EXPECT_EQ(toggleState(row, false), 0);
+    // ...until the host says it is about to show the menu.
+    EXPECT_EQ(toggleState(row), 1);
 }
 
 // The poll goes with the service's own cookies only: the window's store also holds a cookie of

@@ -38,6 +38,21 @@ std::optional<pid_t> windowPid(Display* display, Window window)
 
 std::string windowName(Display* display, Window window)
 {
+    // The toolkit's UTF-8 title first: the old WM_NAME holds titles beyond Latin-1 in another
+    // encoding.
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* utf8 = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &utf8) == Success &&
+        utf8 != nullptr) {
+        std::string out(reinterpret_cast<const char*>(utf8), items);
+        XFree(utf8);
+        if (format == 8 && !out.empty()) return out;
+    }
     char* name = nullptr;
     if (XFetchName(display, window, &name) == 0 || name == nullptr) return {};
     std::string out = name;
