@@ -17,8 +17,10 @@ namespace {
 constexpr Duration pollInterval = std::chrono::seconds(60);
 // Lets the system gather the poll with other wake-ups.
 constexpr Duration pollTolerance = std::chrono::seconds(10);
-// Benchmarks and tests shorten the interval to put the poll under stress; users never set it.
-constexpr std::string_view pollIntervalVariable = "ORVANTA_BADGE_INTERVAL";
+// Benchmarks and tests shorten the interval, in milliseconds, to put the poll under stress; users
+// never set it.
+constexpr std::string_view pollIntervalVariable = "ORVANTA_BADGE_INTERVAL_MS";
+constexpr Duration shortestInterval = std::chrono::milliseconds(100);
 constexpr Duration requestTimeout = std::chrono::seconds(20);
 constexpr size_t seenCasesKept = 2000;
 constexpr size_t notificationsPerAnswer = 3;
@@ -53,15 +55,15 @@ std::optional<BadgeInfo> readAnswer(const HttpResult& result)
     return decodeBadge(*response->body);
 }
 
-// The interval from the environment, in whole seconds from 1 to 60; anything else is the minute.
-// A shortened interval fires on time, as a stress run needs it to.
+// The interval from the environment, in whole milliseconds from 100 up to the minute; anything
+// else is the minute. A shortened interval fires on time, as a stress run needs it to.
 std::pair<Duration, Duration> intervalAndTolerance()
 {
     const auto text = Config::environment().variable(pollIntervalVariable);
-    if (text && !text->empty() && text->size() <= 2 &&
+    if (text && !text->empty() && text->size() <= 5 &&
         std::ranges::all_of(*text, [](char c) { return c >= '0' && c <= '9'; })) {
-        const int seconds = std::stoi(*text);
-        if (seconds >= 1 && seconds < 60) return {std::chrono::seconds(seconds), Duration::zero()};
+        const Duration interval = std::chrono::milliseconds(std::stoi(*text));
+        if (interval >= shortestInterval && interval < pollInterval) return {interval, Duration::zero()};
     }
     return {pollInterval, pollTolerance};
 }

@@ -306,8 +306,8 @@ TEST_F(WaitingCasesTest, ANotificationComesQuietlyWhileTheWindowIsInFront)
 {
     ASSERT_TRUE(startSignedIn());
     app.terminate();
-    // A poll every second, so that each case is announced while the focus is where it was put.
-    ASSERT_TRUE(app.start({.environment = {{"ORVANTA_BADGE_INTERVAL", "1"}}}));
+    // A poll every half second, so that each case is announced while the focus is where it was put.
+    ASSERT_TRUE(app.start({.environment = {{"ORVANTA_BADGE_INTERVAL_MS", "500"}}}));
     Process other({(buildDir() / "bench" / "reference-webview").string(), "about:blank"}, profile.environment(),
                   profile.root() / "other-application.log");
     std::optional<unsigned long> otherWindow;

@@ -116,19 +116,20 @@ TEST_F(BadgePollerTest, StartPollsAtOnceAndThenEveryMinute)
 
 // A stress run shortens the interval through the environment; nothing else moves it off the
 // minute.
-TEST_F(BadgePollerTest, OnlyAWholeNumberOfSecondsBelowAMinuteShortensTheInterval)
+TEST_F(BadgePollerTest, OnlyWholeMillisecondsFrom100UpToTheMinuteShortenTheInterval)
 {
     const std::vector<std::pair<std::string, int>> cases {
-        {"1", 1},   {"5", 5},    {"59", 59},  {"0", 60}, {"60", 60},
-        {"-5", 60}, {"2.5", 60}, {"abc", 60}, {"", 60},  {"999999999999", 60}};
-    for (const auto& [text, seconds] : cases) {
-        SCOPED_TRACE("ORVANTA_BADGE_INTERVAL=" + text);
-        environment.variables["ORVANTA_BADGE_INTERVAL"] = text;
+        {"100", 100},   {"1000", 1000},   {"59999", 59999},         {"99", 60000},
+        {"0", 60000},   {"60000", 60000}, {"-500", 60000},          {"2.5", 60000},
+        {"abc", 60000}, {"", 60000},      {"99999999999999", 60000}};
+    for (const auto& [text, millis] : cases) {
+        SCOPED_TRACE("ORVANTA_BADGE_INTERVAL_MS=" + text);
+        environment.variables["ORVANTA_BADGE_INTERVAL_MS"] = text;
         http.requests.clear();
         poller_.reset();
         poller().start();
         scheduler.runDue();
-        scheduler.advance(std::chrono::seconds(seconds) - 1ms);
+        scheduler.advance(std::chrono::milliseconds(millis) - 1ms);
         EXPECT_EQ(http.requests.size(), 1u);
         scheduler.advance(1ms);
         EXPECT_EQ(http.requests.size(), 2u);
