@@ -32,24 +32,34 @@ double pssMegabytes(pid_t root)
     return kilobytes / 1024.0;
 }
 
-double cpuSeconds(pid_t root)
+std::map<std::string, double> cpuSecondsByProgram(pid_t root)
 {
     const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
-    double ticks = 0;
+    std::map<std::string, double> seconds;
     for (pid_t pid : e2e::processTree(root)) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), {});
         // The command name in parentheses may hold spaces; the fields are counted after it.
+        const auto open = text.find('(');
         const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
+        if (open == std::string::npos || close == std::string::npos) continue;
         std::istringstream fields(text.substr(close + 2));
         std::string field;
+        double ticks = 0;
         // After the name: state is field 3; utime and stime are fields 14 and 15.
         for (int index = 3; index <= 15 && fields >> field; ++index) {
             if (index == 14 || index == 15) ticks += std::atof(field.c_str());
         }
+        seconds[text.substr(open + 1, close - open - 1)] += ticks / ticksPerSecond;
     }
-    return ticks / ticksPerSecond;
+    return seconds;
+}
+
+double cpuSeconds(pid_t root)
+{
+    double total = 0;
+    for (const auto& [program, seconds] : cpuSecondsByProgram(root)) total += seconds;
+    return total;
 }
 
 double percentile(std::vector<double> values, double fraction)

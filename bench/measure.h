@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 // Measurements shared by the benchmarks.
@@ -12,6 +14,9 @@ double pssMegabytes(pid_t root);
 // The processor time (user and system) that a process and its living descendants have used so
 // far, in seconds.
 double cpuSeconds(pid_t root);
+// The same by program name ("orvanta", "WebKitWebProces", "WebKitNetworkP"), to tell where the
+// time went.
+std::map<std::string, double> cpuSecondsByProgram(pid_t root);
 double median(std::vector<double> values);
 double percentile(std::vector<double> values, double fraction);
 

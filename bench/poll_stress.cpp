@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     std::printf("%8s %10s %12s %14s\n", "polls", "PSS MB", "CPU s", "CPU ms / poll");
     const size_t firstPoll = pollsSoFar();
     const double firstCpu = cpuSeconds(app.pid());
+    const auto firstByProgram = bench::cpuSecondsByProgram(app.pid());
     double firstPss = pssMegabytes(app.pid());
     double lastPss = firstPss;
     double peakPss = firstPss;
@@ -72,11 +73,18 @@ int main(int argc, char** argv)
         const double cpu = cpuSeconds(app.pid()) - firstCpu;
         lastPss = pssMegabytes(app.pid());
         peakPss = std::max(peakPss, lastPss);
-        std::printf("%8zu %10.1f %12.2f %14.2f\n", done, lastPss, cpu, 1000.0 * cpu / static_cast<double>(done - firstPoll));
+        std::printf("%8zu %10.1f %12.2f %14.2f\n", done, lastPss, cpu,
+                    1000.0 * cpu / static_cast<double>(done - firstPoll));
         std::fflush(stdout);
     }
     std::printf("\nPSS after %d polls: %+.1f %% of the first sample (peak %+.1f %%)\n", polls,
                 100.0 * (lastPss - firstPss) / firstPss, 100.0 * (peakPss - firstPss) / firstPss);
+    std::printf("\nProcessor time per poll by process:\n");
+    for (const auto& [program, seconds] : bench::cpuSecondsByProgram(app.pid())) {
+        const auto before = firstByProgram.find(program);
+        const double spent = seconds - (before == firstByProgram.end() ? 0.0 : before->second);
+        std::printf("  %-20s %8.2f ms\n", program.c_str(), 1000.0 * spent / polls);
+    }
     const bool alive = app.running();
     app.terminate();
     if (!alive) {

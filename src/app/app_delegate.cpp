@@ -24,8 +24,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The tray shows the full tray without a number until the first poll has answered.
     statusItem_ = &ports_.statusItem;
-    statusItem_->setIcon(std::string(trayIconFull), std::string(trayAccessibleName));
-    statusItem_->setLabel("");
+    trayIcon_ = trayIconFull;
+    statusItem_->setIcon(trayIcon_, std::string(trayAccessibleName));
+    statusItem_->setLabel(trayLabel_);
     // Not every tray host says when it is about to show the menu, so the menu gets its rows now
     // and again whenever what they show changes.
     statusItem_->setDelegate(weak_from_this());

@@ -132,8 +132,10 @@ private:
     std::optional<BadgeInfo> last_;
     std::optional<UpdateOffer> update_;
     std::shared_ptr<Updater> updater_;
-    // The rows the status menu was last given.
+    // What the tray item was last given.
     std::vector<MenuRow> statusRows_;
+    std::string trayLabel_;
+    std::string trayIcon_;
 };
 
 } // namespace orvanta

@@ -15,9 +15,14 @@ void AppDelegate::badgeDidUpdate(const std::optional<BadgeInfo>& badge)
     last_ = badge;
     const BadgeAppearance appearance = badgeAppearance(badge);
     ports_.launcherBadge.update(appearance.launcherCount, appearance.launcherCountVisible);
-    if (statusItem_) {
-        statusItem_->setLabel(appearance.label);
-        statusItem_->setIcon(appearance.iconName, std::string(trayAccessibleName));
+    // The tray is told only of a change: each change makes the tray host fetch and redraw the item.
+    if (statusItem_ && appearance.label != trayLabel_) {
+        trayLabel_ = appearance.label;
+        statusItem_->setLabel(trayLabel_);
+    }
+    if (statusItem_ && appearance.iconName != trayIcon_) {
+        trayIcon_ = appearance.iconName;
+        statusItem_->setIcon(trayIcon_, std::string(trayAccessibleName));
     }
     refreshStatusMenu();
 }

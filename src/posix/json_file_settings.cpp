@@ -132,7 +132,11 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
     Contents contents = load();
     if (contents.state == FileState::Corrupt && !moveAside()) return false;
 
+    const nlohmann::json before = contents.object;
     change(contents.object);
+    // The badge poll records the cases it saw after every answer, mostly the same list: a value
+    // written as it stands leaves the file (and the disk) alone.
+    if (contents.state == FileState::Valid && contents.object == before) return true;
     std::string text;
     try {
         text = contents.object.dump(2) + "\n";

@@ -49,6 +49,8 @@ public:
     std::string label;
     std::vector<MenuRow> rows;
     int menuSets = 0;
+    int iconSets = 0;
+    int labelSets = 0;
     bool shown = false;
 
     void setDelegate(std::weak_ptr<StatusItemDelegate> d) override { delegate = std::move(d); }
@@ -56,8 +58,13 @@ public:
     {
         iconName = name;
         accessibleName = accessible;
+        ++iconSets;
     }
-    void setLabel(const std::string& text) override { label = text; }
+    void setLabel(const std::string& text) override
+    {
+        label = text;
+        ++labelSets;
+    }
     void setMenu(const std::vector<MenuRow>& menu) override
     {
         rows = menu;

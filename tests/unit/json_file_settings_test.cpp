@@ -92,6 +92,24 @@ TEST_F(JsonFileSettingsTest, EveryReadSeesChangesMadeFromOutside)
               Json::parse(R"({"BaseURL": "http://edited.example", "Notify": true, "DownloadAsk": false})"));
 }
 
+// A value written as it stands leaves the file alone (the badge poll records the same list after
+// nearly every answer); a file that is missing or unreadable is still written.
+TEST_F(JsonFileSettingsTest, AnUnchangedValueLeavesTheFileAlone)
+{
+    JsonFileSettings settings(file);
+    ASSERT_TRUE(settings.write("SeenCases", Json::array({1, 2, 3})));
+    // Written by hand in another layout, so that a rewrite would show.
+    writeRaw(R"({"SeenCases":[1,2,3]})");
+    ASSERT_TRUE(settings.write("SeenCases", Json::array({1, 2, 3})));
+    EXPECT_EQ(readRaw(file), R"({"SeenCases":[1,2,3]})");
+    ASSERT_TRUE(settings.write("SeenCases", Json::array({1, 2, 3, 4})));
+    EXPECT_EQ(settings.read("SeenCases"), Json::array({1, 2, 3, 4}));
+
+    writeRaw("{not json");
+    ASSERT_TRUE(settings.write("SeenCases", Json::array({1, 2, 3, 4})));
+    EXPECT_EQ(Json::parse(readRaw(file)), Json::parse(R"({"SeenCases": [1, 2, 3, 4]})"));
+}
+
 TEST_F(JsonFileSettingsTest, ACorruptFileReadsAsEmptyAndIsMovedAsideBeforeTheNextWrite)
 {
     const std::pair<const char*, std::string> cases[] = {

@@ -103,14 +103,34 @@ TEST_F(StatusItemTest, TheMenuIsBuiltAnewWhenTheHostShowsIt)
     EXPECT_EQ(notify->checked, false);
 }
 
-TEST_F(StatusItemTest, AnUnchangedAnswerLeavesAnOpenMenuAlone)
+// Every change makes the tray host fetch the item again, so an answer like the last changes
+// nothing there; the launcher is told each time, for a dock that started since.
+TEST_F(StatusItemTest, AnUnchangedAnswerLeavesTheTrayAndAnOpenMenuAlone)
 {
     launch();
     serviceAnswers(200, answerWith(2, {7, 8}));
-    const int sets = statusItem.menuSets;
+    const int menuSets = statusItem.menuSets;
+    const int iconSets = statusItem.iconSets;
+    const int labelSets = statusItem.labelSets;
+    const int launcherUpdates = launcherBadge.updates;
     nextPoll();
     serviceAnswers(200, answerWith(2, {7, 8}));
-    EXPECT_EQ(statusItem.menuSets, sets);
+    EXPECT_EQ(statusItem.menuSets, menuSets);
+    EXPECT_EQ(statusItem.iconSets, iconSets);
+    EXPECT_EQ(statusItem.labelSets, labelSets);
+    EXPECT_EQ(launcherBadge.updates, launcherUpdates + 1);
+
+    // Signed out and back in: each change reaches the tray once.
+    nextPoll();
+    serviceAnswers(401, "{}");
+    EXPECT_EQ(statusItem.label, "");
+    EXPECT_EQ(statusItem.iconName, "orvanta-tray-symbolic");
+    nextPoll();
+    serviceAnswers(200, answerWith(2, {7, 8}));
+    EXPECT_EQ(statusItem.label, " 2");
+    EXPECT_EQ(statusItem.iconName, "orvanta-tray-full-symbolic");
+    EXPECT_EQ(statusItem.labelSets, labelSets + 2);
+    EXPECT_EQ(statusItem.iconSets, iconSets + 2);
 }
 
 TEST_F(StatusItemTest, ChosenRowsReachTheirActions)
