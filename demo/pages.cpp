@@ -96,7 +96,8 @@ std::string layout(const std::string& title, const std::string& activePath, cons
     const std::string user = context.signedIn ? escapeHtml(context.userName) + " · <a href=\"/abmelden\">Abmelden</a>"
                                               : "<a class=\"button\" href=\"/anmelden\">Anmelden</a>";
     // With the beacon on, the page reports its load event, the frame drawn after it (the second
-    // animation frame begins only once the first has been painted) and every click that reaches it.
+    // animation frame begins only once the first has been painted), every click that reaches it
+    // and every opening of its instruction prompt.
     const std::string beacon = context.beacon
         ? "<script>addEventListener('load', () => setTimeout(() => {"
           "const timing = performance.getEntriesByType('navigation')[0];"
@@ -105,7 +106,11 @@ std::string layout(const std::string& title, const std::string& activePath, cons
           "requestAnimationFrame(() => requestAnimationFrame(() => fetch('/__painted?path=' + path)));"
           "}, 0));"
           "addEventListener('click', () => { fetch('/__clicked?path=' + "
-          "encodeURIComponent(location.pathname + location.search)); }, true);</script>"
+          "encodeURIComponent(location.pathname + location.search)); }, true);"
+          "const openPrompt = OrvantaOmni.open;"
+          "OrvantaOmni.open = (options) => { fetch('/__prompt?path=' + "
+          "encodeURIComponent(location.pathname + location.search)); return openPrompt.call(OrvantaOmni, options); };"
+          "</script>"
         : "";
     return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"

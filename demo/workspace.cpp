@@ -659,8 +659,8 @@ int main(int argc, char** argv)
         response.status = 204;
     });
     // Beacons of the pages: a load event with its Navigation Timing load end, the router's own
-    // time for a case, clicks, the first frame painted after the load, and a page's asking to
-    // close its window.
+    // time for a case, clicks, the first frame painted after the load, the instruction prompt
+    // opened, and a page's asking to close its window.
     server.Get("/__loaded", [&](const httplib::Request& request, httplib::Response& response) {
         log.note("loaded", request.get_param_value("path"), std::atof(request.get_param_value("loadEnd").c_str()));
         response.status = 204;
@@ -671,6 +671,10 @@ int main(int argc, char** argv)
     });
     server.Get("/__painted", [&](const httplib::Request& request, httplib::Response& response) {
         log.note("painted", request.get_param_value("path"));
+        response.status = 204;
+    });
+    server.Get("/__prompt", [&](const httplib::Request& request, httplib::Response& response) {
+        log.note("prompt", request.get_param_value("path"));
         response.status = 204;
     });
     server.Get("/__closing", [&](const httplib::Request&, httplib::Response& response) {

@@ -7,9 +7,17 @@
 #include <cassert>
 
 namespace orvanta {
+namespace {
+
+// Control-Option-Space (Control-Alt-Space on other keyboards) brings the instruction prompt.
+constexpr std::uint32_t instructionKeyCode = MacKeys::space;
+constexpr std::uint32_t instructionModifiers = MacKeys::controlKey | MacKeys::optionKey;
+
+} // namespace
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
+    , hotKey_(ports.hotKeys, ports.scheduler)
     , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
 {
 }
@@ -32,6 +40,12 @@ void AppDelegate::applicationDidFinishLaunching()
     statusItem_->setDelegate(weak_from_this());
     refreshStatusMenu();
     statusItem_->show();
+
+    // The press action is in place before the key can be pressed.
+    HotKey::onPress = [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->openCommand();
+    };
+    hotKey_.registerHotKey(instructionKeyCode, instructionModifiers);
 
     // Notifications posted while the user looks at the workspace come quietly.
     badge_->presentation = [weak = weak_from_this()] {

@@ -40,6 +40,8 @@ struct AppPorts {
     StatusItem& statusItem;
     LauncherBadge& launcherBadge;
     LoginItems& loginItems;
+    // The desktop's global hot keys.
+    HotKeys& hotKeys;
 };
 
 // The software updater joins with its feature; until then the delegate keeps its place empty.
@@ -127,6 +129,7 @@ private:
     std::shared_ptr<MainWindow> main_;
     // None until the launch puts the item into the tray.
     StatusItem* statusItem_ = nullptr;
+    // Registered at launch, released when the application terminates.
     HotKey hotKey_;
     std::shared_ptr<BadgePoller> badge_;
     std::optional<BadgeInfo> last_;

@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 #include "config/config.h"
 #include "linux/app_indicator_status_item.h"
+#include "linux/desktop_hot_keys.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
 #include "linux/gtk_app_shell.h"
@@ -57,9 +58,10 @@ int main(int argc, char** argv)
     auto* loginItems =
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
-    delegate =
-        std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp,
-                                                *cookies, *notifier, *statusItem, *launcherBadge, *loginItems});
+    auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
+    delegate = std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs,
+                                                       *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
+                                                       *loginItems, *hotKeys});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -28,6 +28,8 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
                   "load https://workspace.orvanta.example/vorzimmer?source=mac",
                   "present",
                   "statusItem.show",
+                  "hotKeys.installHandler",
+                  "hotKeys.register ctrl+alt+space",
                   "requestAuthorization",
                   "allCookies",
               }));

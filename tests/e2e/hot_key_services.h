@@ -1,0 +1,82 @@
+#pragma once
+
+// What the global hot key is tried against: another X11 client holding the combination, a
+// headless Wayland compositor, and a stand-in for the desktop portal's global shortcuts.
+#include "harness.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Another program that grabs Control-Alt-Space (tests/e2e/key_grabber.cpp).
+class KeyGrabber {
+public:
+    // Tries once and lets go: whether the X server let it have the combination now.
+    static bool canGrab();
+    // Grabs and holds the combination until destroyed; holds() tells whether it got it.
+    KeyGrabber();
+    bool holds();
+    // Whether a press of the combination reached it.
+    bool waitForPress(std::chrono::milliseconds timeout = 10s);
+    bool pressed() const;
+
+private:
+    TempDir dir_;
+    Process process_;
+};
+
+// A Wayland compositor without a screen or input devices (weston's headless backend), in a
+// runtime folder of its own.
+class HeadlessWayland {
+public:
+    HeadlessWayland();
+    ~HeadlessWayland();
+    HeadlessWayland(const HeadlessWayland&) = delete;
+    HeadlessWayland& operator=(const HeadlessWayland&) = delete;
+    // Whether its socket is there to connect to.
+    bool up() const;
+    // What a program needs to run on it rather than on the X display.
+    std::map<std::string, std::string> environment() const;
+    std::string output() const { return process_.output(); }
+
+private:
+    TempDir runtime_;
+    Process process_;
+};
+
+// The desktop portal's global shortcuts on the session bus (tests/e2e/stand_in_portal.py),
+// recording every call.
+class StandInPortal {
+public:
+    explicit StandInPortal(const std::vector<std::string>& arguments = {});
+    ~StandInPortal();
+    StandInPortal(const StandInPortal&) = delete;
+    StandInPortal& operator=(const StandInPortal&) = delete;
+
+    // Whether it owns the portal's name on the bus.
+    bool up();
+    const std::vector<nlohmann::json>& records();
+    // Waits for the first record of `event` and returns it.
+    std::optional<nlohmann::json> waitFor(const std::string& event, std::chrono::milliseconds timeout = 15s);
+    // The user presses the trigger of `shortcut`; returns how many sessions it was activated for.
+    int press(const std::string& shortcut);
+    std::string output() const { return process_.output(); }
+
+private:
+    TempDir dir_;
+    fs::path recordFile_;
+    GrowingFile lines_;
+    size_t parsed_ = 0;
+    std::vector<nlohmann::json> records_;
+    Process process_;
+};
+
+// Another client on the session bus sends the portal's Activated signal straight to
+// `destination`, as a forger would.
+bool forgeActivation(const std::string& destination, const std::string& session, const std::string& shortcut);
+
+} // namespace e2e

@@ -1,0 +1,224 @@
+// The two ways to a global hot key, each against the real thing: keybinder's grab on the X
+// server, and the desktop portal's global shortcuts through their D-Bus conversation.
+#include "hot_key_services.h"
+#include "linux/keybinder_hot_keys.h"
+#include "linux/portal_hot_keys.h"
+#include "main_loop.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+namespace e2e {
+namespace {
+
+using orvanta::HotKeyRegistration;
+using orvanta::KeyCombination;
+
+const HotKeyRegistration instruction {{"space", true, true, false, false}, "instruction", "Anweisung geben"};
+
+TEST(HotKeyNamesTest, CombinationsInEachServicesSyntax)
+{
+    struct Case {
+        KeyCombination keys;
+        const char* accelerator;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {{"space", true, true, false, false}, "<Ctrl><Alt>space", "CTRL+ALT+space"},
+        {{"Return", false, false, true, true}, "<Shift><Super>Return", "SHIFT+LOGO+Return"},
+        {{"Escape", false, false, false, false}, "Escape", "Escape"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(orvanta::gtk::gtkAccelerator(c.keys), c.accelerator);
+        EXPECT_EQ(orvanta::gtk::shortcutTrigger(c.keys), c.trigger);
+        // The accelerator is one GTK itself reads back as the same key.
+        guint key = 0;
+        GdkModifierType modifiers {};
+        gtk_accelerator_parse(c.accelerator, &key, &modifiers);
+        EXPECT_EQ(key, gdk_keyval_from_name(c.keys.key.c_str())) << c.accelerator;
+    }
+}
+
+class KeybinderAdapterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gtk_init(nullptr, nullptr); }
+
+    orvanta::gtk::KeybinderHotKeys hotKeys;
+    int presses = 0;
+};
+
+TEST_F(KeybinderAdapterTest, TheGrabDeliversPressesAndIsGivenBackWhileTheProcessRuns)
+{
+    const auto handler = hotKeys.installHandler([&] { ++presses; });
+    ASSERT_TRUE(handler);
+    const auto ref = hotKeys.registerHotKey(instruction);
+    ASSERT_TRUE(ref);
+    EXPECT_FALSE(KeyGrabber::canGrab()) << "the grab is ours";
+
+    pressKey("ctrl+alt+space");
+    EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
+
+    hotKeys.unregisterHotKey(*ref);
+    EXPECT_TRUE(KeyGrabber::canGrab()) << "unregistering gives the combination back at once";
+    hotKeys.removeHandler(*handler);
+}
+
+TEST_F(KeybinderAdapterTest, ACombinationAnotherClientHoldsIsRefusedAndCanBeHadOnceItLetsGo)
+{
+    hotKeys.installHandler([&] { ++presses; });
+    {
+        KeyGrabber grabber;
+        ASSERT_TRUE(grabber.holds());
+        EXPECT_FALSE(hotKeys.registerHotKey(instruction));
+    }
+    const auto ref = hotKeys.registerHotKey(instruction);
+    ASSERT_TRUE(ref) << "the grab is free again";
+    pressKey("ctrl+alt+space");
+    EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
+    hotKeys.unregisterHotKey(*ref);
+}
+
+TEST_F(KeybinderAdapterTest, ARemovedHandlerHearsNoMorePresses)
+{
+    int kept = 0;
+    const auto removed = hotKeys.installHandler([&] { ++presses; });
+    hotKeys.installHandler([&] { ++kept; });
+    const auto ref = hotKeys.registerHotKey(instruction);
+    ASSERT_TRUE(ref && removed);
+    hotKeys.removeHandler(*removed);
+    pressKey("ctrl+alt+space");
+    EXPECT_TRUE(pumpUntil([&] { return kept == 1; }));
+    EXPECT_EQ(presses, 0);
+    hotKeys.unregisterHotKey(*ref);
+}
+
+class PortalAdapterTest : public ::testing::Test {
+protected:
+    PortalAdapterTest()
+        : bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+    {
+    }
+    ~PortalAdapterTest() override
+    {
+        hotKeys.reset();
+        // Whatever the portal still had to say goes to no one.
+        while (g_main_context_iteration(nullptr, FALSE)) { }
+        g_object_unref(bus);
+    }
+
+    // How many Activated signals the portal has sent.
+    int activationsSent()
+    {
+        int sent = 0;
+        for (const auto& record : portal->records()) {
+            if (record.value("event", "") == "Press") sent += record.value("sessions", 0);
+        }
+        return sent;
+    }
+    // What our own connection is called on the bus, as the portal sees the caller.
+    std::string ourName() const { return g_dbus_connection_get_unique_name(bus); }
+
+    GDBusConnection* bus;
+    std::optional<StandInPortal> portal;
+    std::unique_ptr<orvanta::gtk::PortalHotKeys> hotKeys = std::make_unique<orvanta::gtk::PortalHotKeys>(bus);
+    int presses = 0;
+};
+
+TEST_F(PortalAdapterTest, OneSessionWithTheShortcutAndOnlyThePortalsPressesOfItCount)
+{
+    portal.emplace();
+    ASSERT_TRUE(portal->up()) << portal->output();
+    const auto handler = hotKeys->installHandler([&] { ++presses; });
+    ASSERT_TRUE(handler);
+    const auto ref = hotKeys->registerHotKey(instruction);
+    ASSERT_TRUE(ref);
+
+    std::optional<nlohmann::json> bound;
+    ASSERT_TRUE(pumpUntil([&] { return (bound = portal->waitFor("BindShortcuts", 0s)).has_value(); }))
+        << portal->output();
+    const auto created = portal->waitFor("CreateSession", 0s);
+    ASSERT_TRUE(created);
+    const std::string session = created->at("session");
+    // The request and session objects are named by our tokens, under our name on the bus.
+    const std::string sender = ourName().substr(1);
+    std::string element = sender;
+    for (char& c : element) c = c == '.' ? '_' : c;
+    const auto& options = created->at("options");
+    EXPECT_EQ(created->at("request"),
+              "/org/freedesktop/portal/desktop/request/" + element + "/" +
+                  options.at("handle_token").get<std::string>());
+    EXPECT_EQ(session,
+              "/org/freedesktop/portal/desktop/session/" + element + "/" +
+                  options.at("session_handle_token").get<std::string>());
+    EXPECT_EQ(bound->at("session"), session);
+    EXPECT_EQ(bound->at("parent_window"), "");
+    EXPECT_EQ(bound->at("shortcuts"), nlohmann::json::parse(R"([["instruction",
+        {"description": "Anweisung geben", "preferred_trigger": "CTRL+ALT+space"}]])"));
+    EXPECT_NE(bound->at("options").at("handle_token"), options.at("handle_token")) << "a new token for each request";
+
+    // A press counts once the portal's answer to the binding is through; then every one does.
+    EXPECT_TRUE(pumpUntil([&] {
+        portal->press("instruction");
+        return presses > 0;
+    }));
+    const int before = activationsSent();
+    EXPECT_TRUE(pumpUntil([&] { return presses == before; }));
+
+    // Another client sending the same signal straight to us is no press, nor is another
+    // shortcut of the portal's.
+    ASSERT_TRUE(forgeActivation(ourName(), session, "instruction"));
+    ASSERT_TRUE(forgeActivation(ourName(), session, "other"));
+    EXPECT_FALSE(pumpUntil([&] { return presses > before; }, 1s));
+
+    hotKeys->unregisterHotKey(*ref);
+    std::optional<nlohmann::json> ended;
+    ASSERT_TRUE(pumpUntil([&] { return (ended = portal->waitFor("session-ended", 0s)).has_value(); }));
+    EXPECT_EQ(ended->at("why"), "closed");
+    EXPECT_EQ(portal->press("instruction"), 0) << "the session is gone from the portal";
+    hotKeys->removeHandler(*handler);
+}
+
+TEST_F(PortalAdapterTest, ARemovedHandlerHearsNoMorePresses)
+{
+    portal.emplace();
+    ASSERT_TRUE(portal->up());
+    const auto handler = hotKeys->installHandler([&] { ++presses; });
+    ASSERT_TRUE(handler && hotKeys->registerHotKey(instruction));
+    ASSERT_TRUE(pumpUntil([&] {
+        portal->press("instruction");
+        return presses > 0;
+    }));
+    hotKeys->removeHandler(*handler);
+    const int before = presses;
+    EXPECT_EQ(portal->press("instruction"), 1);
+    EXPECT_FALSE(pumpUntil([&] { return presses > before; }, 1s));
+}
+
+TEST_F(PortalAdapterTest, ReleasingBeforeThePortalHasAnsweredLeavesNothingBehind)
+{
+    portal.emplace();
+    ASSERT_TRUE(portal->up());
+    hotKeys->installHandler([&] { ++presses; });
+    const auto ref = hotKeys->registerHotKey(instruction);
+    ASSERT_TRUE(ref);
+    // Released before the loop has run: the call has left, no answer has come in.
+    hotKeys->unregisterHotKey(*ref);
+    std::optional<nlohmann::json> ended;
+    ASSERT_TRUE(pumpUntil([&] { return (ended = portal->waitFor("session-ended", 0s)).has_value(); }))
+        << "the session the portal made is closed all the same";
+    EXPECT_EQ(ended->at("why"), "closed");
+    EXPECT_FALSE(pumpUntil([&] { return portal->waitFor("BindShortcuts", 0s).has_value(); }, 1s))
+        << "no shortcut is bound for a registration already given back";
+}
+
+TEST_F(PortalAdapterTest, WithoutAPortalARegistrationStaysSilent)
+{
+    hotKeys->installHandler([&] { ++presses; });
+    const auto ref = hotKeys->registerHotKey(instruction);
+    ASSERT_TRUE(ref) << "the answer would come later, so a reference comes at once";
+    EXPECT_FALSE(pumpUntil([&] { return presses > 0; }, 500ms));
+    hotKeys->unregisterHotKey(*ref);
+}
+
+} // namespace
+} // namespace e2e
