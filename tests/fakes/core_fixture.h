@@ -48,6 +48,8 @@ public:
     std::vector<std::pair<std::string, std::string>> alerts;
     std::vector<FolderRequest> folderRequests;
     std::function<void(std::optional<std::filesystem::path>)> pendingFolder;
+    std::vector<Choice> choices;
+    std::function<void(std::size_t)> pendingChoice;
     void askSaveLocation(const SaveRequest& request,
                          std::function<void(std::optional<std::filesystem::path>)> answer) override
     {
@@ -63,6 +65,18 @@ public:
     void showAlert(const std::string& title, const std::string& message) override
     {
         alerts.emplace_back(title, message);
+    }
+    void askChoice(const Choice& choice, std::function<void(std::size_t)> answer) override
+    {
+        choices.push_back(choice);
+        pendingChoice = std::move(answer);
+    }
+    // The user chooses a button of the choice shown last; the dialog goes away first.
+    void choose(std::size_t button)
+    {
+        auto answer = std::move(pendingChoice);
+        pendingChoice = nullptr;
+        answer(button);
     }
 };
 
@@ -93,6 +107,8 @@ public:
     CountingRandom random;
     FakeDialogs dialogs;
     FakeHttpClient http;
+    // The update check's own session.
+    FakeHttpClient updateHttp;
     FakeCookieStore cookies {scheduler, desktop.journal};
     FakeNotifier notifier {desktop.journal};
     FakeStatusItem statusItem {desktop.journal};
@@ -102,8 +118,8 @@ public:
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop, scheduler, log,      launcher,   random,        dialogs,
-                         http,    cookies,   notifier, statusItem, launcherBadge, loginItems};
+        return AppPorts {desktop, scheduler, log,        launcher,      random,     dialogs,   http,
+                         cookies, notifier,  statusItem, launcherBadge, loginItems, updateHttp};
     }
 };
 
