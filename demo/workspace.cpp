@@ -2,6 +2,7 @@
 // relies on, for the demo and for every end-to-end test. It listens on 127.0.0.1 only.
 #include "pages.h"
 #include "request_log.h"
+#include "version_record.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -267,9 +268,13 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> tickets_;
 };
 
-// What the badge answer does, as a test asked for it; shared by the request threads.
-class BadgeMode {
+// What a test knob is set to, such as what the badge answer does; shared by the request threads.
+class Knob {
 public:
+    explicit Knob(std::string initial)
+        : mode_(std::move(initial))
+    {
+    }
     std::string get()
     {
         std::lock_guard lock(lock_);
@@ -283,7 +288,7 @@ public:
 
 private:
     std::mutex lock_;
-    std::string mode_ = "ok";
+    std::string mode_;
 };
 
 // The names in a Cookie header, in order.
@@ -322,7 +327,7 @@ int main(int argc, char** argv)
     workspace::RequestLog log(options->recordFile);
     Sessions sessions;
     IdentityProvider identity;
-    BadgeMode badgeMode;
+    Knob badgeMode("ok");
     const std::string visitorCsrf = randomToken();
 
     auto context = [&](const httplib::Request& request) {
@@ -561,9 +566,24 @@ int main(int argc, char** argv)
         html(response, workspace::goOnPage(target.dump(), context(request), workspace::GoOn::NewWindowLink));
     });
 
-    // The newest version of the desktop application.
-    server.Get("/download/mac.json", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(R"({"version":"0.1.0","url":"/download/orvanta-0.1.0.tar.gz"})", "application/json");
+    // The newest version of the desktop application, and the test knob that chooses the record
+    // ("/__version?mode=", see version_record.h).
+    Knob versionMode("equal");
+    server.Get("/download/mac.json", [&](const httplib::Request& request, httplib::Response& response) {
+        const auto answer =
+            workspace::versionAnswer(versionMode.get(), ORVANTA_VERSION, otherOrigin(request.get_header_value("Host")));
+        if (answer->status == 404) return html(response, workspace::notFoundPage(context(request)), 404);
+        response.status = answer->status;
+        response.set_content(answer->body, answer->contentType);
+    });
+    server.Post("/__version", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string mode = request.get_param_value("mode");
+        if (!workspace::versionAnswer(mode, ORVANTA_VERSION, "")) {
+            response.status = 400;
+            return;
+        }
+        versionMode.set(mode);
+        response.status = 204;
     });
     // Files of the download area, without any disposition; matched after the version record.
     server.Get(R"(/download[^/]*/([^/]+))", [](const httplib::Request& request, httplib::Response& response) {

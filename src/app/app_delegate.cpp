@@ -19,6 +19,7 @@ AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
     , hotKey_(ports.hotKeys, ports.scheduler)
     , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
+    , updater_(Updater::create(UpdaterPorts {ports.updateHttp, ports.dialogs, ports.launcher}))
 {
 }
 
@@ -58,6 +59,11 @@ void AppDelegate::applicationDidFinishLaunching()
         if (auto self = weak.lock()) self->badgeDidUpdate(badge);
     };
     badge_->start();
+
+    updater_->onRecord = [weak = weak_from_this()](const VersionRecord& record) {
+        if (auto self = weak.lock()) self->decideUpdate(record);
+    };
+    startUpdateChecks();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -139,8 +145,7 @@ void AppDelegate::perform(const MenuAction& action)
     case MenuCommand::ToggleNotify: toggleNotify(); break;
     case MenuCommand::ToggleDownloadAsk: toggleDownloadAsk(); break;
     case MenuCommand::ChooseDownloadDir: chooseDownloadDir(); break;
-    // Nothing sets an update offer yet, so its entry is never shown.
-    case MenuCommand::OpenUpdate: break;
+    case MenuCommand::OpenUpdate: openUpdate(); break;
     // Quitting is the application's own; the menu's adapter asks for it.
     case MenuCommand::Terminate: break;
     }

@@ -2,7 +2,9 @@
 
 #include "app/hot_key.h"
 #include "app/menu_commands.h"
+#include "app/update_check.h"
 #include "app/update_offer.h"
+#include "app/updater.h"
 #include "bridges/badge_info.h"
 #include "bridges/badge_poller.h"
 #include "ports/cookie_store.h"
@@ -42,10 +44,9 @@ struct AppPorts {
     LoginItems& loginItems;
     // The desktop's global hot keys.
     HotKeys& hotKeys;
+    // The update check's own HTTP session, without cookies.
+    HttpClient& updateHttp;
 };
-
-// The software updater joins with its feature; until then the delegate keeps its place empty.
-class Updater;
 
 struct StatusMenuState;
 
@@ -98,6 +99,14 @@ public:
     void toggleDownloadAsk();
     void chooseDownloadDir();
 
+    // The application's own check for a newer version: starts one request for the service's
+    // version record and returns at once. Nothing it meets is shown; what it finds is `update`.
+    void checkForUpdate();
+    // The updater, asked to check now and tell the user (the main menu's "Check for Updates …").
+    void checkUpdates();
+    // The status menu's update entry: the same as `checkUpdates`.
+    void openUpdate();
+
     // Carries out a menu entry's action.
     void perform(const MenuAction& action);
 
@@ -116,6 +125,7 @@ public:
     const std::optional<BadgeInfo>& last() const { return last_; }
     const std::optional<UpdateOffer>& update() const { return update_; }
     BadgePoller& badge() { return *badge_; }
+    Updater& updater() { return *updater_; }
 
 private:
     MainWindow& mainWindow();
@@ -124,6 +134,11 @@ private:
     StatusMenuState statusMenuState() const;
     // Sets the status menu's rows when anything they show has changed since they were last set.
     void refreshStatusMenu();
+    // The update check at launch, and again every six hours.
+    void startUpdateChecks();
+    // Offers the record's version when it is newer than the running one, and withdraws the offer
+    // when it is not.
+    void decideUpdate(const VersionRecord& record);
 
     AppPorts ports_;
     std::shared_ptr<MainWindow> main_;

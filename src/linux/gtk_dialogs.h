@@ -19,6 +19,7 @@ public:
     void chooseFolder(const FolderRequest& request,
                       std::function<void(std::optional<std::filesystem::path>)> answer) override;
     void showAlert(const std::string& title, const std::string& message) override;
+    void askChoice(const Choice& choice, std::function<void(std::size_t)> answer) override;
 
 private:
     GtkWindow* parent() const;

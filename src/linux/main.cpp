@@ -47,6 +47,8 @@ int main(int argc, char** argv)
     auto* random = new posix::SystemRandom();
     auto* dialogs = new gtk::GtkDialogs(app);
     auto* badgeHttp = new gtk::SoupHttpClient();
+    // The update check's session is another one, so that neither request waits for the other.
+    auto* updateHttp = new gtk::SoupHttpClient();
     auto* cookies = new gtk::WebKitCookieStore(desktop->cookieManager());
     auto* notifier = new gtk::GNotificationNotifier(G_APPLICATION(app));
     std::error_code noExecutable;
@@ -61,7 +63,7 @@ int main(int argc, char** argv)
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
     delegate = std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs,
                                                        *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
-                                                       *loginItems, *hotKeys});
+                                                       *loginItems, *hotKeys, *updateHttp});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

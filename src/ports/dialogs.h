@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
@@ -20,6 +22,18 @@ struct FolderRequest {
     std::string title;
     // The confirming button's label.
     std::string acceptLabel;
+};
+
+// An alert that asks the user to choose one of its buttons.
+struct Choice {
+    std::string title;
+    std::string message;
+    // At least one. The first is the default, chosen by Return; the desktop places them as its
+    // own dialogs do.
+    std::vector<std::string> buttons;
+    // The button that Escape and closing the dialog choose.
+    std::size_t cancelButton = 0;
+    bool operator==(const Choice&) const = default;
 };
 
 // The desktop's own dialogs, modal on the main window.
@@ -40,6 +54,9 @@ public:
         answer(std::nullopt);
     }
     virtual void showAlert(const std::string& title, const std::string& message) = 0;
+    // Shows the choice in front, also when the main window is hidden, and answers the index of
+    // the chosen button, once, when the dialog is gone.
+    virtual void askChoice(const Choice& choice, std::function<void(std::size_t)> answer) = 0;
 };
 
 } // namespace orvanta

@@ -28,10 +28,12 @@ TEST_F(AppWindowTest, OpensTheFrontOfficeInACentredWindowWithTheApplicationsUser
     const auto window = app.window();
     ASSERT_TRUE(startPageRequested());
 
-    // The badge poll goes beside the window's pages; the window's own first request is the start page.
+    // The badge poll and the update check go beside the window's pages; the window's own first
+    // request is the start page.
     std::vector<nlohmann::json> pages;
     for (const auto& request : standIn.records()) {
-        if (request.value("target", "") != "/api/app/badge") pages.push_back(request);
+        const std::string target = request.value("target", "");
+        if (target != "/api/app/badge" && target != "/download/mac.json") pages.push_back(request);
     }
     ASSERT_FALSE(pages.empty());
     const auto first = pages.front();

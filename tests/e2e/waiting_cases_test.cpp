@@ -2,6 +2,7 @@
 // for each new case whose click opens it, the launcher's count and the tray item's menu, as the
 // desktop's services see them on the session bus.
 #include "running_app_fixture.h"
+#include "tray_menu.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,22 +12,6 @@
 
 namespace e2e {
 namespace {
-
-// Calls a method on the session bus and returns gdbus's answer in GVariant text form.
-std::string busCall(const std::string& destination, const std::string& path, const std::vector<std::string>& method)
-{
-    std::vector<std::string> argv {"/usr/bin/gdbus", "call",          "--session", "--dest",
-                                   destination,      "--object-path", path,        "--method"};
-    argv.insert(argv.end(), method.begin(), method.end());
-    static int calls = 0;
-    const fs::path output =
-        fs::temp_directory_path() / ("orvanta-bus-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
-    Process gdbus(argv, {}, output);
-    gdbus.wait(10s);
-    std::string text = gdbus.output();
-    fs::remove(output);
-    return text;
-}
 
 // The desktop's notification service (python3-dbusmock's template), recording every call.
 class MockNotificationDaemon {
@@ -102,66 +87,17 @@ private:
     Process process_;
 };
 
-struct MenuRowSeen {
-    int id = 0;
-    std::string label;
-};
-
 class WaitingCasesTest : public RunningAppTest {
 protected:
-    static constexpr const char* itemPath = "/org/ayatana/NotificationItem/app_orvanta_Desktop";
-    static constexpr const char* menuPath = "/org/ayatana/NotificationItem/app_orvanta_Desktop/Menu";
-
-    // The tray menu's rows as a tray host reads them, after telling the application it is about
-    // to show the menu.
-    std::vector<MenuRowSeen> menuRows()
-    {
-        busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.AboutToShow", "0"});
-        const std::string layout =
-            busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
-        std::vector<MenuRowSeen> rows;
-        static const std::regex row(R"(<\((\d+), \{[^}]*'label': <'([^']*)'>)");
-        for (auto it = std::sregex_iterator(layout.begin(), layout.end(), row); it != std::sregex_iterator(); ++it) {
-            rows.push_back({std::stoi((*it)[1]), (*it)[2]});
-        }
-        return rows;
-    }
-    std::optional<MenuRowSeen> menuRow(const std::string& label)
-    {
-        for (const auto& row : menuRows()) {
-            if (row.label == label) return row;
-        }
-        return std::nullopt;
-    }
-    bool waitForMenuRow(const std::string& label)
-    {
-        return waitUntil([&] { return menuRow(label).has_value(); });
-    }
-    // Whether a check row shows its mark, as the exported menu says; nothing for no such row.
-    // Without `aboutToShow`, reads the menu as it stands, as a host that does not announce it.
+    // The tray menu as a tray host reads and clicks it.
+    std::vector<MenuRowSeen> menuRows() { return tray.rows(); }
+    std::optional<MenuRowSeen> menuRow(const std::string& label) { return tray.row(label); }
+    bool waitForMenuRow(const std::string& label) { return tray.waitForRow(label); }
     std::optional<int> toggleState(const std::string& label, bool aboutToShow = true)
     {
-        if (aboutToShow) busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.AboutToShow", "0"});
-        const std::string layout =
-            busCall("app.orvanta.Desktop", menuPath, {"com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []"});
-        const std::regex row(R"(<\((\d+), \{([^}]*)\})");
-        for (auto it = std::sregex_iterator(layout.begin(), layout.end(), row); it != std::sregex_iterator(); ++it) {
-            const std::string properties = (*it)[2];
-            if (properties.find("'label': <'" + label + "'>") == std::string::npos) continue;
-            std::smatch state;
-            if (std::regex_search(properties, state, std::regex(R"('toggle-state': <(-?\d+)>)"))) {
-                return std::stoi(state[1]);
-            }
-            return 0;
-        }
-        return std::nullopt;
+        return tray.toggleState(label, aboutToShow);
     }
-    // What a tray host sends when the user clicks a row.
-    void clickMenuRow(int id)
-    {
-        busCall("app.orvanta.Desktop", menuPath,
-                {"com.canonical.dbusmenu.Event", std::to_string(id), "clicked", "<int32 0>", "uint32 0"});
-    }
+    void clickMenuRow(int id) { tray.click(id); }
 
     // Waits for the launcher entry update that follows the `earlier` ones.
     std::optional<LauncherEntryWatch::Update> waitForLauncherUpdate(size_t earlier)
@@ -213,6 +149,7 @@ protected:
         return waitForLauncherUpdate(earlier);
     }
 
+    TrayMenu tray;
     MockNotificationDaemon notifications {profile.root() / "notification-daemon.log"};
     LauncherEntryWatch launcher {profile.root() / "launcher-entry.log"};
 };

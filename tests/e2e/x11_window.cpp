@@ -36,23 +36,31 @@ std::optional<pid_t> windowPid(Display* display, Window window)
     return pid;
 }
 
+// The title as the toolkit sets it in UTF-8; the older WM_NAME holds only Latin-1 text, so a title
+// with an umlaut would not compare equal there.
+std::optional<std::string> utf8WindowName(Display* display, Window window)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after, &data) !=
+            Success ||
+        data == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> name;
+    if (type == utf8 && format == 8) name = std::string(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    return name;
+}
+
 std::string windowName(Display* display, Window window)
 {
-    // The toolkit's UTF-8 title first: the old WM_NAME holds titles beyond Latin-1 in another
-    // encoding.
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* utf8 = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
-                           &utf8) == Success &&
-        utf8 != nullptr) {
-        std::string out(reinterpret_cast<const char*>(utf8), items);
-        XFree(utf8);
-        if (format == 8 && !out.empty()) return out;
-    }
+    if (auto name = utf8WindowName(display, window)) return *name;
     char* name = nullptr;
     if (XFetchName(display, window, &name) == 0 || name == nullptr) return {};
     std::string out = name;

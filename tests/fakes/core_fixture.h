@@ -49,6 +49,8 @@ public:
     std::vector<std::pair<std::string, std::string>> alerts;
     std::vector<FolderRequest> folderRequests;
     std::function<void(std::optional<std::filesystem::path>)> pendingFolder;
+    std::vector<Choice> choices;
+    std::function<void(std::size_t)> pendingChoice;
     void askSaveLocation(const SaveRequest& request,
                          std::function<void(std::optional<std::filesystem::path>)> answer) override
     {
@@ -64,6 +66,18 @@ public:
     void showAlert(const std::string& title, const std::string& message) override
     {
         alerts.emplace_back(title, message);
+    }
+    void askChoice(const Choice& choice, std::function<void(std::size_t)> answer) override
+    {
+        choices.push_back(choice);
+        pendingChoice = std::move(answer);
+    }
+    // The user chooses a button of the choice shown last; the dialog goes away first.
+    void choose(std::size_t button)
+    {
+        auto answer = std::move(pendingChoice);
+        pendingChoice = nullptr;
+        answer(button);
     }
 };
 
@@ -94,6 +108,8 @@ public:
     CountingRandom random;
     FakeDialogs dialogs;
     FakeHttpClient http;
+    // The update check's own session.
+    FakeHttpClient updateHttp;
     FakeCookieStore cookies {scheduler, desktop.journal};
     FakeNotifier notifier {desktop.journal};
     FakeStatusItem statusItem {desktop.journal};
@@ -105,7 +121,7 @@ public:
     AppPorts appPorts()
     {
         return AppPorts {desktop, scheduler, log,        launcher,      random,     dialogs, http,
-                         cookies, notifier,  statusItem, launcherBadge, loginItems, hotKeys};
+                         cookies, notifier,  statusItem, launcherBadge, loginItems, hotKeys, updateHttp};
     }
 };
 

@@ -1,0 +1,99 @@
+// The updater the user asks from the menus: the service's version record, checked now, and a
+// dialog that tells what it found.
+#include "app/updater.h"
+
+#include "app/updater_texts.h"
+#include "config/config.h"
+#include "window/navigation_policy.h"
+
+namespace orvanta {
+namespace {
+
+Choice informing(std::string title, std::string message, Language language)
+{
+    return Choice {std::move(title), std::move(message), {AppTexts::ok.in(language)}, 0};
+}
+
+UpdaterDialog recordDialog(const VersionRecord& record, std::string_view runningVersion, Language language)
+{
+    if (!offeredUpdate(record, runningVersion)) {
+        return {
+            informing(AppTexts::upToDate.in(language), AppTexts::upToDateMessage(language, runningVersion), language),
+            std::nullopt};
+    }
+    const std::string title = AppTexts::newerVersionTitle(language, record.version);
+    if (desktopAddressKind(record.url) != DesktopAddress::Web) {
+        return {informing(title, AppTexts::newerVersionWithoutPageMessage(language, runningVersion), language),
+                std::nullopt};
+    }
+    Choice choice {title,
+                   AppTexts::newerVersionMessage(language, runningVersion),
+                   {AppTexts::openDownloadPage.in(language), AppTexts::later.in(language)},
+                   1};
+    return {std::move(choice), record.url};
+}
+
+UpdaterDialog failureDialog(const VersionCheckFailure& failure, Language language)
+{
+    const std::string message = failure.fault == VersionCheckFault::NoAnswer
+        ? AppTexts::serviceUnreachable(language, failure.message)
+        : AppTexts::noVersionRecord(language, failure.status);
+    return {informing(AppTexts::updateCheckFailed.in(language), message, language), std::nullopt};
+}
+
+} // namespace
+
+UpdaterDialog updaterDialog(const VersionCheck& check, std::string_view runningVersion, Language language)
+{
+    if (const auto* record = std::get_if<VersionRecord>(&check)) return recordDialog(*record, runningVersion, language);
+    return failureDialog(std::get<VersionCheckFailure>(check), language);
+}
+
+std::shared_ptr<Updater> Updater::create(UpdaterPorts ports)
+{
+    return std::shared_ptr<Updater>(new Updater(ports));
+}
+
+Updater::Updater(UpdaterPorts ports)
+    : ports_(ports)
+{
+}
+
+void Updater::checkForUpdates()
+{
+    if (busy_) return;
+    busy_ = true;
+    // The same record as the application's own check, read against the base it came from.
+    const Url base = Config::base();
+    const auto url = versionRecordUrl(base);
+    if (!url) {
+        show(VersionCheckFailure {VersionCheckFault::NoAnswer, {}, 0});
+        return;
+    }
+    HttpRequest request;
+    request.url = url->str();
+    ports_.http.get(request, [weak = weak_from_this(), base](HttpResult result) {
+        if (auto self = weak.lock()) self->show(readVersionRecord(result, base));
+    });
+}
+
+void Updater::show(const VersionCheck& check)
+{
+    if (const auto* record = std::get_if<VersionRecord>(&check); record && onRecord) onRecord(*record);
+    // The language and the running version as they are when the dialog shows.
+    const UpdaterDialog dialog = updaterDialog(check, Config::version(), Config::language());
+    ports_.dialogs.askChoice(dialog.choice, [weak = weak_from_this(), page = dialog.downloadPage](std::size_t chosen) {
+        if (auto self = weak.lock()) self->answered(page, chosen);
+    });
+}
+
+void Updater::answered(const std::optional<std::string>& downloadPage, std::size_t chosen)
+{
+    busy_ = false;
+    if (!downloadPage || chosen != 0) return;
+    if (const LaunchFailure failure = ports_.launcher.openUrl(*downloadPage)) {
+        ports_.dialogs.showAlert(AppTexts::downloadPageFailed.in(Config::language()), *failure);
+    }
+}
+
+} // namespace orvanta
