@@ -16,6 +16,8 @@ AppDelegate::AppDelegate(AppPorts ports)
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    buildMainMenu();
+
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
     main_ = MainWindow::create(
@@ -43,6 +45,8 @@ void AppDelegate::applicationDidFinishLaunching()
         if (auto self = weak.lock()) self->badgeDidUpdate(badge);
     };
     badge_->start();
+
+    smokeOpen();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -126,6 +130,7 @@ void AppDelegate::perform(const MenuAction& action)
     case MenuCommand::ChooseDownloadDir: chooseDownloadDir(); break;
     // Nothing sets an update offer yet, so its entry is never shown.
     case MenuCommand::OpenUpdate: break;
+    case MenuCommand::CheckUpdates: checkUpdates(); break;
     // Quitting is the application's own; the menu's adapter asks for it.
     case MenuCommand::Terminate: break;
     }

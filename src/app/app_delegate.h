@@ -10,6 +10,7 @@
 #include "ports/launcher_badge.h"
 #include "ports/login_items.h"
 #include "ports/menu.h"
+#include "ports/menu_bar.h"
 #include "ports/notifier.h"
 #include "ports/status_item.h"
 #include "window/main_window.h"
@@ -40,6 +41,8 @@ struct AppPorts {
     StatusItem& statusItem;
     LauncherBadge& launcherBadge;
     LoginItems& loginItems;
+    // The application's own menu bar, set once at launch.
+    MenuBar& menuBar;
 };
 
 // The software updater joins with its feature; until then the delegate keeps its place empty.
@@ -55,6 +58,11 @@ public:
     explicit AppDelegate(AppPorts ports);
 
     void applicationDidFinishLaunching();
+    // Sets the main menu bar, in the language of the session at this moment, for the whole run.
+    void buildMainMenu();
+    // The start self-test: with "ORVANTA_SMOKE_OPEN" naming a file, opens a case a few seconds
+    // after launch and saves a picture of the window while it loads. Nothing without it.
+    void smokeOpen();
     // The application lives on in the background when its window is closed.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
     // Another start, or a click on the launcher, while the application runs.
@@ -89,6 +97,8 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomReset();
+    // Stands in for the update check, which joins with the updater.
+    void checkUpdates() { }
 
     // The preferences.
     void toggleLogin();

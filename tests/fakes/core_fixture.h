@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
+#include "fakes/fake_menu_bar.h"
 #include "fakes/fake_network.h"
 #include "fakes/fake_shell.h"
 #include "fakes/memory_settings.h"
@@ -98,12 +99,13 @@ public:
     FakeStatusItem statusItem {desktop.journal};
     FakeLauncherBadge launcherBadge;
     FakeLoginItems loginItems;
+    FakeMenuBar menuBar {desktop.journal};
 
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop, scheduler, log,      launcher,   random,        dialogs,
-                         http,    cookies,   notifier, statusItem, launcherBadge, loginItems};
+        return AppPorts {desktop, scheduler, log,        launcher,      random,     dialogs, http,
+                         cookies, notifier,  statusItem, launcherBadge, loginItems, menuBar};
     }
 };
 
