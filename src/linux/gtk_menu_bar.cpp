@@ -158,6 +158,11 @@ void onClose(GSimpleAction*, GVariant*, gpointer window)
     gtk_window_close(GTK_WINDOW(window));
 }
 
+void onAboutResponse(GtkDialog* dialog, gint, gpointer)
+{
+    gtk_widget_hide(GTK_WIDGET(dialog));
+}
+
 std::vector<GtkWindow*> applicationWindows(GtkApplication* application)
 {
     std::vector<GtkWindow*> out;
@@ -306,7 +311,7 @@ void GtkAppMenuBar::showAbout()
         // no leaving of the application.
         gtk_window_set_application(GTK_WINDOW(about_), application_);
         // Closed, it is only hidden, to be shown again the next time.
-        g_signal_connect(about_, "response", G_CALLBACK(gtk_widget_hide), nullptr);
+        g_signal_connect(about_, "response", G_CALLBACK(onAboutResponse), nullptr);
         g_signal_connect(about_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     }
     const auto windows = applicationWindows(application_);
