@@ -349,6 +349,32 @@ std::string filesPreviewFrame()
         std::string(clickScript) + "</body></html>";
 }
 
+std::string keysPage(const PageContext& context)
+{
+    return layout("Tasten", "",
+                  "<h1>Tasten</h1><p id=\"sample\">Orvanta kopiert diesen Satz.</p>"
+                  R"JS(<script>
+addEventListener('keydown', (event) => {
+  if (['Control', 'Alt', 'Shift', 'Meta'].includes(event.key)) return;
+  const parts = [];
+  if (event.ctrlKey) parts.push('ctrl');
+  if (event.altKey) parts.push('alt');
+  if (event.shiftKey) parts.push('shift');
+  if (event.metaKey) parts.push('super');
+  parts.push(event.key.toLowerCase());
+  fetch('/__key?' + new URLSearchParams({combo: parts.join('+')}));
+}, true);
+let width = 0;
+setInterval(() => {
+  if (innerWidth === width) return;
+  width = innerWidth;
+  fetch('/__width?px=' + width);
+}, 100);
+addEventListener('click', () => getSelection().selectAllChildren(document.getElementById('sample')));
+</script>)JS",
+                  context);
+}
+
 std::string postingPage(const std::string& target, const PageContext& context)
 {
     return layout("Senden", "",

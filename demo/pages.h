@@ -62,6 +62,10 @@ std::string leavingPage(const std::string& frameOrigin, const PageContext& conte
 std::string leavingFrame();
 // Where the links lead: a confirmation that counts as used once it is requested.
 std::string confirmedPage(const PageContext& context);
+// A page that reports every key pressed in it with its modifiers ("ctrl+f"), and its width in
+// CSS pixels when it loads and whenever it changes (as the page zoom changes it); a click
+// anywhere selects its sample sentence.
+std::string keysPage(const PageContext& context);
 // The identity provider's approval page for a sign-in flow.
 std::string identityProviderPage(const std::string& flow);
 

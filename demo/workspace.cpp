@@ -39,6 +39,9 @@ struct Options {
     // Holds back the front office page by this many milliseconds, so that a test can act while
     // the application's first page is still on its way.
     int slowStartMs = 0;
+    // Holds back every case page by this many milliseconds, so that a test sees the application
+    // while a case is still loading.
+    int slowCasesMs = 0;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv)
@@ -54,6 +57,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.beacon = true;
         } else if (arg == "--slow-start" && i + 1 < argc) {
             options.slowStartMs = std::atoi(argv[++i]);
+        } else if (arg == "--slow-cases" && i + 1 < argc) {
+            options.slowCasesMs = std::atoi(argv[++i]);
         } else {
             return std::nullopt;
         }
@@ -319,7 +324,9 @@ int main(int argc, char** argv)
 {
     const auto options = parseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: orvanta-workspace [--port N] [--record FILE] [--beacon] [--slow-start MS]\n");
+        std::fprintf(
+            stderr,
+            "usage: orvanta-workspace [--port N] [--record FILE] [--beacon] [--slow-start MS] [--slow-cases MS]\n");
         return 2;
     }
 
@@ -371,6 +378,7 @@ int main(int argc, char** argv)
     // open the case, 9002 never reports.
     server.Get("/arbeitsplatz", [&](const httplib::Request& request, httplib::Response& response) {
         const auto id = std::atoll(request.get_param_value("v").c_str());
+        if (options->slowCasesMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options->slowCasesMs));
         static const workspace::Case refused {9001, "decide", "Testabsender", "Gesperrter Vorgang",
                                               "Lässt sich nicht öffnen"};
         static const workspace::Case silent {9002, "reply", "Testabsender", "Stiller Vorgang", "Meldet sich nie"};
@@ -641,6 +649,10 @@ int main(int argc, char** argv)
     server.Get("/test/close", [&](const httplib::Request& request, httplib::Response& response) {
         html(response, workspace::closingPage(context(request)));
     });
+    // A page that reports the keys it is given and its width, and selects a sentence when clicked.
+    server.Get("/test/keys", [&](const httplib::Request& request, httplib::Response& response) {
+        html(response, workspace::keysPage(context(request)));
+    });
     server.Get("/test/bridge-frame", [&](const httplib::Request&, httplib::Response& response) {
         html(response, workspace::bridgeProbeFrame());
     });
@@ -695,6 +707,15 @@ int main(int argc, char** argv)
     });
     server.Get("/__prompt", [&](const httplib::Request& request, httplib::Response& response) {
         log.note("prompt", request.get_param_value("path"));
+        response.status = 204;
+    });
+    // A key the keys page was given ("ctrl+f"), and its width whenever it changes.
+    server.Get("/__key", [&](const httplib::Request& request, httplib::Response& response) {
+        log.note("key", request.get_param_value("combo"));
+        response.status = 204;
+    });
+    server.Get("/__width", [&](const httplib::Request& request, httplib::Response& response) {
+        log.note("width", "", std::atof(request.get_param_value("px").c_str()));
         response.status = 204;
     });
     server.Get("/__closing", [&](const httplib::Request&, httplib::Response& response) {

@@ -25,6 +25,8 @@ AppDelegate::AppDelegate(AppPorts ports)
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    buildMainMenu();
+
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
     main_ = MainWindow::create(
@@ -64,6 +66,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (auto self = weak.lock()) self->decideUpdate(record);
     };
     startUpdateChecks();
+    smokeOpen();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -146,6 +149,7 @@ void AppDelegate::perform(const MenuAction& action)
     case MenuCommand::ToggleDownloadAsk: toggleDownloadAsk(); break;
     case MenuCommand::ChooseDownloadDir: chooseDownloadDir(); break;
     case MenuCommand::OpenUpdate: openUpdate(); break;
+    case MenuCommand::CheckUpdates: checkUpdates(); break;
     // Quitting is the application's own; the menu's adapter asks for it.
     case MenuCommand::Terminate: break;
     }

@@ -12,6 +12,7 @@
 #include "ports/launcher_badge.h"
 #include "ports/login_items.h"
 #include "ports/menu.h"
+#include "ports/menu_bar.h"
 #include "ports/notifier.h"
 #include "ports/status_item.h"
 #include "window/main_window.h"
@@ -46,6 +47,8 @@ struct AppPorts {
     HotKeys& hotKeys;
     // The update check's own HTTP session, without cookies.
     HttpClient& updateHttp;
+    // The application's own menu bar, set once at launch.
+    MenuBar& menuBar;
 };
 
 struct StatusMenuState;
@@ -58,6 +61,11 @@ public:
     explicit AppDelegate(AppPorts ports);
 
     void applicationDidFinishLaunching();
+    // Sets the main menu bar, in the language of the session at this moment, for the whole run.
+    void buildMainMenu();
+    // The start self-test: with "ORVANTA_SMOKE_OPEN" naming a file, opens a case a few seconds
+    // after launch and saves a picture of the window while it loads. Nothing without it.
+    void smokeOpen();
     // The application lives on in the background when its window is closed.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
     // Another start, or a click on the launcher, while the application runs.

@@ -94,6 +94,29 @@ void GtkAppWindow::centre()
     gtk_window_move(gtkWindow(), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
 }
 
+// The content is the overlay with the web view and the layers above it; a menu bar in the
+// window is the window's, not the content's.
+ContentSnapshot GtkAppWindow::saveContentSnapshot(const std::filesystem::path& file)
+{
+    const int width = gtk_widget_get_allocated_width(overlay_);
+    const int height = gtk_widget_get_allocated_height(overlay_);
+    if (!gtk_widget_get_realized(overlay_) || width <= 1 || height <= 1) return ContentSnapshot::Unavailable;
+    // In device pixels, as the screen shows it.
+    const int scale = gtk_widget_get_scale_factor(overlay_);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return ContentSnapshot::Unavailable;
+    }
+    cairo_surface_set_device_scale(surface, scale, scale);
+    cairo_t* context = cairo_create(surface);
+    gtk_widget_draw(overlay_, context);
+    cairo_destroy(context);
+    const cairo_status_t written = cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+    return written == CAIRO_STATUS_SUCCESS ? ContentSnapshot::Saved : ContentSnapshot::NotSaved;
+}
+
 gboolean GtkAppWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* self = static_cast<GtkAppWindow*>(data);

@@ -31,6 +31,7 @@ public:
     void centre() override;
     LoadingOverlayView& loadingOverlay() override { return *loadingOverlay_; }
     HintPillView& hintPill() override { return *hintPill_; }
+    ContentSnapshot saveContentSnapshot(const std::filesystem::path& file) override;
 
 private:
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);

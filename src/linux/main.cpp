@@ -9,6 +9,7 @@
 #include "linux/gtk_dialogs.h"
 #include "linux/gtk_environment.h"
 #include "linux/gtk_launcher.h"
+#include "linux/gtk_menu_bar.h"
 #include "linux/launcher_entry_badge.h"
 #include "linux/soup_http_client.h"
 #include "linux/webkit_cookie_store.h"
@@ -61,9 +62,10 @@ int main(int argc, char** argv)
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
+    auto* menuBar = new gtk::GtkAppMenuBar(app);
     delegate = std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs,
                                                        *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
-                                                       *loginItems, *hotKeys, *updateHttp});
+                                                       *loginItems, *hotKeys, *updateHttp, *menuBar});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

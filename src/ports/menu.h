@@ -27,6 +27,8 @@ enum class MenuCommand {
     ZoomReset,
     ShowMain,
     OpenUpdate,
+    // Looks for a newer version of the application now, and says what it found.
+    CheckUpdates,
     ToggleLogin,
     ToggleNotify,
     ToggleDownloadAsk,

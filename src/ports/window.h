@@ -3,6 +3,7 @@
 #include "ports/geometry.h"
 #include "ports/overlay_views.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,15 @@ struct WindowStyle {
     HintPillStyle pill;
 };
 
+// What became of a picture of the window's content.
+enum class ContentSnapshot {
+    // There was nothing to draw: the window has no content, or it has no size.
+    Unavailable,
+    Saved,
+    // Drawn, but no file could be written.
+    NotSaved,
+};
+
 class WindowDelegate {
 public:
     virtual ~WindowDelegate() = default;
@@ -79,6 +89,10 @@ public:
     // The layers above the web view, back to front.
     virtual LoadingOverlayView& loadingOverlay() = 0;
     virtual HintPillView& hintPill() = 0;
+
+    // Draws the window's content as it is at this moment, the layers above the web view
+    // included, and saves it as a PNG file at `file`, replacing one that is there.
+    virtual ContentSnapshot saveContentSnapshot(const std::filesystem::path& file) = 0;
 };
 
 } // namespace orvanta

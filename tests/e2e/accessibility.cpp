@@ -24,6 +24,16 @@ void collect(AtspiAccessible* node, int depth, int maxDepth, std::vector<Accessi
         entry.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
         g_object_unref(states);
     }
+    if (AtspiComponent* component = atspi_accessible_get_component_iface(node)) {
+        if (AtspiRect* extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_WINDOW, nullptr)) {
+            entry.x = extents->x;
+            entry.y = extents->y;
+            entry.width = extents->width;
+            entry.height = extents->height;
+            g_free(extents);
+        }
+        g_object_unref(component);
+    }
     out.push_back(entry);
     if (depth >= maxDepth || entry.role == "document web") return;
     const gint count = atspi_accessible_get_child_count(node, nullptr);

@@ -15,6 +15,11 @@ struct AccessibleNode {
     std::string name;
     bool showing = false;
     int depth = 0;
+    // Where it is in its window, for what has a place on the screen; all 0 otherwise.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
 };
 
 // The accessible tree of the application of process `pid`, down to `depth` levels below the

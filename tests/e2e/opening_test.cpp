@@ -68,12 +68,14 @@ TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
 {
     ASSERT_TRUE(app.open("/arbeitsplatz?v=9002", "Stiller Vorgang"));
     ASSERT_TRUE(app.waitForOpening("geladen, Zeitgrenze 15 s", 20s));
-    // The dark-green pill, centred, 40 points below the top, once it has been painted.
-    const Geometry frame = app.frame();
+    // The dark-green pill, centred, 40 points below the top of the page, once it has been painted.
+    const Geometry content = app.content();
     const Rgb pill {23, 54, 44};
-    app.waitForPixel(frame.width / 2, 44, pill, 2);
+    const int x = content.x + content.width / 2;
+    const int y = content.y + 44;
+    app.waitForPixel(x, y, pill, 2);
     const fs::path shot = app.screenshot("e2e-slow-notice.png");
-    EXPECT_TRUE(near(app.pixel(frame.width / 2, 44), pill, 2)) << app.pixel(frame.width / 2, 44) << "; " << shot;
+    EXPECT_TRUE(near(app.pixel(x, y), pill, 2)) << app.pixel(x, y) << "; " << shot;
 }
 
 TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
@@ -87,9 +89,12 @@ TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
     const fs::path shot = app.screenshot("e2e-overlay.png");
     EXPECT_TRUE(near(app.pixel(60, frame.height - 60), overlayPanel))
         << app.pixel(60, frame.height - 60) << "; " << shot;
+    const Geometry content = app.content();
+    const int middleX = content.x + content.width / 2;
+    const int middleY = content.y + content.height / 2;
     int dark = 0;
-    for (int x = frame.width / 2 - 150; x < frame.width / 2 + 150; x += 2) {
-        for (int y = frame.height / 2 - 40; y < frame.height / 2 + 20; y += 2) {
+    for (int x = middleX - 150; x < middleX + 150; x += 2) {
+        for (int y = middleY - 40; y < middleY + 20; y += 2) {
             const Rgb c = app.pixel(x, y);
             dark += c.red < 120 && c.green < 120 && c.blue < 120 ? 1 : 0;
         }
@@ -124,7 +129,8 @@ TEST_F(OpeningTest, WithTheServiceUnreachableTheOfflinePageOffersARetry)
 
     standIn.restart();
     // The retry button sits centred below the title and the message.
-    app.clickInWindow(frame.width / 2, frame.height / 2 + 36);
+    const Geometry content = app.content();
+    app.clickInWindow(content.x + content.width / 2, content.y + content.height / 2 + 36);
     EXPECT_TRUE(waitUntil([&] { return !standIn.requestsFor("/vorzimmer").empty(); }, 10s)) << shot;
 }
 

@@ -32,11 +32,16 @@ bool RunningApp::start(const StartOptions& options)
     auto settings = nlohmann::json::parse(std::ifstream(profile_.settingsFile()), nullptr, false);
     if (!settings.is_object()) settings = nlohmann::json::object();
     settings["BaseURL"] = standIn_.base();
+    // The setting, not the variable that also switches tracing on: that one starts the self-test.
+    if (options.traceLoads) {
+        settings["TraceOpen"] = true;
+    } else {
+        settings.erase("TraceOpen");
+    }
     settings.update(options.settings);
     profile_.writeSettings(settings);
 
     auto environment = profile_.environment();
-    if (options.traceLoads) environment["ORVANTA_SMOKE_OPEN"] = "1";
     for (const auto& [key, value] : options.environment) environment[key] = value;
     const std::vector<std::string> argv =
         options.program.empty() ? std::vector<std::string> {(buildDir() / "orvanta").string()} : options.program;
@@ -198,6 +203,29 @@ void RunningApp::clickInWindow(int x, int y)
 {
     const Geometry area = frame();
     clickAt(area.x + x, area.y + y);
+}
+
+std::vector<std::string> RunningApp::menuBarTitles()
+{
+    const auto tree = accessibleTree(pid());
+    std::vector<std::string> titles;
+    const auto bar = std::find_if(tree.begin(), tree.end(),
+                                  [](const AccessibleNode& node) { return node.role == "menu bar" && node.showing; });
+    if (bar == tree.end()) return titles;
+    for (auto node = bar + 1; node != tree.end() && node->depth > bar->depth; ++node) {
+        if (node->depth == bar->depth + 1) titles.push_back(node->name);
+    }
+    return titles;
+}
+
+Geometry RunningApp::content()
+{
+    const Geometry window = frame();
+    const auto tree = accessibleTree(pid());
+    const auto bar = std::find_if(tree.begin(), tree.end(),
+                                  [](const AccessibleNode& node) { return node.role == "menu bar" && node.showing; });
+    const int top = bar == tree.end() ? 0 : bar->y + bar->height;
+    return {0, top, window.width, window.height - top};
 }
 
 std::optional<unsigned long> RunningApp::waitForWindowTitled(const std::string& title,

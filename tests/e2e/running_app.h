@@ -109,6 +109,11 @@ public:
     // painted there.
     bool waitForPixel(int x, int y, const Rgb& colour, int tolerance = 3, std::chrono::milliseconds timeout = 15s);
     void clickInWindow(int x, int y);
+    // The titles of the menu bar's menus, left to right, as a screen reader reads them; empty
+    // when the window shows no menu bar.
+    std::vector<std::string> menuBarTitles();
+    // Where the page and the layers above it are in the window: all of it below its menu bar.
+    Geometry content();
     // Whether the loading overlay is there, as a screen reader sees it: also while it fades, when
     // it still takes the clicks its pixels no longer show. Nothing when the accessibility bus
     // does not know the application.

@@ -5,6 +5,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_hot_keys.h"
+#include "fakes/fake_menu_bar.h"
 #include "fakes/fake_network.h"
 #include "fakes/fake_shell.h"
 #include "fakes/memory_settings.h"
@@ -116,12 +117,13 @@ public:
     FakeLauncherBadge launcherBadge;
     FakeLoginItems loginItems;
     FakeHotKeys hotKeys {desktop.journal};
+    FakeMenuBar menuBar {desktop.journal};
 
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop, scheduler, log,        launcher,      random,     dialogs, http,
-                         cookies, notifier,  statusItem, launcherBadge, loginItems, hotKeys, updateHttp};
+        return AppPorts {desktop,  scheduler,  log,           launcher,   random,  dialogs,    http,   cookies,
+                         notifier, statusItem, launcherBadge, loginItems, hotKeys, updateHttp, menuBar};
     }
 };
 

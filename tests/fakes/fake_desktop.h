@@ -330,6 +330,14 @@ public:
     }
     LoadingOverlayView& loadingOverlay() override { return overlay; }
     HintPillView& hintPill() override { return pill; }
+    // What the next picture of the content comes to.
+    ContentSnapshot snapshotOutcome = ContentSnapshot::Saved;
+    ContentSnapshot saveContentSnapshot(const std::filesystem::path& file) override
+    {
+        journal_.push_back("snapshot " + file.string() + " with overlay \"" + (overlay.hidden ? "" : overlay.text) +
+                           "\"");
+        return snapshotOutcome;
+    }
 
     // What the desktop does when the user clicks the close button: it closes unless told not to.
     void userClicksClose()

@@ -22,6 +22,7 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
     ASSERT_TRUE(delegate->main());
     EXPECT_EQ(desktop.journal,
               (Journal {
+                  "menuBar.install",
                   "makeWebView",
                   "makeWindow",
                   "centre",

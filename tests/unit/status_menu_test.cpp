@@ -27,6 +27,7 @@ std::string commandName(MenuCommand command)
     case MenuCommand::ZoomReset: return "zoomReset";
     case MenuCommand::ShowMain: return "showMain";
     case MenuCommand::OpenUpdate: return "openUpdate";
+    case MenuCommand::CheckUpdates: return "checkUpdates";
     case MenuCommand::ToggleLogin: return "toggleLogin";
     case MenuCommand::ToggleNotify: return "toggleNotify";
     case MenuCommand::ToggleDownloadAsk: return "toggleDownloadAsk";

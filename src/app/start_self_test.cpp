@@ -1,0 +1,40 @@
+// The start self-test: a case opened a few seconds after launch the way a click on a new-case
+// notification opens it, and a picture of the window taken while it loads, for automated checks
+// of how a case opens.
+#include "app/app_delegate.h"
+#include "bridges/badge_info.h"
+#include "config/config.h"
+
+namespace orvanta {
+namespace {
+
+constexpr std::string_view smokeOpenVariable = "ORVANTA_SMOKE_OPEN";
+constexpr Duration openAfter = std::chrono::milliseconds(5000);
+// Long enough for the loading overlay to be drawn, short enough for the page not to be there.
+constexpr Duration pictureAfter = std::chrono::milliseconds(300);
+constexpr std::int64_t caseId = 1;
+constexpr std::string_view caseTitle = "Deine Antwort ist da: Angebot Frontend-Projekt";
+constexpr std::string_view pictureLogLine = "Orvanta Starttest: Lade-Ebene als Bild ";
+
+} // namespace
+
+void AppDelegate::smokeOpen()
+{
+    const auto value = Config::environment().variable(smokeOpenVariable);
+    if (!value || value->empty()) return;
+    ports_.scheduler.after(openAfter, [weak = weak_from_this(), value = *value] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->mainWindow().open(casePath(caseId), std::string(caseTitle));
+        // Once the case is opening, the picture is taken whatever happens meanwhile: the test
+        // waits for it.
+        self->ports_.scheduler.after(pictureAfter, [self, value] {
+            const auto file = Config::environment().pathFromText(value);
+            if (self->mainWindow().window().saveContentSnapshot(file) == ContentSnapshot::Unavailable) return;
+            // Written also when no file could be: whoever checks looks for the file.
+            self->ports_.log.line(std::string(pictureLogLine) + value);
+        });
+    });
+}
+
+} // namespace orvanta
