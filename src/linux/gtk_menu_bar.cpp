@@ -219,6 +219,12 @@ void GtkAppMenuBar::install(const MenuBarModel& model, std::function<void(MenuCo
     }
     gtk_application_set_menubar(application_, G_MENU_MODEL(bar));
     g_object_unref(bar);
+    // Every key the menus do not name belongs to the page, F10 too, which GTK keeps by default to
+    // open the menu bar. The setting is deprecated for themes but still honoured as an
+    // application's own override.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void GtkAppMenuBar::addApplicationActions(const MenuBarModel& model)

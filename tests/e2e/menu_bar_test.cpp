@@ -80,11 +80,12 @@ TEST_F(MenuBarTest, TheMenusKeysReachTheirActionsAndEveryOtherKeyReachesThePage)
     EXPECT_GT(content.y, 0) << "the menu bar is in the window";
 
     // Keys the menu bar does not name go on to the page, the page's own find and address keys
-    // among them.
+    // among them, and F10, which GTK would otherwise keep to open the menu bar.
     size_t first = standIn.recordCount();
-    for (const char* key : {"ctrl+f", "ctrl+l", "ctrl+e", "alt+x"}) {
+    for (const auto& [key, seen] : std::vector<std::pair<std::string, std::string>> {
+             {"ctrl+f", "ctrl+f"}, {"ctrl+l", "ctrl+l"}, {"ctrl+e", "ctrl+e"}, {"alt+x", "alt+x"}, {"F10", "f10"}}) {
         pressKey(key);
-        EXPECT_TRUE(pageSawKey(key, first)) << key << " did not reach the page";
+        EXPECT_TRUE(pageSawKey(seen, first)) << key << " did not reach the page";
     }
 
     // Control-Plus zooms the page: its layout grows, so fewer CSS pixels fit its width.
