@@ -44,16 +44,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "write" && argc == 4) {
-        const auto value = nlohmann::json::parse(argv[3], nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded()) {
-            std::fprintf(
-                stderr,
-                "orvanta-defaults: the value is not JSON: %s\n"
-                "(a text needs quotes inside the shell's quotes, for example '\"text\"'); nothing was changed\n",
-                argv[3]);
+        // Nested no deeper than the settings file may be, or the file could not be read back.
+        const auto value = JsonFileSettings::parseValue(argv[3]);
+        if (!value) {
+            std::fprintf(stderr,
+                         "orvanta-defaults: the value is not JSON, or nested more than %d levels deep: %s\n"
+                         "(a text needs quotes inside the shell's quotes, for example '\"text\"'); nothing was "
+                         "changed\n",
+                         JsonFileSettings::maxDepth - 1, argv[3]);
             return 2;
         }
-        if (!store.write(argv[2], value)) {
+        if (!store.write(argv[2], *value)) {
             std::fprintf(stderr,
                          "orvanta-defaults: cannot write %s (keys and texts must be UTF-8); nothing was changed\n",
                          store.file().c_str());

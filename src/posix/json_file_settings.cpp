@@ -5,21 +5,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace orvanta::posix {
 namespace {
 
+// A temporary file is the settings file's name, this, and mkstemp's six letters and digits. The
+// infix keeps the pattern clear of names a person gives a copy ("defaults.json.backup").
+constexpr std::string_view temporaryInfix = ".tmp-";
+constexpr std::size_t temporaryRandomChars = 6;
+
 // Holds an exclusive advisory lock on a file for as long as it lives.
 class FileLock {
 public:
-    explicit FileLock(const std::filesystem::path& path)
+    enum class Wait { Yes, No };
+    explicit FileLock(const std::filesystem::path& path, Wait wait = Wait::Yes)
         : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+        if (fd_ >= 0 && ::flock(fd_, wait == Wait::Yes ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -67,11 +76,93 @@ std::string utcStamp()
     return buffer;
 }
 
+// Stops a parse at the first container nested deeper than a settings file may be.
+struct TooDeep { };
+
+// Whether `value` has containers nested more than `levels` deep (the value itself counts as one
+// level when it is an object or an array). Walks with a list of its own rather than by recursion,
+// which such a value could exhaust.
+bool nestedDeeperThan(const nlohmann::json& value, int levels)
+{
+    std::vector<std::pair<const nlohmann::json*, int>> pending {{&value, 1}};
+    while (!pending.empty()) {
+        const auto [next, level] = pending.back();
+        pending.pop_back();
+        if (!next->is_structured()) continue;
+        if (level > levels) return true;
+        for (const auto& member : *next) pending.emplace_back(&member, level + 1);
+    }
+    return false;
+}
+
+// A temporary file of the settings file `name`, as replaceWith() makes them.
+bool isTemporaryOf(const std::string& candidate, const std::string& name)
+{
+    const std::string prefix = name + std::string(temporaryInfix);
+    if (candidate.size() != prefix.size() + temporaryRandomChars || !candidate.starts_with(prefix)) return false;
+    return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(prefix.size()), candidate.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 } // namespace
+
+std::optional<nlohmann::json> JsonFileSettings::parseValue(std::string_view text)
+{
+    // The value sits one level below the file's object.
+    return parseNested(text, maxDepth - 1);
+}
+
+std::optional<nlohmann::json> JsonFileSettings::parseNested(std::string_view text, int levels)
+{
+    // The parser calls back with the depth a container starts at, the outermost at 0.
+    const nlohmann::json::parser_callback_t stopDeep = [levels](int depth, nlohmann::json::parse_event_t event,
+                                                                nlohmann::json&) {
+        const bool starts =
+            event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
+        if (starts && depth >= levels) throw TooDeep {};
+        return true;
+    };
+    try {
+        auto parsed = nlohmann::json::parse(text, stopDeep, /*allow_exceptions=*/false);
+        if (parsed.is_discarded()) return std::nullopt;
+        return parsed;
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    }
+}
 
 JsonFileSettings::JsonFileSettings(std::filesystem::path file)
     : file_(std::move(file))
 {
+    sweepTemporaries();
+}
+
+void JsonFileSettings::sweepTemporaries() const
+{
+    const std::string name = file_.filename().string();
+    const auto found = [&] {
+        std::vector<std::filesystem::path> out;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(file_.parent_path(), error), end; !error && it != end;
+             it.increment(error)) {
+            // Only plain files of our own pattern: never a link, never a folder, never another name.
+            if (it->is_regular_file(error) && !it->is_symlink(error) &&
+                isTemporaryOf(it->path().filename().string(), name)) {
+                out.push_back(it->path());
+            }
+        }
+        return out;
+    };
+    // Most starts find nothing, and then make no lock file and wait for no one.
+    if (found().empty()) return;
+    // Every writer makes its temporary and renames or removes it while it holds the lock, so a
+    // temporary seen under the lock is one whose writer died. A writer busy now (the defaults tool,
+    // another instance) holds the lock: then this start leaves the sweep to a later one rather than
+    // wait for it or take its file away before the rename.
+    FileLock lock(file_.string() + ".lock", FileLock::Wait::No);
+    if (!lock.held()) return;
+    for (const auto& stale : found()) ::unlink(stale.c_str());
 }
 
 JsonFileSettings::Contents JsonFileSettings::load() const
@@ -87,13 +178,16 @@ JsonFileSettings::Contents JsonFileSettings::load() const
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    // Copies, comparisons and the serialiser recurse once per level, so a file nested tens of
+    // thousands of levels deep would overflow the stack before it could be moved aside. No real
+    // settings file comes near the limit: a deeper one is unreadable like any other broken file.
+    auto parsed = parseNested(buffer.str(), maxDepth);
+    if (!parsed || !parsed->is_object()) {
         contents.state = FileState::Corrupt;
         return contents;
     }
     contents.state = FileState::Valid;
-    contents.object = std::move(parsed);
+    contents.object = std::move(*parsed);
     return contents;
 }
 
@@ -112,6 +206,8 @@ nlohmann::json JsonFileSettings::snapshot() const
 
 bool JsonFileSettings::write(std::string_view key, const nlohmann::json& value)
 {
+    // A value the file could not be read back with is refused, as one that is not UTF-8 is.
+    if (nestedDeeperThan(value, maxDepth - 1)) return false;
     return modify([&](nlohmann::json& object) { object[std::string(key)] = value; });
 }
 
@@ -158,7 +254,7 @@ bool JsonFileSettings::moveAside() const
 
 bool JsonFileSettings::replaceWith(const std::string& text)
 {
-    std::string temporary = file_.string() + ".XXXXXX";
+    std::string temporary = file_.string() + std::string(temporaryInfix) + std::string(temporaryRandomChars, 'X');
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
 

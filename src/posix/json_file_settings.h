@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 namespace orvanta::posix {
 
@@ -13,10 +15,19 @@ namespace orvanta::posix {
 // replace the file atomically (temporary file, fsync, rename, fsync of the folder) under an
 // advisory lock shared with other processes, so a crash or a concurrent writer never leaves a
 // half-written or lost file. A file that cannot be read as an object reads as empty and is moved
-// aside, never overwritten, before the next write.
+// aside, never overwritten, before the next write; so is one nested more than `maxDepth` levels.
+// A writer that died before its rename left its temporary file behind: the next store made for
+// the file removes it.
 class JsonFileSettings final : public Settings {
 public:
+    // Levels of objects and lists in a file, its outer object included.
+    static constexpr int maxDepth = 64;
+
     explicit JsonFileSettings(std::filesystem::path file);
+
+    // A JSON text as a value to write: nothing when it is not JSON or nested deeper than a value
+    // of the file may be.
+    static std::optional<nlohmann::json> parseValue(std::string_view text);
 
     std::optional<nlohmann::json> read(std::string_view key) const override;
     bool write(std::string_view key, const nlohmann::json& value) override;
@@ -37,6 +48,8 @@ private:
         nlohmann::json object = nlohmann::json::object();
     };
 
+    static std::optional<nlohmann::json> parseNested(std::string_view text, int levels);
+    void sweepTemporaries() const;
     Contents load() const;
     bool modify(const std::function<void(nlohmann::json&)>& change);
     bool moveAside() const;

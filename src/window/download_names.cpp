@@ -47,7 +47,15 @@ std::string downloadFileName(std::string_view suggested)
     std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (name.empty() || name.find_first_not_of('.') == std::string::npos) return "Download";
     // A name longer than the file system takes would make the download fail.
-    return join(split(name), {});
+    const NameParts parts = split(name);
+    std::string fitted = join(parts, {});
+    // Shortening a name that is not UTF-8 can cut its stem down to nothing or to dots, leaving
+    // "", ".", ".." or ".pdf": no name at all, the folder itself or its parent, or a name no one
+    // finds.
+    if (fitted.size() == parts.extension.size() || fitted.find_first_not_of('.') == std::string::npos) {
+        fitted = join({"Download", parts.extension}, {});
+    }
+    return fitted;
 }
 
 std::filesystem::path uniqueTarget(const std::filesystem::path& folder, const std::string& name,

@@ -12,6 +12,8 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// C++20 deduces an aggregate's arguments by itself, but clang 14 does not implement that yet.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 

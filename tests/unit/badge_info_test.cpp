@@ -61,11 +61,12 @@ std::vector<Case> cases()
         {"open", {"2", 2.5, 2.0, true, Json::array(), Json::object()}},
         {"recent", {"[]", 3, true, Json::object()}},
     };
+    // Structured bindings are captured by copies of their own: clang 14 cannot capture them.
     for (const auto& [key, wrongValues] : topLevel) {
-        unreadable(std::string(key) + " missing", [key](Json& j) { j.erase(key); });
-        unreadable(std::string(key) + " null", [key](Json& j) { j[key] = nullptr; });
+        unreadable(std::string(key) + " missing", [key = key](Json& j) { j.erase(key); });
+        unreadable(std::string(key) + " null", [key = key](Json& j) { j[key] = nullptr; });
         for (const auto& wrong : wrongValues) {
-            unreadable(std::string(key) + " as " + wrong.dump(), [key, wrong](Json& j) { j[key] = wrong; });
+            unreadable(std::string(key) + " as " + wrong.dump(), [key = key, wrong](Json& j) { j[key] = wrong; });
         }
     }
     const std::pair<const char*, std::vector<Json>> itemMembers[] = {
@@ -74,11 +75,11 @@ std::vector<Case> cases()
         {"summary", {Json::object(), 0.5}},
     };
     for (const auto& [key, wrongValues] : itemMembers) {
-        unreadable(std::string("item ") + key + " missing", [key](Json& j) { j["recent"][1].erase(key); });
-        unreadable(std::string("item ") + key + " null", [key](Json& j) { j["recent"][1][key] = nullptr; });
+        unreadable(std::string("item ") + key + " missing", [key = key](Json& j) { j["recent"][1].erase(key); });
+        unreadable(std::string("item ") + key + " null", [key = key](Json& j) { j["recent"][1][key] = nullptr; });
         for (const auto& wrong : wrongValues) {
             unreadable(std::string("item ") + key + " as " + wrong.dump(),
-                       [key, wrong](Json& j) { j["recent"][1][key] = wrong; });
+                       [key = key, wrong](Json& j) { j["recent"][1][key] = wrong; });
         }
     }
     for (const Json& item : {Json(nullptr), Json(18), Json("18"), Json::array()}) {

@@ -1,6 +1,9 @@
 #include "posix/json_file_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -174,6 +177,138 @@ TEST_F(JsonFileSettingsTest, AKeyOrTextThatIsNotUtf8IsRefusedAndLosesNothing)
     EXPECT_EQ(siblings(), (std::vector<fs::path> {"defaults.json", "defaults.json.lock"}))
         << "no temporary file is left";
     EXPECT_TRUE(store.write("DownloadDir", "/home/anna/Ordner \u00e4"));
+}
+
+// Objects and lists nested `levels` deep, each object holding "BaseURL".
+std::string nested(int levels)
+{
+    // Objects and lists alternate, so every level counts whatever kind it is.
+    std::string text;
+    std::string closing;
+    for (int level = 1; level <= levels; ++level) {
+        const bool object = level % 2 == 1;
+        const bool innermost = level == levels;
+        if (object) {
+            text += innermost ? R"({"BaseURL": "http://deep.example")" : R"({"BaseURL": "http://deep.example", "a": )";
+            closing += '}';
+        } else {
+            text += innermost ? "[1" : "[";
+            closing += ']';
+        }
+    }
+    return text + std::string(closing.rbegin(), closing.rend());
+}
+
+TEST_F(JsonFileSettingsTest, AFileNestedDeeperThanAnySettingsFileIsUnreadableAndMovedAside)
+{
+    const struct {
+        const char* name;
+        int levels;
+        bool readable;
+    } cases[] = {
+        {"as deep as a settings file may be", JsonFileSettings::maxDepth, true},
+        {"one level deeper", JsonFileSettings::maxDepth + 1, false},
+        // Deep enough to overflow the stack of any recursive copy, comparison or serialisation.
+        {"a hundred thousand levels", 100000, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        const std::string text = nested(c.levels);
+        writeRaw(text);
+        JsonFileSettings store(file);
+        EXPECT_EQ(store.read("BaseURL").has_value(), c.readable) << c.name;
+
+        ASSERT_TRUE(store.write("Notify", false)) << c.name;
+        EXPECT_EQ(store.read("Notify"), Json(false)) << c.name;
+        EXPECT_EQ(store.read("BaseURL").has_value(), c.readable) << c.name << ": the other values";
+        const auto names = siblings();
+        const bool movedAside = std::any_of(names.begin(), names.end(), [](const fs::path& name) {
+            return name.string().starts_with("defaults.json.corrupt-");
+        });
+        EXPECT_EQ(movedAside, !c.readable) << c.name;
+    }
+}
+
+TEST_F(JsonFileSettingsTest, AValueTheFileCouldNotBeReadBackWithIsRefused)
+{
+    // The value sits one level below the file's object.
+    const int deepest = JsonFileSettings::maxDepth - 1;
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"a plain value", R"("http://w.example")", true},
+        {"as deep as a value may be", nested(deepest), true},
+        {"one level deeper", nested(deepest + 1), false},
+        {"a hundred thousand levels", std::string(100000, '[') + std::string(100000, ']'), false},
+        {"not JSON", "[1,", false},
+    };
+    JsonFileSettings store(file);
+    for (const auto& c : cases) {
+        const auto value = JsonFileSettings::parseValue(c.text);
+        EXPECT_EQ(value.has_value(), c.accepted) << c.name;
+        if (!value) continue;
+        ASSERT_TRUE(store.write("Value", *value)) << c.name;
+        EXPECT_EQ(JsonFileSettings(file).read("Value"), *value) << c.name;
+    }
+
+    // A value built in the program rather than read from text is held to the same limit.
+    Json deep = 1;
+    for (int level = 0; level < deepest; ++level) deep = Json::array({std::move(deep)});
+    EXPECT_TRUE(store.write("Value", deep));
+    deep = Json::array({std::move(deep)});
+    EXPECT_FALSE(store.write("Value", deep));
+    EXPECT_EQ(JsonFileSettings(file).read("Value")->dump().size(), 2u * deepest + 1) << "the last value is kept";
+}
+
+// A writer killed after making its temporary file and before the rename leaves a whole copy of
+// the settings beside them; the next store made for the file removes it, and nothing else.
+TEST_F(JsonFileSettingsTest, ATemporaryLeftByAWriterThatDiedIsRemovedAtTheNextStart)
+{
+    ASSERT_TRUE(JsonFileSettings(file).write("BaseURL", "http://kept.example"));
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        JsonFileSettings dying(file);
+        dying.beforeReplace = [] {
+            ::_exit(0);
+            return true;
+        };
+        dying.write("BaseURL", "http://lost.example");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer died before its rename";
+    auto left = siblings();
+    ASSERT_EQ(left.size(), 3u) << "the file, its lock and the writer's temporary";
+    const fs::path temporary = file.parent_path() / left.back();
+    ASSERT_TRUE(left.back().string().starts_with("defaults.json.tmp-")) << left.back();
+
+    // Names a person or another program gives files beside it are not ours to remove.
+    const char* others[] = {"defaults.json.backup", "defaults.json.tmp-abc", "defaults.json.tmp-abcdefg",
+                            "window.json.tmp-abcdef", "defaults.json.tmp-abc.ef"};
+    for (const char* other : others) std::ofstream(file.parent_path() / other) << "{}";
+    fs::create_directory(file.parent_path() / "defaults.json.tmp-folder");
+    fs::create_symlink(file, file.parent_path() / "defaults.json.tmp-linked");
+
+    // While another writer holds the lock the temporary may be that writer's, about to be renamed.
+    {
+        const int held = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        JsonFileSettings starting(file);
+        EXPECT_TRUE(fs::exists(temporary)) << "kept while another writer works";
+        ::close(held);
+    }
+
+    JsonFileSettings starting(file);
+    EXPECT_FALSE(fs::exists(temporary));
+    for (const char* other : others) EXPECT_TRUE(fs::exists(file.parent_path() / other)) << other;
+    EXPECT_TRUE(fs::is_directory(file.parent_path() / "defaults.json.tmp-folder"));
+    EXPECT_TRUE(fs::is_symlink(file.parent_path() / "defaults.json.tmp-linked"));
+    EXPECT_EQ(starting.read("BaseURL"), Json("http://kept.example"));
 }
 
 } // namespace

@@ -60,6 +60,22 @@ TEST(DownloadNamesTest, SuggestedNamesStayInsideTheFolder)
     for (const auto& [suggested, expected] : cases) EXPECT_EQ(downloadFileName(suggested), expected) << suggested;
 }
 
+// Shortening cuts between UTF-8 characters; in a name that is not UTF-8 that can be at its start.
+TEST(DownloadNamesTest, ShorteningANameThatIsNotUtf8LeavesAName)
+{
+    const std::string bytes(300, '\x80');
+    const std::pair<std::string, std::string> cases[] = {
+        {bytes + ".", "Download."},
+        {bytes + "..", "Download."},
+        {bytes + ".pdf", "Download.pdf"},
+        {bytes, "Download"},
+        // Found by download_names_fuzz: cut back to its first two characters, the name was "..".
+        {"..." + bytes, "Download"},
+        {"." + bytes, "Download"},
+    };
+    for (const auto& [suggested, expected] : cases) EXPECT_EQ(downloadFileName(suggested), expected) << expected;
+}
+
 TEST(DownloadNamesTest, TakenNamesGetTheNextFreeNumber)
 {
     struct Case {
