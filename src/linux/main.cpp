@@ -26,6 +26,24 @@
 GtkApplication* app = nullptr;
 std::shared_ptr<orvanta::AppDelegate> delegate;
 
+namespace {
+
+// The icon folder that holds the tray's icons of our own. A program started from the build tree
+// finds them in the source tree's data folder; an installed one in its own installation's icon
+// folder, reached from the program's folder, so that an installation under any prefix, or a
+// package unpacked elsewhere, shows them although the desktop's data folders do not name it.
+// Empty leaves the tray host to look in the desktop's icon theme.
+std::filesystem::path trayIconFolder(const std::filesystem::path& executable)
+{
+    const std::filesystem::path folder = executable.parent_path();
+    if (folder == std::filesystem::path(ORVANTA_BUILD_TREE)) return ORVANTA_SOURCE_ICONS;
+    const std::filesystem::path installed = (folder / ORVANTA_INSTALLED_ICONS).lexically_normal();
+    std::error_code error;
+    return std::filesystem::is_directory(installed / "hicolor", error) ? installed : std::filesystem::path();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     using namespace orvanta;
@@ -54,9 +72,8 @@ int main(int argc, char** argv)
     auto* notifier = new gtk::GNotificationNotifier(G_APPLICATION(app));
     std::error_code noExecutable;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
-    const bool inBuildTree = !noExecutable && executable.parent_path() == std::filesystem::path(ORVANTA_BUILD_TREE);
-    auto* statusItem = new gtk::AppIndicatorStatusItem(inBuildTree ? std::filesystem::path(ORVANTA_SOURCE_ICONS)
-                                                                   : std::filesystem::path());
+    auto* statusItem =
+        new gtk::AppIndicatorStatusItem(noExecutable ? std::filesystem::path() : trayIconFolder(executable));
     auto* launcherBadge = new gtk::LauncherEntryBadge(G_APPLICATION(app));
     auto* loginItems =
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
