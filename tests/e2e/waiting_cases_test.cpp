@@ -266,12 +266,21 @@ TEST_F(WaitingCasesTest, ANotificationComesQuietlyWhileTheWindowIsInFront)
         return urgency;
     };
 
+    // The application learns of a focus change from the display server in its own time; two more
+    // polls after the change, it has long seen it.
+    const auto afterTwoPolls = [&] {
+        const size_t before = standIn.requestsFor("/api/app/badge").size();
+        return waitUntil([&] { return standIn.requestsFor("/api/app/badge").size() >= before + 2; });
+    };
+
     focusWindow(*otherWindow);
+    ASSERT_TRUE(afterTwoPolls());
     ASSERT_TRUE(addCase(
         {{"id", 3001}, {"lane", "decide"}, {"from", "Hinten"}, {"subject", "Im Hintergrund"}, {"summary", ""}}));
     EXPECT_EQ(urgencyOfNotification(0), "0x01") << notifications.calls();
 
     focusWindow(app.window());
+    ASSERT_TRUE(afterTwoPolls());
     ASSERT_TRUE(
         addCase({{"id", 3002}, {"lane", "decide"}, {"from", "Vorne"}, {"subject", "Im Vordergrund"}, {"summary", ""}}));
     EXPECT_EQ(urgencyOfNotification(1), "0x00") << notifications.calls();
