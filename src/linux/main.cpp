@@ -2,6 +2,7 @@
 #include "config/config.h"
 #include "linux/app_indicator_status_item.h"
 #include "linux/desktop_hot_keys.h"
+#include "linux/eds_contact_store.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
 #include "linux/gtk_app_shell.h"
@@ -12,6 +13,7 @@
 #include "linux/launcher_entry_badge.h"
 #include "linux/soup_http_client.h"
 #include "linux/webkit_cookie_store.h"
+#include "posix/contacts_access_file.h"
 #include "posix/json_file_settings.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
@@ -61,9 +63,11 @@ int main(int argc, char** argv)
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
+    auto* contacts = new gtk::EdsContactStore();
+    auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
     delegate = std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs,
                                                        *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
-                                                       *loginItems, *hotKeys, *updateHttp});
+                                                       *loginItems, *hotKeys, *updateHttp, *contacts, *contactsAccess});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 
