@@ -66,8 +66,8 @@ public:
 
     // One batch step: sends the batch that starts at `start`, or tells the page the total once
     // every record has been sent.
-    static void upload(std::weak_ptr<WebView> webView, std::shared_ptr<const ContactRecords> records,
-                       std::size_t start, std::int64_t total);
+    static void upload(std::weak_ptr<WebView> webView, std::shared_ptr<const ContactRecords> records, std::size_t start,
+                       std::int64_t total);
     // Hands a payload to the page's hook.
     static void done(WebView& webView, const nlohmann::json& payload);
 

@@ -1,6 +1,6 @@
 #include "app/app_delegate.h"
-#include "bridges/contacts_sync.h"
 #include "bridges/contact_record.h"
+#include "bridges/contacts_sync.h"
 #include "fakes/core_fixture.h"
 
 namespace orvanta {
@@ -173,8 +173,12 @@ TEST_F(ContactsSyncTest, AnswersThatAreNoIntegerAndFailedCallsCountNothingAndThe
     contacts.contacts = withEmails(6 * 400);
     runRead();
     const ScriptResult answers[] = {
-        {true, 7, {}},          {true, 17.5, {}},           {true, "400", {}},
-        {true, Json::array({400, 1}), {}}, {false, nullptr, "the page went away"}, {true, 5, {}},
+        {true, 7, {}},
+        {true, 17.5, {}},
+        {true, "400", {}},
+        {true, Json::array({400, 1}), {}},
+        {false, nullptr, "the page went away"},
+        {true, 5, {}},
     };
     for (const auto& answer : answers) {
         ASSERT_EQ(batch().size(), 400u);
