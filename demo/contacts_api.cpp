@@ -64,25 +64,25 @@ void answer(httplib::Response& response, const std::string& mode, size_t count)
 void addContactsApi(httplib::Server& server, RequestLog& log, SessionToken sessionToken)
 {
     auto answers = std::make_shared<Answers>();
-    server.Post("/api/app/contacts", [&log, sessionToken, answers](const httplib::Request& request,
-                                                                    httplib::Response& response) {
-        const auto token = sessionToken(request);
-        if (!token) {
-            response.status = 401;
-            return response.set_content(R"({"error":"not signed in"})", "application/json");
-        }
-        if (request.get_header_value("x-csrf-token") != *token) {
-            response.status = 403;
-            return response.set_content(R"({"error":"csrf"})", "application/json");
-        }
-        const auto body = nlohmann::json::parse(request.body, nullptr, false);
-        if (!body.is_object() || !body.contains("contacts") || !body["contacts"].is_array()) {
-            response.status = 400;
-            return response.set_content(R"({"error":"no contacts"})", "application/json");
-        }
-        log.note("contacts", request.body, static_cast<double>(body["contacts"].size()));
-        answer(response, answers->next(), body["contacts"].size());
-    });
+    server.Post("/api/app/contacts",
+                [&log, sessionToken, answers](const httplib::Request& request, httplib::Response& response) {
+                    const auto token = sessionToken(request);
+                    if (!token) {
+                        response.status = 401;
+                        return response.set_content(R"({"error":"not signed in"})", "application/json");
+                    }
+                    if (request.get_header_value("x-csrf-token") != *token) {
+                        response.status = 403;
+                        return response.set_content(R"({"error":"csrf"})", "application/json");
+                    }
+                    const auto body = nlohmann::json::parse(request.body, nullptr, false);
+                    if (!body.is_object() || !body.contains("contacts") || !body["contacts"].is_array()) {
+                        response.status = 400;
+                        return response.set_content(R"({"error":"no contacts"})", "application/json");
+                    }
+                    log.note("contacts", request.body, static_cast<double>(body["contacts"].size()));
+                    answer(response, answers->next(), body["contacts"].size());
+                });
     server.Post("/__contacts", [answers](const httplib::Request& request, httplib::Response& response) {
         response.status = answers->choose(request.get_param_value("answers")) ? 204 : 400;
     });
@@ -94,7 +94,8 @@ void addContactsApi(httplib::Server& server, RequestLog& log, SessionToken sessi
 
 std::string contactsImportPanel(bool pressNow)
 {
-    return std::string(R"HTML(<section class="import"><p><button class="button" id="kontakte-uebernehmen" type="button">Kontakte übernehmen</button></p>
+    return std::string(
+               R"HTML(<section class="import"><p><button class="button" id="kontakte-uebernehmen" type="button">Kontakte übernehmen</button></p>
 <p id="kontakte-ergebnis" role="status"></p></section>
 <script>
 (() => {

@@ -11,9 +11,9 @@ namespace {
 void writeSource(const fs::path& folder, const std::string& uid, const std::string& name, bool enabled)
 {
     fs::create_directories(folder);
-    std::ofstream(folder / (uid + ".source")) << "[Data Source]\nDisplayName=" << name
-                                              << "\nEnabled=" << (enabled ? "true" : "false")
-                                              << "\nParent=local-stub\n\n[Address Book]\nBackendName=local\n";
+    std::ofstream(folder / (uid + ".source"))
+        << "[Data Source]\nDisplayName=" << name << "\nEnabled=" << (enabled ? "true" : "false")
+        << "\nParent=local-stub\n\n[Address Book]\nBackendName=local\n";
 }
 
 // A session bus that can start no service at all.
@@ -25,8 +25,7 @@ fs::path barrenConfig(const fs::path& folder, const std::string& address)
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig><type>session</type><keep_umask/><listen>"
-                          << address << "</listen><auth>EXTERNAL</auth><servicedir>"
-                          << services.string()
+                          << address << "</listen><auth>EXTERNAL</auth><servicedir>" << services.string()
                           << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
                              "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     return config;
@@ -81,8 +80,8 @@ bool PrivateAddressBook::add(const std::string& source, const std::vector<std::s
         std::ofstream out(file, std::ios::trunc);
         for (const auto& card : vcards) out << card << "\n";
     }
-    Process tool({(buildDir() / "tests" / "orvanta-test-address-book").string(), source, file.string()},
-                 environment_, dir_.path() / "tool.log");
+    Process tool({(buildDir() / "tests" / "orvanta-test-address-book").string(), source, file.string()}, environment_,
+                 dir_.path() / "tool.log");
     return tool.wait(60s) == 0;
 }
 

@@ -34,9 +34,8 @@ int main(int argc, char** argv)
     GError* error = nullptr;
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
     ESource* source = registry != nullptr ? e_source_registry_ref_source(registry, argv[1]) : nullptr;
-    EClient* client = source != nullptr
-        ? e_book_client_connect_sync(source, static_cast<guint32>(-1), nullptr, &error)
-        : nullptr;
+    EClient* client =
+        source != nullptr ? e_book_client_connect_sync(source, static_cast<guint32>(-1), nullptr, &error) : nullptr;
     bool added = client != nullptr;
     if (client != nullptr && cards != nullptr) {
         added = e_book_client_add_contacts_sync(E_BOOK_CLIENT(client), cards, E_BOOK_OPERATION_FLAG_NONE, nullptr,

@@ -138,25 +138,28 @@ TEST_F(ContactsTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsThe
     EXPECT_EQ(uploads(before).size(), 1u);
 }
 
-TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndOddAnswersCountNothing)
+TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothing)
 {
     std::vector<std::string> cards;
-    for (int i = 0; i < 1000; ++i) cards.push_back(card(i));
+    for (int i = 0; i < 2200; ++i) cards.push_back(card(i));
     ASSERT_TRUE(book.add(PrivateAddressBook::book, cards));
-    ASSERT_TRUE(setAnswers("ok,fraction,ok"));
+    // One answer for each batch: a count, then 17.5, a page that is no JSON, a server error, a
+    // text and an array.
+    ASSERT_TRUE(setAnswers("ok,fraction,not-json,500,text,array"));
     startSignedIn();
 
     const size_t before = sync();
     ASSERT_TRUE(answer("Return"));
-    EXPECT_EQ(payload(before), (Json {{"imported", 600}})) << "400 + 0 (17.5) + 200";
+    EXPECT_EQ(payload(before), (Json {{"imported", 400}}));
     const auto posted = uploads(before);
-    ASSERT_EQ(posted.size(), 3u);
+    ASSERT_EQ(posted.size(), 6u);
     std::vector<std::string> ids;
     for (size_t i = 0; i < posted.size(); ++i) {
-        EXPECT_EQ(posted[i]["contacts"].size(), (std::vector<size_t> {400, 400, 200})[i]);
+        EXPECT_EQ(posted[i]["contacts"].size(), i < 5 ? 400u : 200u) << i;
         for (const auto& record : posted[i]["contacts"]) ids.push_back(record["id"]);
     }
     std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids.size(), 2200u);
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "every contact once";
 }
 
@@ -179,6 +182,39 @@ TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
     before = sync();
     ASSERT_TRUE(answer("Return")) << "not asked again after the decision was removed";
     EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
+}
+
+// The stand-in takes uploads only from a signed-in session with its CSRF token.
+TEST(ContactsStandInTest, TheUploadNeedsTheSessionAndItsToken)
+{
+    StandIn standIn;
+    httplib::Client client("127.0.0.1", standIn.port());
+    const std::string body = R"({"contacts":[{"id":"a"}]})";
+    EXPECT_EQ(client.Post("/api/app/contacts", body, "application/json")->status, 401);
+
+    const auto signedIn = client.Get("/test/sign-in");
+    ASSERT_TRUE(signedIn);
+    const std::string setCookie = signedIn->get_header_value("Set-Cookie");
+    const httplib::Headers session {{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+    const auto page = client.Get("/kontakte", session);
+    ASSERT_TRUE(page);
+    const std::string marker = "<meta name=\"csrf-token\" content=\"";
+    const size_t at = page->body.find(marker) + marker.size();
+    const std::string token = page->body.substr(at, page->body.find('"', at) - at);
+    EXPECT_NE(page->body.find("Kontakte übernehmen"), std::string::npos);
+
+    auto withToken = [&](const std::string& value) {
+        auto headers = session;
+        headers.emplace("x-csrf-token", value);
+        return headers;
+    };
+    EXPECT_EQ(client.Post("/api/app/contacts", withToken("forged"), body, "application/json")->status, 403);
+    EXPECT_EQ(client.Post("/api/app/contacts", withToken(token), "[]", "application/json")->status, 400);
+    const auto taken = client.Post("/api/app/contacts", withToken(token), body, "application/json");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 200);
+    EXPECT_EQ(Json::parse(taken->body), (Json {{"imported", 1}}));
+    EXPECT_EQ(client.Post("/__contacts?answers=ok,sometimes")->status, 400);
 }
 
 class ContactsWithoutServiceTest : public ContactsTest {
