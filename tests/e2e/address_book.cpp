@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace e2e {
 namespace {
@@ -106,7 +107,9 @@ std::vector<pid_t> PrivateAddressBook::processesOnBus() const
         while (start < environ.size()) {
             const size_t end = environ.find('\0', start);
             const size_t stop = end == std::string::npos ? environ.size() : end;
-            if (environ.compare(start, stop - start, mark) == 0) {
+            // Services started on the bus are given its address with the bus's id appended.
+            const std::string_view entry(environ.data() + start, stop - start);
+            if (entry == mark || entry.starts_with(mark + ",")) {
                 found.push_back(pid);
                 break;
             }

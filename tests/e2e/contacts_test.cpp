@@ -184,6 +184,22 @@ TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
     EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
 }
 
+// The address-book service starts on the test's bus when a book is used, and nothing of it
+// outlives the bus.
+TEST(PrivateAddressBookTest, ItsServicesEndWithIt)
+{
+    Profile profile;
+    std::vector<pid_t> started;
+    {
+        PrivateAddressBook book(profile);
+        ASSERT_TRUE(book.ready());
+        ASSERT_TRUE(book.add(PrivateAddressBook::book, {card(1)}));
+        started = book.processesOnBus();
+        EXPECT_GE(started.size(), 3u) << "the bus, the source registry and the address-book factory";
+    }
+    for (pid_t pid : started) EXPECT_TRUE(processEnded(pid)) << pid;
+}
+
 // The stand-in takes uploads only from a signed-in session with its CSRF token.
 TEST(ContactsStandInTest, TheUploadNeedsTheSessionAndItsToken)
 {
