@@ -1,5 +1,6 @@
 // The local workspace stand-in: a small service that answers what the desktop application
 // relies on, for the demo and for every end-to-end test. It listens on 127.0.0.1 only.
+#include "contacts_api.h"
 #include "pages.h"
 #include "request_log.h"
 #include "version_record.h"
@@ -721,6 +722,11 @@ int main(int argc, char** argv)
     server.Get("/__closing", [&](const httplib::Request&, httplib::Response& response) {
         log.note("closing", "");
         response.status = 204;
+    });
+
+    workspace::addContactsApi(server, log, [&](const httplib::Request& request) -> std::optional<std::string> {
+        const auto session = sessions.find(request);
+        return session ? std::optional(session->second) : std::nullopt;
     });
 
     server.set_error_handler([&](const httplib::Request& request, httplib::Response& response) {

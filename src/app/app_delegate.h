@@ -7,6 +7,7 @@
 #include "app/updater.h"
 #include "bridges/badge_info.h"
 #include "bridges/badge_poller.h"
+#include "bridges/contacts_sync.h"
 #include "ports/cookie_store.h"
 #include "ports/http_client.h"
 #include "ports/launcher_badge.h"
@@ -49,6 +50,9 @@ struct AppPorts {
     HttpClient& updateHttp;
     // The application's own menu bar, set once at launch.
     MenuBar& menuBar;
+    // The desktop's address books, and the user's decision about handing them over.
+    ContactStore& contacts;
+    ContactsAccessStore& contactsAccess;
 };
 
 struct StatusMenuState;
@@ -118,6 +122,9 @@ public:
     // Carries out a menu entry's action.
     void perform(const MenuAction& action);
 
+    // A request of a page of the service, heard through the message channel.
+    void pageRequested(const PageRequestKind& request);
+
     // The badge hook: every answer of the badge poller, or nothing after a failed poll.
     void badgeDidUpdate(const std::optional<BadgeInfo>& badge);
     // How a notification posted now is presented: quietly while the user looks at the workspace.
@@ -158,6 +165,7 @@ private:
     std::optional<BadgeInfo> last_;
     std::optional<UpdateOffer> update_;
     std::shared_ptr<Updater> updater_;
+    std::shared_ptr<ContactsSync> contactsSync_;
     // What the tray item was last given.
     std::vector<MenuRow> statusRows_;
     std::string trayLabel_;

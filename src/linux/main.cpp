@@ -2,6 +2,7 @@
 #include "config/config.h"
 #include "linux/app_indicator_status_item.h"
 #include "linux/desktop_hot_keys.h"
+#include "linux/eds_contact_store.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
 #include "linux/gtk_app_shell.h"
@@ -13,6 +14,7 @@
 #include "linux/launcher_entry_badge.h"
 #include "linux/soup_http_client.h"
 #include "linux/webkit_cookie_store.h"
+#include "posix/contacts_access_file.h"
 #include "posix/json_file_settings.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
@@ -80,9 +82,11 @@ int main(int argc, char** argv)
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
     auto* menuBar = new gtk::GtkAppMenuBar(app);
-    delegate = std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs,
-                                                       *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
-                                                       *loginItems, *hotKeys, *updateHttp, *menuBar});
+    auto* contacts = new gtk::EdsContactStore();
+    auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
+    delegate = std::make_shared<AppDelegate>(AppPorts {
+        *desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier, *statusItem,
+        *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

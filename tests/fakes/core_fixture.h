@@ -2,6 +2,7 @@
 
 #include "app/app_delegate.h"
 #include "config/config.h"
+#include "fakes/fake_contacts.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_hot_keys.h"
@@ -118,12 +119,15 @@ public:
     FakeLoginItems loginItems;
     FakeHotKeys hotKeys {desktop.journal};
     FakeMenuBar menuBar {desktop.journal};
+    FakeContactStore contacts;
+    MemoryContactsAccess contactsAccess;
 
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop,  scheduler,  log,           launcher,   random,  dialogs,    http,   cookies,
-                         notifier, statusItem, launcherBadge, loginItems, hotKeys, updateHttp, menuBar};
+        return AppPorts {desktop, scheduler,  log,      launcher,   random,        dialogs,
+                         http,    cookies,    notifier, statusItem, launcherBadge, loginItems,
+                         hotKeys, updateHttp, menuBar,  contacts,   contactsAccess};
     }
 };
 
