@@ -72,10 +72,9 @@ std::string mediaPage(const std::string& want, bool atOnce, bool beacon)
 std::string mediaFramesPage(const std::string& frameOrigin, bool beacon)
 {
     const std::string source = escapeHtml(frameOrigin) + "/test/media?want=audio&amp;at=once";
-    return page("Rahmen",
-                "<iframe name=\"fremd\" src=\"" + source + "\"></iframe><iframe name=\"erlaubt\" allow=\"microphone\" "
-                "src=\"" + source + "\"></iframe>",
-                "", beacon);
+    const std::string frames = "<iframe name=\"fremd\" src=\"" + source + "\"></iframe>" +
+        "<iframe name=\"erlaubt\" allow=\"microphone\" src=\"" + source + "\"></iframe>";
+    return page("Rahmen", frames, "", beacon);
 }
 
 std::string uploadPage(bool multiple, bool beacon)

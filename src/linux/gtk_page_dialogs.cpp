@@ -69,9 +69,9 @@ void GtkDialogs::showPageAlert(const PageAlert& alert, std::function<void(const 
 {
     // Modal on the main window, as a sheet would be, and gone with it. The page's text is shown
     // as plain text, never as markup; the dialog has no title of its own.
-    GtkWidget* dialog = gtk_message_dialog_new(
-        parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_OTHER,
-        GTK_BUTTONS_NONE, "%s", alert.message.c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", alert.message.c_str());
     // One of the application's windows, so that the focus coming back from it is no return from
     // another application.
     gtk_window_set_application(GTK_WINDOW(dialog), application_);

@@ -202,10 +202,9 @@ gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* 
     translated.allowsDirectories = false;
     auto pending = std::make_shared<PendingFileChooser>(request);
     if (auto delegate = self->delegate_.lock()) {
-        delegate->fileChooserRequested(translated,
-                                       [pending](const std::optional<std::vector<std::filesystem::path>>& files) {
-                                           pending->answer(files);
-                                       });
+        delegate->fileChooserRequested(
+            translated,
+            [pending](const std::optional<std::vector<std::filesystem::path>>& files) { pending->answer(files); });
     }
     return TRUE;
 }

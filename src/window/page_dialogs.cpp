@@ -37,10 +37,9 @@ bool PageDialogs::permissionRequested(const PermissionRequest& request, Permissi
     case PermissionDecision::Grant: reply(true); return true;
     case PermissionDecision::AskUser: break;
     }
-    parts_.dialogs.askChoice(permissionChoice(request, Config::language()),
-                             [reply = std::move(reply)](std::size_t button) {
-                                 reply(button == permissionAllowButton);
-                             });
+    parts_.dialogs.askChoice(
+        permissionChoice(request, Config::language()),
+        [reply = std::move(reply)](std::size_t button) { reply(button == permissionAllowButton); });
     return true;
 }
 

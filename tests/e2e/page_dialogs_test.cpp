@@ -58,9 +58,7 @@ TEST_F(PageDialogsTest, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
         std::string expected;
     };
     const Case cases[] = {
-        {{"Return"}, "true"},
-        {{"Escape"}, "false"},
-        {{"shift+Tab", "space"}, "false"}, // the cancel button itself
+        {{"Return"}, "true"}, {{"Escape"}, "false"}, {{"shift+Tab", "space"}, "false"}, // the cancel button itself
     };
     for (const auto& c : cases) {
         const size_t before = openAndClick("/test/dialog?kind=confirm&text=Wirklich%20l%C3%B6schen%3F");

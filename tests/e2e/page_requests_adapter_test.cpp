@@ -95,10 +95,10 @@ protected:
     void showPage(const std::string& body)
     {
         const size_t before = delegate->finished.size();
-        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view->widget()),
-                                  ("<!doctype html><html><body style='margin:0;height:100vh'>" + body + "</body></html>")
-                                      .c_str(),
-                                  (standIn.base() + "/seite").c_str());
+        webkit_web_view_load_html(
+            WEBKIT_WEB_VIEW(view->widget()),
+            ("<!doctype html><html><body style='margin:0;height:100vh'>" + body + "</body></html>").c_str(),
+            (standIn.base() + "/seite").c_str());
         ASSERT_TRUE(pumpUntil([&] { return delegate->finished.size() > before; }));
     }
     // Clicks the middle of the page, as the user would.
@@ -144,20 +144,48 @@ TEST_F(PageRequestsAdapterTest, EachAnswerToAScriptDialogReachesThePageOnce)
         {"alert", "alert('Gespeichert.')", {K::Alert, "Gespeichert.", ""}, H::Now, {}, "undefined"},
         {"confirmation, true", "confirm('Löschen?')", {K::Confirm, "Löschen?", ""}, H::Now, {true, {}}, "true"},
         {"confirmation, false", "confirm('Löschen?')", {K::Confirm, "Löschen?", ""}, H::Now, {false, {}}, "false"},
-        {"confirmation, answered later", "confirm('Löschen?')", {K::Confirm, "Löschen?", ""}, H::Later, {true, {}},
+        {"confirmation, answered later",
+         "confirm('Löschen?')",
+         {K::Confirm, "Löschen?", ""},
+         H::Later,
+         {true, {}},
          "true"},
-        {"confirmation, only the first answer", "confirm('Löschen?')", {K::Confirm, "Löschen?", ""}, H::Twice,
-         {true, {}}, "true"},
+        {"confirmation, only the first answer",
+         "confirm('Löschen?')",
+         {K::Confirm, "Löschen?", ""},
+         H::Twice,
+         {true, {}},
+         "true"},
         {"confirmation, dropped", "confirm('Löschen?')", {K::Confirm, "Löschen?", ""}, H::Dropped, {true, {}}, "false"},
-        {"prompt, text", "prompt('Name?', 'Angebot')", {K::Prompt, "Name?", "Angebot"}, H::Now, {false, "Rechnung 7"},
+        {"prompt, text",
+         "prompt('Name?', 'Angebot')",
+         {K::Prompt, "Name?", "Angebot"},
+         H::Now,
+         {false, "Rechnung 7"},
          "\"Rechnung 7\""},
-        {"prompt, empty text", "prompt('Name?', 'Angebot')", {K::Prompt, "Name?", "Angebot"}, H::Now, {false, ""},
+        {"prompt, empty text",
+         "prompt('Name?', 'Angebot')",
+         {K::Prompt, "Name?", "Angebot"},
+         H::Now,
+         {false, ""},
          "\"\""},
-        {"prompt, no text", "prompt('Name?', 'Angebot')", {K::Prompt, "Name?", "Angebot"}, H::Now,
-         {false, std::nullopt}, "null"},
-        {"prompt without a default, answered later", "prompt('Name?')", {K::Prompt, "Name?", ""}, H::Later,
-         {false, "Anna"}, "\"Anna\""},
-        {"prompt, dropped", "prompt('Name?', 'Angebot')", {K::Prompt, "Name?", "Angebot"}, H::Dropped, {false, "x"},
+        {"prompt, no text",
+         "prompt('Name?', 'Angebot')",
+         {K::Prompt, "Name?", "Angebot"},
+         H::Now,
+         {false, std::nullopt},
+         "null"},
+        {"prompt without a default, answered later",
+         "prompt('Name?')",
+         {K::Prompt, "Name?", ""},
+         H::Later,
+         {false, "Anna"},
+         "\"Anna\""},
+        {"prompt, dropped",
+         "prompt('Name?', 'Angebot')",
+         {K::Prompt, "Name?", "Angebot"},
+         H::Dropped,
+         {false, "x"},
          "null"},
     };
     for (const auto& c : cases) {
@@ -226,9 +254,8 @@ TEST_F(PageRequestsAdapterTest, APageIsLeftWithoutAskingAlsoWhenItWantsToBeAsked
     clickPage();
     ASSERT_TRUE(waitForPost(0));
     view->load({standIn.base() + "/inbox", 60s});
-    EXPECT_TRUE(pumpUntil([&] {
-        return !delegate->finished.empty() && delegate->finished.back() == standIn.base() + "/inbox";
-    }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return !delegate->finished.empty() && delegate->finished.back() == standIn.base() + "/inbox"; }));
     EXPECT_TRUE(delegate->dialogs.empty());
 }
 
@@ -308,8 +335,8 @@ TEST_F(PageRequestsAdapterTest, MediaRequestsNameTheDevicesAndTheMainFramesAddre
             return false;
         };
         const size_t before = standIn.recordCount();
-        const std::string page = standIn.base() + "/test/media?want=" + c.want + "&at=once&case=" +
-            std::to_string(&c - cases);
+        const std::string page =
+            standIn.base() + "/test/media?want=" + c.want + "&at=once&case=" + std::to_string(&c - cases);
         view->load({page, 60s});
         const auto got = [&] {
             std::optional<std::string> value;
@@ -467,7 +494,8 @@ TEST_F(PageDialogViewsTest, APromptIsModalOnTheMainWindowWithItsFieldAndAnswersT
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(focus)), "Angebot");
     EXPECT_TRUE(pumpUntil([&] {
         return gtk_widget_get_allocated_width(focus) == 280 && gtk_widget_get_allocated_height(focus) == 24;
-    })) << gtk_widget_get_allocated_width(focus) << " x " << gtk_widget_get_allocated_height(focus);
+    })) << gtk_widget_get_allocated_width(focus)
+        << " x " << gtk_widget_get_allocated_height(focus);
 
     gtk_entry_set_text(GTK_ENTRY(focus), "Rechnung 7");
     // Return in the field chooses the default button.
@@ -509,8 +537,8 @@ TEST_F(PageDialogViewsTest, AnAlertEndedWithoutAButtonOrWithItsWindowAnswersNoBu
         ASSERT_TRUE(pumpUntil([&] { return !responses.empty(); }));
         pumpUntil([] { return false; }, 100ms);
         ASSERT_EQ(responses.size(), 1u);
-        EXPECT_EQ(responses[0].button, std::string(c.name) == "the cancel button" ? std::optional<std::size_t>(1)
-                                                                                  : std::nullopt);
+        EXPECT_EQ(responses[0].button,
+                  std::string(c.name) == "the cancel button" ? std::optional<std::size_t>(1) : std::nullopt);
     }
 }
 

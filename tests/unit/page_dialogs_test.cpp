@@ -125,7 +125,8 @@ TEST(PageDialogRulesTest, OnlyTheMicrophoneAloneForTheServiceHostIsGrantedWithou
         {"another kind that names the microphone", P {P::Kind::Other, true, false, false, "https://w.example/"},
          D::EngineDefault},
     };
-    for (const auto& c : cases) EXPECT_EQ(describe(decidePermission(c.request, "w.example")), describe(c.expected)) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(decidePermission(c.request, "w.example")), describe(c.expected)) << c.name;
 }
 
 TEST(PageDialogRulesTest, ThePermissionQuestionNamesTheHostAndTheDevicesAndDeniesByDefault)
@@ -140,18 +141,47 @@ TEST(PageDialogRulesTest, ThePermissionQuestionNamesTheHostAndTheDevicesAndDenie
         std::vector<std::string> buttons;
     };
     const Case cases[] = {
-        {false, true, "https://w.example/", L::German, "Darf \u201ew.example\u201c die Kamera verwenden?",
+        {false,
+         true,
+         "https://w.example/",
+         L::German,
+         "Darf \u201ew.example\u201c die Kamera verwenden?",
          {"Nicht erlauben", "Erlauben"}},
-        {true, true, "https://w.example/", L::German, "Darf \u201ew.example\u201c die Kamera und das Mikrofon verwenden?",
+        {true,
+         true,
+         "https://w.example/",
+         L::German,
+         "Darf \u201ew.example\u201c die Kamera und das Mikrofon verwenden?",
          {"Nicht erlauben", "Erlauben"}},
-        {true, false, "http://other.example:8080/x", L::German,
-         "Darf \u201eother.example\u201c das Mikrofon verwenden?", {"Nicht erlauben", "Erlauben"}},
-        {false, true, "https://w.example/", L::English, "Allow \u201cw.example\u201d to use your camera?",
+        {true,
+         false,
+         "http://other.example:8080/x",
+         L::German,
+         "Darf \u201eother.example\u201c das Mikrofon verwenden?",
+         {"Nicht erlauben", "Erlauben"}},
+        {false,
+         true,
+         "https://w.example/",
+         L::English,
+         "Allow \u201cw.example\u201d to use your camera?",
          {"Don\u2019t Allow", "Allow"}},
-        {true, true, "https://w.example/", L::English, "Allow \u201cw.example\u201d to use your camera and microphone?",
+        {true,
+         true,
+         "https://w.example/",
+         L::English,
+         "Allow \u201cw.example\u201d to use your camera and microphone?",
          {"Don\u2019t Allow", "Allow"}},
-        {true, false, "about:blank", L::English, "Allow this page to use your microphone?", {"Don\u2019t Allow", "Allow"}},
-        {true, false, "about:blank", L::German, "Darf diese Seite das Mikrofon verwenden?",
+        {true,
+         false,
+         "about:blank",
+         L::English,
+         "Allow this page to use your microphone?",
+         {"Don\u2019t Allow", "Allow"}},
+        {true,
+         false,
+         "about:blank",
+         L::German,
+         "Darf diese Seite das Mikrofon verwenden?",
          {"Nicht erlauben", "Erlauben"}},
     };
     for (const auto& c : cases) {
