@@ -1,6 +1,7 @@
 // The local workspace stand-in: a small service that answers what the desktop application
 // relies on, for the demo and for every end-to-end test. It listens on 127.0.0.1 only.
 #include "contacts_api.h"
+#include "page_requests.h"
 #include "pages.h"
 #include "request_log.h"
 #include "version_record.h"
@@ -728,6 +729,8 @@ int main(int argc, char** argv)
         const auto session = sessions.find(request);
         return session ? std::optional(session->second) : std::nullopt;
     });
+    // Pages that ask for dialogs, the microphone or camera, files to upload, or before leaving.
+    workspace::addPageRequestRoutes(server, log, options->beacon);
 
     server.set_error_handler([&](const httplib::Request& request, httplib::Response& response) {
         if (response.status == 404) html(response, workspace::notFoundPage(context(request)), 404);

@@ -81,6 +81,27 @@ public:
         pendingChoice = nullptr;
         answer(button);
     }
+
+    std::vector<PageAlert> pageAlerts;
+    std::function<void(const PageAlertResponse&)> pendingPageAlert;
+    std::vector<FileChoice> fileChoices;
+    std::function<void(std::optional<std::vector<std::filesystem::path>>)> pendingFiles;
+    void showPageAlert(const PageAlert& alert, std::function<void(const PageAlertResponse&)> answer) override
+    {
+        pageAlerts.push_back(alert);
+        pendingPageAlert = std::move(answer);
+    }
+    void chooseFiles(const FileChoice& choice,
+                     std::function<void(std::optional<std::vector<std::filesystem::path>>)> answer) override
+    {
+        fileChoices.push_back(choice);
+        pendingFiles = std::move(answer);
+    }
+    // The page's dialog shown last ends; it goes away first.
+    void endPageAlert(std::optional<std::size_t> button, const std::string& fieldText = "")
+    {
+        std::exchange(pendingPageAlert, nullptr)(PageAlertResponse {button, fieldText});
+    }
 };
 
 // Counts up from a seed, so every draw differs and tests stay repeatable.
