@@ -1,5 +1,7 @@
 #include "pages.h"
 
+#include "bank_api.h"
+
 #include <map>
 #include <mutex>
 
@@ -198,6 +200,7 @@ std::string sectionPage(const std::string& path, const std::string& query, const
         body += "<p>Hier ist gerade nichts zu tun.</p>";
     }
     if (path == "/vorgaenge") body += routerScript(context.beacon);
+    if (path == "/rechnungen") body += bankPanel();
     if (query.find("omni=1") != std::string::npos) {
         body += "<script>addEventListener('DOMContentLoaded', () => OrvantaOmni.open({}));</script>";
     }

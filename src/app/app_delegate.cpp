@@ -20,6 +20,8 @@ AppDelegate::AppDelegate(AppPorts ports)
     , hotKey_(ports.hotKeys, ports.scheduler)
     , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
     , updater_(Updater::create(UpdaterPorts {ports.updateHttp, ports.dialogs, ports.launcher}))
+    , bank_(BankSync::create(BankSyncPorts {ports.bank.applications, ports.bank.scripts, ports.bank.propertyLists,
+                                            ports.bank.localTime, ports.scheduler, ports.log}))
 {
 }
 
@@ -29,6 +31,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // window appears.
     main_ = MainWindow::create(
         MainWindowPorts {ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher, ports_.random, ports_.dialogs});
+    main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
+        if (auto self = weak.lock()) self->pageRequested(request);
+    };
     showMain();
 
     // The tray shows the full tray without a number until the first poll has answered.
@@ -64,6 +69,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (auto self = weak.lock()) self->decideUpdate(record);
     };
     startUpdateChecks();
+    startBankTimers();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -120,6 +126,11 @@ NotificationPriority AppDelegate::notificationPresentation() const
     // The window that has the focus belongs to the active application, so this is the case of
     // the user looking at the workspace.
     return main_ && main_->window().isKey() ? NotificationPriority::Low : NotificationPriority::Normal;
+}
+
+void AppDelegate::pageRequested(const PageRequestKind& request)
+{
+    if (std::holds_alternative<PageRequest::SyncBank>(request)) syncBank(true);
 }
 
 void AppDelegate::perform(const MenuAction& action)

@@ -1,7 +1,9 @@
 #include "app/app_delegate.h"
 #include "config/config.h"
 #include "linux/app_indicator_status_item.h"
+#include "linux/desktop_applications.h"
 #include "linux/desktop_hot_keys.h"
+#include "linux/gio_script_runner.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
 #include "linux/gtk_app_shell.h"
@@ -13,6 +15,8 @@
 #include "linux/soup_http_client.h"
 #include "linux/webkit_cookie_store.h"
 #include "posix/json_file_settings.h"
+#include "posix/libplist_reader.h"
+#include "posix/posix_local_time.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
 #include "posix/xdg_autostart.h"
@@ -61,9 +65,11 @@ int main(int argc, char** argv)
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
+    const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
+                            *new posix::PosixLocalTime()};
     delegate = std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs,
                                                        *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
-                                                       *loginItems, *hotKeys, *updateHttp});
+                                                       *loginItems, *hotKeys, *updateHttp, bank});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

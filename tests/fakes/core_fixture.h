@@ -2,6 +2,7 @@
 
 #include "app/app_delegate.h"
 #include "config/config.h"
+#include "fakes/fake_bank.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_hot_keys.h"
@@ -116,12 +117,17 @@ public:
     FakeLauncherBadge launcherBadge;
     FakeLoginItems loginItems;
     FakeHotKeys hotKeys {desktop.journal};
+    FakeApplications applications;
+    FakeScriptRunner scripts;
+    FakePropertyListReader propertyLists;
+    FakeLocalTime localTime;
+    BankDesktop bankDesktop {applications, scripts, propertyLists, localTime};
 
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop, scheduler, log,        launcher,      random,     dialogs, http,
-                         cookies, notifier,  statusItem, launcherBadge, loginItems, hotKeys, updateHttp};
+        return AppPorts {desktop,  scheduler,  log,           launcher,   random,  dialogs,    http,       cookies,
+                         notifier, statusItem, launcherBadge, loginItems, hotKeys, updateHttp, bankDesktop};
     }
 };
 
