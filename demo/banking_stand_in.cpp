@@ -96,10 +96,9 @@ int main(int argc, char** argv)
     logCall(arguments, mode);
 
     // The banking application understands this one script, and nothing else.
-    static const std::regex exportScript(R"(tell application id "([A-Za-z0-9.-]+)" to export transactions from date )"
-                                         R"("(\d{4}-\d{2}-\d{2})" as "plist")");
-    if (arguments.size() != 2 || arguments[0] != "-e")
-    {
+    static const std::regex exportScript(
+        R"re(tell application id "([A-Za-z0-9.-]+)" to export transactions from date "(\d{4}-\d{2}-\d{2})" as "plist")re");
+    if (arguments.size() != 2 || arguments[0] != "-e") {
         std::fprintf(stderr, "usage: osascript -e <script>\n");
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace orvanta::Bank {
 namespace {
@@ -185,7 +186,32 @@ const PropertyList::Array* transactionsOf(const PropertyList& root)
     return nullptr;
 }
 
-Kept recordOf(const PropertyList& transaction, const LocalTime& zone)
+namespace {
+
+// The local dates of the instants seen so far. An export repeats the same few booking days many
+// times, and asking the time zone costs more than all the rest of a record.
+class DayCache {
+public:
+    explicit DayCache(const LocalTime& zone)
+        : zone_(zone)
+    {
+    }
+    std::string dayOf(const PropertyDate& date)
+    {
+        const auto instant = instantOf(date);
+        if (!instant) return "";
+        const auto second = floor<seconds>(*instant);
+        auto [found, added] = days_.try_emplace(second.time_since_epoch().count());
+        if (added) found->second = localDate(second, zone_.utcOffset(second));
+        return found->second;
+    }
+
+private:
+    const LocalTime& zone_;
+    std::unordered_map<std::int64_t, std::string> days_;
+};
+
+Kept recordWith(const PropertyList& transaction, DayCache& days)
 {
     const auto amount = numberOf(transaction.find("amount"));
     if (!amount) return Dropped::NoAmount;
@@ -200,7 +226,7 @@ Kept recordOf(const PropertyList& transaction, const LocalTime& zone)
 
     return Record {
         idText(transaction.find("id")),
-        localDate(*date, zone),
+        days.dayOf(*date),
         *amount,
         textOr(transaction.find("currency"), "EUR"),
         textOr(transaction.find("name"), ""),
@@ -209,11 +235,21 @@ Kept recordOf(const PropertyList& transaction, const LocalTime& zone)
     };
 }
 
+} // namespace
+
+Kept recordOf(const PropertyList& transaction, const LocalTime& zone)
+{
+    DayCache days(zone);
+    return recordWith(transaction, days);
+}
+
 std::vector<Record> records(const PropertyList::Array& transactions, const LocalTime& zone)
 {
+    DayCache days(zone);
     std::vector<Record> kept;
+    kept.reserve(transactions.size());
     for (const auto& transaction : transactions) {
-        auto record = recordOf(transaction, zone);
+        auto record = recordWith(transaction, days);
         if (auto* made = std::get_if<Record>(&record)) kept.push_back(std::move(*made));
     }
     return kept;
@@ -231,15 +267,40 @@ nlohmann::json recordJson(const Record& record)
 
 std::optional<std::string> uploadBody(const std::vector<Record>& records, size_t start, size_t count)
 {
-    nlohmann::json batch = nlohmann::json::array();
-    for (size_t i = start; i < start + count && i < records.size(); ++i) batch.push_back(recordJson(records[i]));
-    const nlohmann::json body = {{"transactions", std::move(batch)}};
+    // Written record by record, each value by the JSON library, so that a long export does not
+    // first become a tree of JSON objects only to be written out again.
+    std::string body = "{\"transactions\":[";
+    const auto member = [&body](std::string_view name, const nlohmann::json& value) {
+        body += '"';
+        body += name;
+        body += "\":";
+        body += value.dump();
+    };
     try {
-        return body.dump();
+        for (size_t i = start; i < start + count && i < records.size(); ++i) {
+            const Record& record = records[i];
+            body += i == start ? "{" : ",{";
+            member("id", record.id);
+            body += ',';
+            member("bookingDate", record.bookingDate);
+            body += ',';
+            member("amount", record.amount);
+            body += ',';
+            member("currency", record.currency);
+            body += ',';
+            member("name", record.name);
+            body += ',';
+            member("accountNumber", record.accountNumber);
+            body += ',';
+            member("purpose", record.purpose);
+            body += ",\"booked\":true}";
+        }
     } catch (const nlohmann::json::type_error&) {
         // Text that is not UTF-8 has no JSON form.
         return std::nullopt;
     }
+    body += "]}";
+    return body;
 }
 
 Counts batchCounts(const ScriptResult& answer)

@@ -120,11 +120,9 @@ std::shared_ptr<Cancellable> GioScriptRunner::run(const std::string& script,
     }
     const gchar* argv[] = {program, "-e", script.c_str(), nullptr};
     GError* error = nullptr;
-    GSubprocess* process =
-        g_subprocess_newv(argv,
-                          static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                                                        G_SUBPROCESS_FLAGS_STDERR_PIPE),
-                          &error);
+    // Its input is /dev/null, GSubprocess's default: nothing it asks can wait for an answer.
+    GSubprocess* process = g_subprocess_newv(
+        argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error);
     g_free(program);
     if (process == nullptr) {
         const std::string reason = error != nullptr ? error->message : "the script command did not start";

@@ -55,9 +55,9 @@ PropertyList convert(plist_t node, int depth)
         break;
     }
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        out.value = takeText(text);
+        std::uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        out.value = text != nullptr ? std::string(text, static_cast<size_t>(length)) : std::string();
         break;
     }
     case PLIST_DATE: {
