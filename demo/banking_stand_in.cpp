@@ -65,7 +65,7 @@ int ownBusName(const std::string& name)
             std::fflush(stdout);
         },
         [](GDBusConnection*, const gchar* lost, gpointer data) {
-            std::fprintf(stderr, "could not own %s\n", lost);
+            std::fprintf(stderr, "not owning %s\n", lost);
             g_main_loop_quit(static_cast<GMainLoop*>(data));
         },
         loop, nullptr);
