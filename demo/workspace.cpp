@@ -1,5 +1,6 @@
 // The local workspace stand-in: a small service that answers what the desktop application
 // relies on, for the demo and for every end-to-end test. It listens on 127.0.0.1 only.
+#include "bank_api.h"
 #include "contacts_api.h"
 #include "page_requests.h"
 #include "pages.h"
@@ -501,6 +502,8 @@ int main(int argc, char** argv)
         }
         response.set_content(nlohmann::json {{"open", open}, {"recent", recent}}.dump(), "application/json");
     });
+
+    workspace::addBankApi(server, log, context);
 
     // Test knobs for the waiting cases: add one (a JSON case in the body), remove one by id.
     server.Post("/__cases", [&](const httplib::Request& request, httplib::Response& response) {

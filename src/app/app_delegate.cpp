@@ -22,6 +22,8 @@ AppDelegate::AppDelegate(AppPorts ports)
     , updater_(Updater::create(UpdaterPorts {ports.updateHttp, ports.dialogs, ports.launcher}))
     , contactsSync_(ContactsSync::create(
           ContactsSyncPorts {ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
+    , bank_(BankSync::create(BankSyncPorts {ports.bank.applications, ports.bank.scripts, ports.bank.propertyLists,
+                                            ports.bank.localTime, ports.scheduler, ports.log}))
 {
 }
 
@@ -71,6 +73,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (auto self = weak.lock()) self->decideUpdate(record);
     };
     startUpdateChecks();
+    startBankTimers();
     smokeOpen();
 }
 
@@ -104,6 +107,7 @@ void AppDelegate::applicationOpenUrls(const std::vector<std::string>& urls)
 
 void AppDelegate::pageRequested(const PageRequestKind& request)
 {
+    if (std::holds_alternative<PageRequest::SyncBank>(request)) syncBank(true);
     if (std::holds_alternative<PageRequest::SyncContacts>(request)) {
         // The import holds the workspace's web view only as long as its window lives.
         contactsSync_->run(std::shared_ptr<WebView>(main_, &main_->webView()));

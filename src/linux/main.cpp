@@ -1,8 +1,10 @@
 #include "app/app_delegate.h"
 #include "config/config.h"
 #include "linux/app_indicator_status_item.h"
+#include "linux/desktop_applications.h"
 #include "linux/desktop_hot_keys.h"
 #include "linux/eds_contact_store.h"
+#include "linux/gio_script_runner.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
 #include "linux/gtk_app_shell.h"
@@ -16,6 +18,8 @@
 #include "linux/webkit_cookie_store.h"
 #include "posix/contacts_access_file.h"
 #include "posix/json_file_settings.h"
+#include "posix/libplist_reader.h"
+#include "posix/posix_local_time.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
 #include "posix/xdg_autostart.h"
@@ -84,9 +88,11 @@ int main(int argc, char** argv)
     auto* menuBar = new gtk::GtkAppMenuBar(app);
     auto* contacts = new gtk::EdsContactStore();
     auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
+    const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
+                            *new posix::PosixLocalTime()};
     delegate = std::make_shared<AppDelegate>(AppPorts {
         *desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier, *statusItem,
-        *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess});
+        *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess, bank});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -2,6 +2,7 @@
 
 #include "app/app_delegate.h"
 #include "config/config.h"
+#include "fakes/fake_bank.h"
 #include "fakes/fake_contacts.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
@@ -142,13 +143,18 @@ public:
     FakeMenuBar menuBar {desktop.journal};
     FakeContactStore contacts;
     MemoryContactsAccess contactsAccess;
+    FakeApplications applications;
+    FakeScriptRunner scripts;
+    FakePropertyListReader propertyLists;
+    FakeLocalTime localTime;
+    BankDesktop bankDesktop {applications, scripts, propertyLists, localTime};
 
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop, scheduler,  log,      launcher,   random,        dialogs,
-                         http,    cookies,    notifier, statusItem, launcherBadge, loginItems,
-                         hotKeys, updateHttp, menuBar,  contacts,   contactsAccess};
+        return AppPorts {desktop, scheduler,  log,      launcher,   random,         dialogs,
+                         http,    cookies,    notifier, statusItem, launcherBadge,  loginItems,
+                         hotKeys, updateHttp, menuBar,  contacts,   contactsAccess, bankDesktop};
     }
 };
 
