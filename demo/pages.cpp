@@ -1,5 +1,8 @@
 #include "pages.h"
 
+#include "bank_api.h"
+#include "contacts_api.h"
+
 #include <map>
 #include <mutex>
 
@@ -198,6 +201,8 @@ std::string sectionPage(const std::string& path, const std::string& query, const
         body += "<p>Hier ist gerade nichts zu tun.</p>";
     }
     if (path == "/vorgaenge") body += routerScript(context.beacon);
+    if (path == "/kontakte") body += contactsImportPanel(query.find("sync=1") != std::string::npos);
+    if (path == "/rechnungen") body += bankPanel();
     if (query.find("omni=1") != std::string::npos) {
         body += "<script>addEventListener('DOMContentLoaded', () => OrvantaOmni.open({}));</script>";
     }

@@ -1,5 +1,8 @@
 // The local workspace stand-in: a small service that answers what the desktop application
 // relies on, for the demo and for every end-to-end test. It listens on 127.0.0.1 only.
+#include "bank_api.h"
+#include "contacts_api.h"
+#include "page_requests.h"
 #include "pages.h"
 #include "request_log.h"
 #include "version_record.h"
@@ -500,6 +503,8 @@ int main(int argc, char** argv)
         response.set_content(nlohmann::json {{"open", open}, {"recent", recent}}.dump(), "application/json");
     });
 
+    workspace::addBankApi(server, log, context);
+
     // Test knobs for the waiting cases: add one (a JSON case in the body), remove one by id.
     server.Post("/__cases", [&](const httplib::Request& request, httplib::Response& response) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
@@ -722,6 +727,13 @@ int main(int argc, char** argv)
         log.note("closing", "");
         response.status = 204;
     });
+
+    workspace::addContactsApi(server, log, [&](const httplib::Request& request) -> std::optional<std::string> {
+        const auto session = sessions.find(request);
+        return session ? std::optional(session->second) : std::nullopt;
+    });
+    // Pages that ask for dialogs, the microphone or camera, files to upload, or before leaving.
+    workspace::addPageRequestRoutes(server, log, options->beacon);
 
     server.set_error_handler([&](const httplib::Request& request, httplib::Response& response) {
         if (response.status == 404) html(response, workspace::notFoundPage(context(request)), 404);

@@ -20,6 +20,10 @@ AppDelegate::AppDelegate(AppPorts ports)
     , hotKey_(ports.hotKeys, ports.scheduler)
     , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
     , updater_(Updater::create(UpdaterPorts {ports.updateHttp, ports.dialogs, ports.launcher}))
+    , contactsSync_(ContactsSync::create(
+          ContactsSyncPorts {ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
+    , bank_(BankSync::create(BankSyncPorts {ports.bank.applications, ports.bank.scripts, ports.bank.propertyLists,
+                                            ports.bank.localTime, ports.scheduler, ports.log}))
 {
 }
 
@@ -31,6 +35,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // window appears.
     main_ = MainWindow::create(
         MainWindowPorts {ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher, ports_.random, ports_.dialogs});
+    main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
+        if (auto self = weak.lock()) self->pageRequested(request);
+    };
     showMain();
 
     // The tray shows the full tray without a number until the first poll has answered.
@@ -66,6 +73,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (auto self = weak.lock()) self->decideUpdate(record);
     };
     startUpdateChecks();
+    startBankTimers();
     smokeOpen();
 }
 
@@ -94,6 +102,15 @@ void AppDelegate::applicationOpenUrls(const std::vector<std::string>& urls)
     const std::string callbackPrefix = std::string(Contract::authCallbackScheme) + ":";
     for (const auto& url : urls) {
         if (url.starts_with(callbackPrefix) && main_) main_->handleSignInCallback(url);
+    }
+}
+
+void AppDelegate::pageRequested(const PageRequestKind& request)
+{
+    if (std::holds_alternative<PageRequest::SyncBank>(request)) syncBank(true);
+    if (std::holds_alternative<PageRequest::SyncContacts>(request)) {
+        // The import holds the workspace's web view only as long as its window lives.
+        contactsSync_->run(std::shared_ptr<WebView>(main_, &main_->webView()));
     }
 }
 

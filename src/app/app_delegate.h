@@ -7,6 +7,8 @@
 #include "app/updater.h"
 #include "bridges/badge_info.h"
 #include "bridges/badge_poller.h"
+#include "bridges/bank_sync.h"
+#include "bridges/contacts_sync.h"
 #include "ports/cookie_store.h"
 #include "ports/http_client.h"
 #include "ports/launcher_badge.h"
@@ -49,6 +51,11 @@ struct AppPorts {
     HttpClient& updateHttp;
     // The application's own menu bar, set once at launch.
     MenuBar& menuBar;
+    // The desktop's address books, and the user's decision about handing them over.
+    ContactStore& contacts;
+    ContactsAccessStore& contactsAccess;
+    // The banking application, its export script and the user's time zone.
+    BankDesktop bank;
 };
 
 struct StatusMenuState;
@@ -117,6 +124,10 @@ public:
 
     // Carries out a menu entry's action.
     void perform(const MenuAction& action);
+    // Serves what a page asked for through the message channel.
+    void pageRequested(const PageRequestKind& request);
+    // Starts a bank reconciliation in the main window's page.
+    void syncBank(bool manual);
 
     // The badge hook: every answer of the badge poller, or nothing after a failed poll.
     void badgeDidUpdate(const std::optional<BadgeInfo>& badge);
@@ -144,6 +155,10 @@ private:
     void refreshStatusMenu();
     // The update check at launch, and again every six hours.
     void startUpdateChecks();
+    // The automatic bank reconciliations: after a minute and a half, and every three hours.
+    void startBankTimers();
+    // One firing of the bank timers: a reconciliation when the user has them switched on now.
+    void bankTimerFired();
     // Offers the record's version when it is newer than the running one, and withdraws the offer
     // when it is not.
     void decideUpdate(const VersionRecord& record);
@@ -158,6 +173,8 @@ private:
     std::optional<BadgeInfo> last_;
     std::optional<UpdateOffer> update_;
     std::shared_ptr<Updater> updater_;
+    std::shared_ptr<ContactsSync> contactsSync_;
+    std::shared_ptr<BankSync> bank_;
     // What the tray item was last given.
     std::vector<MenuRow> statusRows_;
     std::string trayLabel_;

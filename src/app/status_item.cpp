@@ -12,6 +12,7 @@ void AppDelegate::badgeDidUpdate(const std::optional<BadgeInfo>& badge)
 {
     // A failed poll clears everything: a signed-out user, a network failure and a server error
     // all show as nobody signed in.
+    const bool unchanged = badge == last_;
     last_ = badge;
     const BadgeAppearance appearance = badgeAppearance(badge);
     ports_.launcherBadge.update(appearance.launcherCount, appearance.launcherCountVisible);
@@ -24,7 +25,9 @@ void AppDelegate::badgeDidUpdate(const std::optional<BadgeInfo>& badge)
         trayIcon_ = appearance.iconName;
         statusItem_->setIcon(trayIcon_, std::string(trayAccessibleName));
     }
-    refreshStatusMenu();
+    // The same answer as before leaves the rows as they are; a preference changed meanwhile by
+    // another program shows when the host next asks for the menu.
+    if (!unchanged) refreshStatusMenu();
 }
 
 StatusMenuState AppDelegate::statusMenuState() const

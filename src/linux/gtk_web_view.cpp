@@ -1,6 +1,7 @@
 // The WebKitGTK web view behind the core's WebView: building it, loading, and the load's events.
-// Scripts and messages, navigation decisions and downloads each have a file of their own
-// (gtk_web_view_scripts.cpp, gtk_web_view_policy.cpp, gtk_web_view_downloads.cpp).
+// Scripts and messages, navigation decisions, downloads and the page's dialogs and permissions
+// each have a file of their own (gtk_web_view_scripts.cpp, gtk_web_view_policy.cpp,
+// gtk_web_view_downloads.cpp, gtk_web_view_dialogs.cpp).
 #include "linux/gtk_web_view.h"
 
 namespace orvanta::gtk {
@@ -71,6 +72,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    installPageRequests();
 }
 
 GtkWebView::~GtkWebView()
@@ -161,7 +163,10 @@ bool GtkWebView::isLoading() const
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
-    if (event == WEBKIT_LOAD_COMMITTED) self->stopTimeout();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        self->stopTimeout();
+        self->committedUri_ = self->currentUrl();
+    }
     auto delegate = self->delegate_.lock();
     if (!delegate) return;
     switch (event) {

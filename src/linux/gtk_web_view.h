@@ -52,9 +52,13 @@ private:
     static gboolean onLoadTimeout(gpointer self);
     static void onEvaluated(GObject* view, GAsyncResult* result, gpointer completion);
     static void onCalled(GObject* view, GAsyncResult* result, gpointer completion);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
+    static gboolean onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
+    static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
 
     void installMessageBridge(const WebViewConfig& config);
     void installNavigationHints();
+    void installPageRequests();
     DownloadId track(WebKitDownload* download);
     void stopTimeout();
 
@@ -69,6 +73,9 @@ private:
     DownloadId nextDownloadId_ = 1;
     // Which frame the next links and forms navigate, as the pages announced them.
     NavigationHints navigationHints_;
+    // The address of the document the main frame shows, from its commit on; the engine's own
+    // address already names the next document while that one is still loading.
+    std::string committedUri_;
     guint timeoutSource_ = 0;
     bool timedOut_ = false;
 };

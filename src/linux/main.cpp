@@ -1,7 +1,10 @@
 #include "app/app_delegate.h"
 #include "config/config.h"
 #include "linux/app_indicator_status_item.h"
+#include "linux/desktop_applications.h"
 #include "linux/desktop_hot_keys.h"
+#include "linux/eds_contact_store.h"
+#include "linux/gio_script_runner.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
 #include "linux/gtk_app_shell.h"
@@ -13,7 +16,10 @@
 #include "linux/launcher_entry_badge.h"
 #include "linux/soup_http_client.h"
 #include "linux/webkit_cookie_store.h"
+#include "posix/contacts_access_file.h"
 #include "posix/json_file_settings.h"
+#include "posix/libplist_reader.h"
+#include "posix/posix_local_time.h"
 #include "posix/stderr_log.h"
 #include "posix/system_random.h"
 #include "posix/xdg_autostart.h"
@@ -25,6 +31,24 @@
 // The application object and its one delegate, for the whole process.
 GtkApplication* app = nullptr;
 std::shared_ptr<orvanta::AppDelegate> delegate;
+
+namespace {
+
+// The icon folder that holds the tray's icons of our own. A program started from the build tree
+// finds them in the source tree's data folder; an installed one in its own installation's icon
+// folder, reached from the program's folder, so that an installation under any prefix, or a
+// package unpacked elsewhere, shows them although the desktop's data folders do not name it.
+// Empty leaves the tray host to look in the desktop's icon theme.
+std::filesystem::path trayIconFolder(const std::filesystem::path& executable)
+{
+    const std::filesystem::path folder = executable.parent_path();
+    if (folder == std::filesystem::path(ORVANTA_BUILD_TREE)) return ORVANTA_SOURCE_ICONS;
+    const std::filesystem::path installed = (folder / ORVANTA_INSTALLED_ICONS).lexically_normal();
+    std::error_code error;
+    return std::filesystem::is_directory(installed / "hicolor", error) ? installed : std::filesystem::path();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,18 +78,21 @@ int main(int argc, char** argv)
     auto* notifier = new gtk::GNotificationNotifier(G_APPLICATION(app));
     std::error_code noExecutable;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
-    const bool inBuildTree = !noExecutable && executable.parent_path() == std::filesystem::path(ORVANTA_BUILD_TREE);
-    auto* statusItem = new gtk::AppIndicatorStatusItem(inBuildTree ? std::filesystem::path(ORVANTA_SOURCE_ICONS)
-                                                                   : std::filesystem::path());
+    auto* statusItem =
+        new gtk::AppIndicatorStatusItem(noExecutable ? std::filesystem::path() : trayIconFolder(executable));
     auto* launcherBadge = new gtk::LauncherEntryBadge(G_APPLICATION(app));
     auto* loginItems =
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
     auto* menuBar = new gtk::GtkAppMenuBar(app);
-    delegate = std::make_shared<AppDelegate>(AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs,
-                                                       *badgeHttp, *cookies, *notifier, *statusItem, *launcherBadge,
-                                                       *loginItems, *hotKeys, *updateHttp, *menuBar});
+    auto* contacts = new gtk::EdsContactStore();
+    auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
+    const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
+                            *new posix::PosixLocalTime()};
+    delegate = std::make_shared<AppDelegate>(AppPorts {
+        *desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier, *statusItem,
+        *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess, bank});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

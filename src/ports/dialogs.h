@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ports/geometry.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -36,6 +38,38 @@ struct Choice {
     bool operator==(const Choice&) const = default;
 };
 
+// A page's script dialog as the main window shows it: the page's text as its message, its
+// buttons, and for a text prompt a one-line field.
+struct PageAlert {
+    std::string message;
+    // At least one. The first is the default, chosen by Return.
+    std::vector<std::string> buttons;
+    struct Field {
+        std::string text;
+        Size size;
+        bool operator==(const Field&) const = default;
+    };
+    std::optional<Field> field;
+    bool operator==(const PageAlert&) const = default;
+};
+
+// How a page's dialog ended: the index of the button chosen, or nothing when it ended another
+// way (Escape, or closed with its window); and what its field held then.
+struct PageAlertResponse {
+    std::optional<std::size_t> button;
+    std::string fieldText;
+};
+
+// A chooser of files to upload.
+struct FileChoice {
+    std::string title;
+    std::string acceptLabel;
+    bool multiple = false;
+    // Folders may be chosen as well as files.
+    bool directories = false;
+    bool operator==(const FileChoice&) const = default;
+};
+
 // The desktop's own dialogs, modal on the main window.
 class Dialogs {
 public:
@@ -57,6 +91,21 @@ public:
     // Shows the choice in front, also when the main window is hidden, and answers the index of
     // the chosen button, once, when the dialog is gone.
     virtual void askChoice(const Choice& choice, std::function<void(std::size_t)> answer) = 0;
+    // Shows a page's dialog modal on the main window and answers, once, how it ended; also when
+    // it goes away with its window.
+    virtual void showPageAlert(const PageAlert& alert, std::function<void(const PageAlertResponse&)> answer)
+    {
+        (void)alert;
+        answer({});
+    }
+    // Asks for files to upload, modal on the main window; the answer is the chosen files, or
+    // nothing when the user cancelled.
+    virtual void chooseFiles(const FileChoice& choice,
+                             std::function<void(std::optional<std::vector<std::filesystem::path>>)> answer)
+    {
+        (void)choice;
+        answer(std::nullopt);
+    }
 };
 
 } // namespace orvanta

@@ -2,6 +2,7 @@
 
 #include "ports/geometry.h"
 #include "ports/navigation.h"
+#include "ports/page_requests.h"
 #include "ports/scheduler.h"
 
 #include <nlohmann/json.hpp>
@@ -142,6 +143,28 @@ public:
     {
         (void)id;
         (void)message;
+    }
+
+    // A page's script dialog and its upload field's request for files, each answered through its
+    // reply (see page_requests.h). Without an answer of the delegate's own, the user counts as
+    // having cancelled.
+    virtual void scriptDialogRequested(const ScriptDialogRequest& request, ScriptDialogReply reply)
+    {
+        (void)request;
+        reply({});
+    }
+    virtual void fileChooserRequested(const FileChooserRequest& request, FileChooserReply reply)
+    {
+        (void)request;
+        reply(std::nullopt);
+    }
+    // A page asks for a permission. Returns true when the answer comes through `reply`, now or
+    // later; false leaves the request to the engine's own answer, and `reply` is never used.
+    virtual bool permissionRequested(const PermissionRequest& request, PermissionReply reply)
+    {
+        (void)request;
+        (void)reply;
+        return false;
     }
 };
 

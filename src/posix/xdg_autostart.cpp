@@ -14,6 +14,8 @@ namespace orvanta::posix {
 namespace {
 
 constexpr std::string_view executablePlaceholder = "@ORVANTA_BINARY@";
+constexpr std::string_view busActivated = "\nDBusActivatable=true\n";
+constexpr std::string_view execStarted = "\nDBusActivatable=false\n";
 constexpr std::string_view entryGroup = "Desktop Entry";
 
 std::string systemText(int error)
@@ -146,6 +148,11 @@ std::string autostartEntry(const std::filesystem::path& executable)
     std::string entry = desktopEntryTemplate;
     const auto at = entry.find(executablePlaceholder);
     if (at != std::string::npos) entry.replace(at, executablePlaceholder.size(), execArgument(executable.native()));
+    // A session that starts a bus-activatable entry asks the bus instead of running Exec, and the
+    // bus knows only an installed program. The login start is for this very program, which may
+    // be a build tree's or one unpacked elsewhere, so it is started by its path.
+    const auto activatable = entry.find(busActivated);
+    if (activatable != std::string::npos) entry.replace(activatable, busActivated.size(), execStarted);
     if (!entry.empty() && entry.back() != '\n') entry += '\n';
     entry += "X-GNOME-Autostart-enabled=true\n";
     return entry;

@@ -51,5 +51,9 @@ std::filesystem::path windowStateFile()
 {
     return stateHome() / "orvanta" / "window.json";
 }
+std::filesystem::path contactsAccessFile()
+{
+    return stateHome() / "orvanta" / "contacts-access.json";
+}
 
 } // namespace orvanta::posix::xdg

@@ -15,5 +15,7 @@ std::filesystem::path stateHome();
 std::filesystem::path settingsFile();
 // Window placement and other state the application keeps for itself.
 std::filesystem::path windowStateFile();
+// The user's decision about handing the address book to the application.
+std::filesystem::path contactsAccessFile();
 
 } // namespace orvanta::posix::xdg

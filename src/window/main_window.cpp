@@ -71,6 +71,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
                                                                   into(signIn_, &SystemSignIn::start)});
     failures_ = std::make_shared<LoadFailures>(
         LoadFailures::Parts {*webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
+    pageDialogs_ = std::make_unique<PageDialogs>(PageDialogs::Parts {ports_.dialogs});
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.
@@ -182,6 +183,21 @@ void MainWindow::downloadFinished(DownloadId id, const DownloadLength& length)
 void MainWindow::downloadFailed(DownloadId id, const std::string& message)
 {
     downloads_->failed(id, message);
+}
+
+void MainWindow::scriptDialogRequested(const ScriptDialogRequest& request, ScriptDialogReply reply)
+{
+    pageDialogs_->scriptDialogRequested(request, std::move(reply));
+}
+
+void MainWindow::fileChooserRequested(const FileChooserRequest& request, FileChooserReply reply)
+{
+    pageDialogs_->fileChooserRequested(request, std::move(reply));
+}
+
+bool MainWindow::permissionRequested(const PermissionRequest& request, PermissionReply reply)
+{
+    return pageDialogs_->permissionRequested(request, std::move(reply));
 }
 
 } // namespace orvanta

@@ -14,6 +14,7 @@
 #include "window/message_bridge.h"
 #include "window/navigation.h"
 #include "window/openings.h"
+#include "window/page_dialogs.h"
 #include "window/system_sign_in.h"
 #include "window/weak_handler.h"
 
@@ -37,7 +38,8 @@ struct MainWindowPorts {
 
 // The controller of the one workspace window: it owns the window and its web view and answers
 // what they ask, each question by the role it belongs to: the openings, the navigation, the
-// failed loads, the downloads and the sign-in in the system browser. It is not a window itself.
+// failed loads, the downloads, the sign-in in the system browser and the page's dialogs and
+// permissions. It is not a window itself.
 class MainWindow final : public WindowDelegate,
                          public WebViewDelegate,
                          public ScriptMessageHandler,
@@ -96,6 +98,9 @@ public:
     void downloadCreatedDestination(DownloadId id) override;
     void downloadFinished(DownloadId id, const DownloadLength& length) override;
     void downloadFailed(DownloadId id, const std::string& message) override;
+    void scriptDialogRequested(const ScriptDialogRequest& request, ScriptDialogReply reply) override;
+    void fileChooserRequested(const FileChooserRequest& request, FileChooserReply reply) override;
+    bool permissionRequested(const PermissionRequest& request, PermissionReply reply) override;
 
     // Signs in through the system browser from a sign-in address of the service; a running
     // opening ends, as the page stays where it is.
@@ -125,6 +130,7 @@ private:
     std::shared_ptr<SystemSignIn> signIn_;
     std::shared_ptr<Navigation> navigation_;
     std::shared_ptr<LoadFailures> failures_;
+    std::unique_ptr<PageDialogs> pageDialogs_;
 };
 
 } // namespace orvanta

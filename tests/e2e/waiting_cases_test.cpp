@@ -99,6 +99,19 @@ protected:
     }
     void clickMenuRow(int id) { tray.click(id); }
 
+    // Another application, with a window of its own to take the focus.
+    Process otherApplication()
+    {
+        return Process({(buildDir() / "bench" / "reference-webview").string(), "about:blank"}, profile.environment(),
+                       profile.root() / "other-application.log");
+    }
+    std::optional<unsigned long> otherApplicationWindow(const Process& other)
+    {
+        std::optional<unsigned long> window;
+        waitUntil([&] { return (window = app.x11().findWindow(other.pid(), "reference-webview")).has_value(); });
+        return window;
+    }
+
     // Waits for the launcher entry update that follows the `earlier` ones.
     std::optional<LauncherEntryWatch::Update> waitForLauncherUpdate(size_t earlier)
     {
@@ -245,12 +258,9 @@ TEST_F(WaitingCasesTest, ANotificationComesQuietlyWhileTheWindowIsInFront)
     app.terminate();
     // A poll every half second, so that each case is announced while the focus is where it was put.
     ASSERT_TRUE(app.start({.environment = {{"ORVANTA_BADGE_INTERVAL_MS", "500"}}}));
-    Process other({(buildDir() / "bench" / "reference-webview").string(), "about:blank"}, profile.environment(),
-                  profile.root() / "other-application.log");
-    std::optional<unsigned long> otherWindow;
-    ASSERT_TRUE(waitUntil([&] {
-        return (otherWindow = app.x11().findWindow(other.pid(), "reference-webview")).has_value();
-    })) << other.output();
+    Process other = otherApplication();
+    const auto otherWindow = otherApplicationWindow(other);
+    ASSERT_TRUE(otherWindow) << other.output();
 
     const auto urgencyOfNotification = [&](size_t index) -> std::optional<std::string> {
         std::optional<std::string> urgency;
@@ -266,12 +276,21 @@ TEST_F(WaitingCasesTest, ANotificationComesQuietlyWhileTheWindowIsInFront)
         return urgency;
     };
 
+    // The application learns of a focus change from the display server in its own time; two more
+    // polls after the change, it has long seen it.
+    const auto afterTwoPolls = [&] {
+        const size_t before = standIn.requestsFor("/api/app/badge").size();
+        return waitUntil([&] { return standIn.requestsFor("/api/app/badge").size() >= before + 2; });
+    };
+
     focusWindow(*otherWindow);
+    ASSERT_TRUE(afterTwoPolls());
     ASSERT_TRUE(addCase(
         {{"id", 3001}, {"lane", "decide"}, {"from", "Hinten"}, {"subject", "Im Hintergrund"}, {"summary", ""}}));
     EXPECT_EQ(urgencyOfNotification(0), "0x01") << notifications.calls();
 
     focusWindow(app.window());
+    ASSERT_TRUE(afterTwoPolls());
     ASSERT_TRUE(
         addCase({{"id", 3002}, {"lane", "decide"}, {"from", "Vorne"}, {"subject", "Im Vordergrund"}, {"summary", ""}}));
     EXPECT_EQ(urgencyOfNotification(1), "0x00") << notifications.calls();
@@ -419,12 +438,9 @@ TEST_F(WaitingCasesTest, ReturningFromAnotherApplicationPollsButClosingADialogDo
     const auto polls = [&] { return standIn.requestsFor("/api/app/badge").size(); };
     ASSERT_TRUE(waitUntil([&] { return polls() >= 1; })) << "no poll at start";
 
-    Process other({(buildDir() / "bench" / "reference-webview").string(), "about:blank"}, profile.environment(),
-                  profile.root() / "other-application.log");
-    std::optional<unsigned long> otherWindow;
-    ASSERT_TRUE(waitUntil([&] {
-        return (otherWindow = app.x11().findWindow(other.pid(), "reference-webview")).has_value();
-    })) << other.output();
+    Process other = otherApplication();
+    const auto otherWindow = otherApplicationWindow(other);
+    ASSERT_TRUE(otherWindow) << other.output();
     focusWindow(*otherWindow);
     // The start's own poll and activation have settled before the count is taken.
     nothingWithin(1s, [] { return false; });

@@ -119,6 +119,19 @@ int X11::countWindows(const std::string& title)
     return count;
 }
 
+std::optional<unsigned long> X11::findTransientFor(pid_t pid, unsigned long owner)
+{
+    Display* display = asDisplay(display_);
+    for (Window window : topLevels(display)) {
+        Window over = 0;
+        if (windowPid(display, window) == pid && XGetTransientForHint(display, window, &over) != 0 && over == owner &&
+            isViewable(window)) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
 Geometry X11::geometry(unsigned long window)
 {
     Display* display = asDisplay(display_);

@@ -55,6 +55,9 @@ public:
     std::optional<unsigned long> findWindow(pid_t pid, const std::string& title);
     // Every top-level window titled `title`, of any process.
     int countWindows(const std::string& title);
+    // A viewable top-level window of process `pid` that stands over `owner` (transient for it),
+    // such as a dialog modal on it.
+    std::optional<unsigned long> findTransientFor(pid_t pid, unsigned long owner);
     Geometry geometry(unsigned long window);
     bool isViewable(unsigned long window);
     // The minimum size the window asks the window manager for.

@@ -2,6 +2,8 @@
 
 #include "app/app_delegate.h"
 #include "config/config.h"
+#include "fakes/fake_bank.h"
+#include "fakes/fake_contacts.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_hot_keys.h"
@@ -80,6 +82,27 @@ public:
         pendingChoice = nullptr;
         answer(button);
     }
+
+    std::vector<PageAlert> pageAlerts;
+    std::function<void(const PageAlertResponse&)> pendingPageAlert;
+    std::vector<FileChoice> fileChoices;
+    std::function<void(std::optional<std::vector<std::filesystem::path>>)> pendingFiles;
+    void showPageAlert(const PageAlert& alert, std::function<void(const PageAlertResponse&)> answer) override
+    {
+        pageAlerts.push_back(alert);
+        pendingPageAlert = std::move(answer);
+    }
+    void chooseFiles(const FileChoice& choice,
+                     std::function<void(std::optional<std::vector<std::filesystem::path>>)> answer) override
+    {
+        fileChoices.push_back(choice);
+        pendingFiles = std::move(answer);
+    }
+    // The page's dialog shown last ends; it goes away first.
+    void endPageAlert(std::optional<std::size_t> button, const std::string& fieldText = "")
+    {
+        std::exchange(pendingPageAlert, nullptr)(PageAlertResponse {button, fieldText});
+    }
 };
 
 // Counts up from a seed, so every draw differs and tests stay repeatable.
@@ -118,12 +141,20 @@ public:
     FakeLoginItems loginItems;
     FakeHotKeys hotKeys {desktop.journal};
     FakeMenuBar menuBar {desktop.journal};
+    FakeContactStore contacts;
+    MemoryContactsAccess contactsAccess;
+    FakeApplications applications;
+    FakeScriptRunner scripts;
+    FakePropertyListReader propertyLists;
+    FakeLocalTime localTime;
+    BankDesktop bankDesktop {applications, scripts, propertyLists, localTime};
 
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop,  scheduler,  log,           launcher,   random,  dialogs,    http,   cookies,
-                         notifier, statusItem, launcherBadge, loginItems, hotKeys, updateHttp, menuBar};
+        return AppPorts {desktop, scheduler,  log,      launcher,   random,         dialogs,
+                         http,    cookies,    notifier, statusItem, launcherBadge,  loginItems,
+                         hotKeys, updateHttp, menuBar,  contacts,   contactsAccess, bankDesktop};
     }
 };
 

@@ -1,3 +1,4 @@
+#include "app/main_menu.h"
 #include "app/status_menu.h"
 #include "fakes/core_fixture.h"
 
@@ -7,43 +8,13 @@ namespace {
 using Json = nlohmann::json;
 using Rows = std::vector<std::string>;
 
-std::string commandName(MenuCommand command)
-{
-    switch (command) {
-    case MenuCommand::OpenVorzimmer: return "openVorzimmer";
-    case MenuCommand::OpenInbox: return "openInbox";
-    case MenuCommand::OpenCalendar: return "openCalendar";
-    case MenuCommand::OpenSettings: return "openSettings";
-    case MenuCommand::OpenContacts: return "openContacts";
-    case MenuCommand::OpenNetwork: return "openNetwork";
-    case MenuCommand::OpenInvoices: return "openInvoices";
-    case MenuCommand::OpenRecent: return "openRecent";
-    case MenuCommand::OpenCommand: return "openCommand";
-    case MenuCommand::GoBack: return "goBack";
-    case MenuCommand::GoForward: return "goForward";
-    case MenuCommand::Reload: return "reload";
-    case MenuCommand::ZoomIn: return "zoomIn";
-    case MenuCommand::ZoomOut: return "zoomOut";
-    case MenuCommand::ZoomReset: return "zoomReset";
-    case MenuCommand::ShowMain: return "showMain";
-    case MenuCommand::OpenUpdate: return "openUpdate";
-    case MenuCommand::CheckUpdates: return "checkUpdates";
-    case MenuCommand::ToggleLogin: return "toggleLogin";
-    case MenuCommand::ToggleNotify: return "toggleNotify";
-    case MenuCommand::ToggleDownloadAsk: return "toggleDownloadAsk";
-    case MenuCommand::ChooseDownloadDir: return "chooseDownloadDir";
-    case MenuCommand::Terminate: return "terminate";
-    }
-    return "?";
-}
-
 // One row as one line: indentation, check mark, title, action, and what else the row has.
 std::string describe(const MenuRow& row)
 {
     if (row.separator) return "---";
     std::string out(static_cast<size_t>(row.indentation) * 2, ' ');
     if (row.checked) out += *row.checked ? "[x] " : "[ ] ";
-    out += row.title + " -> " + commandName(row.action.command);
+    out += row.title + " -> " + std::string(commandName(row.action.command));
     if (!row.action.represented.is_null()) out += " " + row.action.represented.dump();
     if (!row.toolTip.empty()) out += " (tip " + row.toolTip + ")";
     if (!row.keyEquivalent.empty()) out += " (key " + row.keyEquivalent + ")";

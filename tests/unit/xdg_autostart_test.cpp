@@ -137,6 +137,9 @@ TEST_F(XdgAutostartTest, TheApplicationsOwnEntryNamesThisProgram)
     EXPECT_NE(text.find("\nName=Orvanta\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\nX-GNOME-Autostart-enabled=true\n")) << text;
     EXPECT_EQ(text.find("@ORVANTA_BINARY@"), std::string::npos);
+    // The installed entry is started through the bus; the login start runs this program itself.
+    EXPECT_NE(text.find("\nDBusActivatable=false\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DBusActivatable=true"), std::string::npos) << text;
 
     XdgAutostart autostart(entry, text);
     ASSERT_EQ(autostart.enable(), std::nullopt);

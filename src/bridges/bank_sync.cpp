@@ -1,0 +1,183 @@
+#include "bridges/bank_sync.h"
+
+#include "bridges/bank_page.h"
+#include "config/config.h"
+#include "config/contract.h"
+#include "config/settings_keys.h"
+
+#include <algorithm>
+
+namespace orvanta {
+namespace {
+
+constexpr size_t batchSize = Contract::bankBatchSize;
+
+// Whether the page is one of the service's: the batches carry the user's payments, and only the
+// service may receive them, whatever the window shows when a timer fires.
+bool showsService(const WebView& page)
+{
+    const auto address = Url::parse(page.currentUrl());
+    return address && address->host() == Config::serviceHost();
+}
+
+} // namespace
+
+std::shared_ptr<BankSync> BankSync::create(BankSyncPorts ports)
+{
+    return std::shared_ptr<BankSync>(new BankSync(ports));
+}
+
+BankSync::BankSync(BankSyncPorts ports)
+    : ports_(ports)
+{
+}
+
+std::optional<std::string> BankSync::bundleId() const
+{
+    for (const auto id : Bank::knownIds) {
+        if (ports_.applications.isRegistered(id)) return std::string(id);
+    }
+    const std::filesystem::path candidates[] = {
+        std::filesystem::path(Bank::systemBundle),
+        Config::environment().homeFolder() / Bank::homeBundle,
+        std::filesystem::path(Bank::setappBundle),
+    };
+    for (const auto& candidate : candidates) {
+        // What a bundle on disk calls itself goes into the script, so it must be a name and
+        // nothing more; any other counts as unreadable.
+        const auto id = ports_.applications.bundleIdentifier(candidate);
+        if (id && Bank::isBundleIdentifier(*id)) return id;
+    }
+    return std::nullopt;
+}
+
+void BankSync::run(std::weak_ptr<WebView> page, bool manual)
+{
+    if (running()) return;
+    const auto id = bundleId();
+    if (!id) {
+        if (manual) done(page, Bank::failurePayload(Bank::Failure::NotInstalled));
+        return;
+    }
+    // Automatic runs never start the banking application; they work only while it runs.
+    if (!manual && !ports_.applications.isRunning(*id)) return;
+
+    run_ = Run {};
+    run_->number = ++runs_;
+    run_->page = std::move(page);
+    run_->manual = manual;
+    const auto number = run_->number;
+    const std::string script = Bank::exportScript(*id, Bank::startDate(ports_.scheduler.wallNow(), ports_.localTime));
+    // The export runs away from the main loop, so the window stays alive while the banking
+    // application works; one that never answers ends the run as a failed export.
+    run_->timeout = ports_.scheduler.after(exportTimeout, [weak = weak_from_this(), number] {
+        if (auto self = weak.lock()) self->exportTimedOut(number);
+    });
+    auto handle = ports_.scripts.run(script, [weak = weak_from_this(), number](ScriptOutcomeKind outcome) {
+        if (auto self = weak.lock()) self->exported(number, outcome);
+    });
+    if (isCurrent(number)) run_->script = std::move(handle);
+}
+
+void BankSync::exported(std::uint64_t number, const ScriptOutcomeKind& outcome)
+{
+    if (!isCurrent(number)) return;
+    run_->timeout->cancel();
+    if (const auto* result = std::get_if<ScriptOutcome::Result>(&outcome)) {
+        startUpload(result->text);
+    } else if (const auto* error = std::get_if<ScriptOutcome::Error>(&outcome)) {
+        scriptFailed(*error);
+    } else {
+        exportFailed();
+    }
+}
+
+void BankSync::exportTimedOut(std::uint64_t number)
+{
+    if (!isCurrent(number)) return;
+    if (run_->script) run_->script->cancel();
+    exportFailed();
+}
+
+void BankSync::scriptFailed(const ScriptOutcome::Error& error)
+{
+    const std::int64_t number = error.number.value_or(0);
+    const std::string message = Bank::lowerCased(error.message.value_or(""));
+    // The banking application's message is text to show, never a pattern to format.
+    ports_.log.line(Bank::errorLine(number, message));
+    if (run_->manual) {
+        finish(Bank::failurePayload(Bank::failureOf(Bank::classify(number, message))));
+    } else {
+        finish(std::nullopt);
+    }
+}
+
+void BankSync::exportFailed()
+{
+    finish(run_->manual ? std::optional(Bank::failurePayload(Bank::Failure::Failed)) : std::nullopt);
+}
+
+void BankSync::startUpload(const std::string& text)
+{
+    const auto exported = ports_.propertyLists.read(text);
+    const auto* transactions = exported ? Bank::transactionsOf(*exported) : nullptr;
+    if (transactions == nullptr) return exportFailed();
+
+    auto records = Bank::records(*transactions, ports_.localTime);
+    // Told to the page for automatic runs too: they found nothing, which is no failure.
+    if (records.empty()) return finish(Bank::countsPayload({}, !run_->manual));
+    const auto body = Bank::uploadBody(records, 0, std::min(batchSize, records.size()));
+    if (!body) return finish(Bank::failurePayload(Bank::Failure::Failed));
+    run_->records = std::move(records);
+    upload(0, *body);
+}
+
+void BankSync::upload(size_t start, const std::string& body)
+{
+    const auto page = run_->page.lock();
+    if (!page) return finish(std::nullopt);
+    const auto number = run_->number;
+    if (!showsService(*page)) {
+        // Counted as a page that failed to answer, as the next batch may find the service again.
+        ports_.scheduler.post([weak = weak_from_this(), number, start] {
+            if (auto self = weak.lock())
+                self->uploaded(number, start, ScriptResult {false, nullptr, "not the service"});
+        });
+        return;
+    }
+    page->callAsync(BankPage::uploadScript(), {{BankPage::bodyArgument, body}},
+                    [weak = weak_from_this(), number, start](const ScriptResult& answer) {
+                        if (auto self = weak.lock()) self->uploaded(number, start, answer);
+                    });
+}
+
+void BankSync::uploaded(std::uint64_t number, size_t start, const ScriptResult& answer)
+{
+    if (!isCurrent(number)) return;
+    run_->totals = run_->totals + Bank::batchCounts(answer);
+    const size_t next = start + batchSize;
+    const size_t total = run_->records.size();
+    if (next < total) {
+        const auto body = Bank::uploadBody(run_->records, next, std::min(batchSize, total - next));
+        if (!body) return finish(Bank::failurePayload(Bank::Failure::Failed));
+        return upload(next, *body);
+    }
+    // The first manual run that uploaded switches the automatic runs on; nothing switches them off.
+    if (run_->manual && !run_->records.empty()) Config::settings().write(SettingsKey::bankSync, true);
+    finish(Bank::countsPayload(run_->totals, !run_->manual));
+}
+
+void BankSync::finish(const std::optional<nlohmann::json>& payload)
+{
+    const auto page = run_->page;
+    if (run_->timeout) run_->timeout->cancel();
+    run_.reset();
+    if (payload) done(page, *payload);
+}
+
+void BankSync::done(const std::weak_ptr<WebView>& page, const nlohmann::json& payload)
+{
+    if (const auto view = page.lock()) view->evaluate(BankPage::doneScript(payload), [](const ScriptResult&) {});
+}
+
+} // namespace orvanta

@@ -1,0 +1,166 @@
+#include "bridges/contacts_sync.h"
+
+#include "bridges/contact_record.h"
+#include "config/config.h"
+#include "config/contract.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace orvanta {
+
+std::optional<std::string> contactsUploadBody(const ContactRecords& records, std::size_t start)
+{
+    const std::size_t end = std::min(records.size(), start + static_cast<std::size_t>(Contract::contactsBatchSize));
+    // Each record is written straight into the body, so a batch is never copied first.
+    std::string body = R"({"contacts":[)";
+    try {
+        for (std::size_t i = start; i < end; ++i) {
+            if (i != start) body += ',';
+            body += records[i].dump();
+        }
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    body += "]}";
+    return body;
+}
+
+std::string contactsUploadScript()
+{
+    const std::string endpoint(Contract::contactsEndpoint);
+    return "const m = document.querySelector('meta[name=csrf-token]');\n"
+           "const r = await fetch('" +
+        endpoint +
+        "', { method: 'POST', credentials: 'same-origin', headers: { 'content-type': 'application/json', "
+        "'x-csrf-token': m ? m.content : '' }, body });\n"
+        "const j = await r.json().catch(() => ({}));\n"
+        "return j.imported || 0;";
+}
+
+std::int64_t importedCount(const ScriptResult& result)
+{
+    if (!result.ok) return 0;
+    const auto& value = result.value;
+    if (value.is_number_unsigned()) {
+        const auto count = value.get<std::uint64_t>();
+        return count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+            ? static_cast<std::int64_t>(count)
+            : 0;
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    return 0;
+}
+
+nlohmann::json contactsDeniedPayload()
+{
+    return {{"denied", true}};
+}
+
+nlohmann::json contactsImportedPayload(std::int64_t total)
+{
+    return {{"imported", total}};
+}
+
+std::optional<std::string> contactsDoneScript(const nlohmann::json& payload)
+{
+    std::string json;
+    try {
+        json = payload.dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    const std::string hook = "window." + std::string(Contract::contactsDoneHook);
+    return hook + " && " + hook + "(" + json + ")";
+}
+
+std::shared_ptr<ContactsSync> ContactsSync::create(ContactsSyncPorts ports)
+{
+    return std::shared_ptr<ContactsSync>(new ContactsSync(ports));
+}
+
+ContactsSync::ContactsSync(ContactsSyncPorts ports)
+    : ports_(ports)
+{
+}
+
+void ContactsSync::run(std::weak_ptr<WebView> webView)
+{
+    requestAccess([weak = weak_from_this(), webView](bool granted) {
+        if (granted) {
+            if (auto self = weak.lock()) self->read(webView);
+            return;
+        }
+        if (auto view = webView.lock()) done(*view, contactsDeniedPayload());
+    });
+}
+
+void ContactsSync::requestAccess(std::function<void(bool)> answer)
+{
+    // The decision is read anew for every import, so that one removed while the application runs
+    // is asked for again.
+    const ContactsAccess decision = ports_.access.read();
+    if (decision != ContactsAccess::Undecided) {
+        // Like the system's answer, the remembered one comes after the request has returned.
+        ports_.scheduler.post(
+            [answer = std::move(answer), granted = decision == ContactsAccess::Granted] { answer(granted); });
+        return;
+    }
+    waiting_.push_back(std::move(answer));
+    if (waiting_.size() > 1) return;
+    ports_.dialogs.askChoice(contactsAccessQuestion(Config::serviceHost(), Config::language()),
+                             [weak = weak_from_this()](std::size_t chosen) {
+                                 if (auto self = weak.lock()) self->userAnswered(chosen);
+                             });
+}
+
+void ContactsSync::userAnswered(std::size_t chosen)
+{
+    const bool granted = chosen == 0;
+    ports_.access.write(granted ? ContactsAccess::Granted : ContactsAccess::Denied);
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& answer : waiting) answer(granted);
+}
+
+void ContactsSync::read(std::weak_ptr<WebView> webView)
+{
+    // The records are built on the reading thread as the contacts come, and reach the main
+    // thread only once the reading has ended; until then nothing else touches them.
+    auto records = std::make_shared<ContactRecords>();
+    Scheduler& scheduler = ports_.scheduler;
+    ports_.store.readContacts(
+        [records](const Contact& contact) {
+            if (auto record = contactRecord(contact)) records->push_back(std::move(*record));
+        },
+        // A reading that stopped early uploads what it found, like one that ended.
+        [records, webView, &scheduler](ContactsReadEnd) {
+            scheduler.post([records, webView] { upload(webView, records, 0, 0); });
+        });
+}
+
+void ContactsSync::upload(std::weak_ptr<WebView> webView, std::shared_ptr<const ContactRecords> records,
+                          std::size_t start, std::int64_t total)
+{
+    auto view = webView.lock();
+    if (!view) return;
+    if (start >= records->size()) return done(*view, contactsImportedPayload(total));
+    const auto body = contactsUploadBody(*records, start);
+    if (!body) return done(*view, contactsImportedPayload(total));
+
+    view->callAsync(contactsUploadScript(), {{"body", *body}},
+                    [webView, records, start, total](const ScriptResult& result) {
+                        upload(webView, records, start + static_cast<std::size_t>(Contract::contactsBatchSize),
+                               total + importedCount(result));
+                    });
+}
+
+void ContactsSync::done(WebView& webView, const nlohmann::json& payload)
+{
+    const auto script = contactsDoneScript(payload);
+    if (!script) return;
+    // Nobody waits for the hook's answer.
+    webView.evaluate(*script, [](const ScriptResult&) {});
+}
+
+} // namespace orvanta

@@ -1,0 +1,76 @@
+#include "window/page_dialog_rules.h"
+
+#include "config/url.h"
+#include "window/page_dialog_texts.h"
+
+namespace orvanta {
+namespace {
+
+// The host of the origin's address; an address that does not parse names no host.
+std::string hostOf(const std::string& origin)
+{
+    const auto url = Url::parse(origin);
+    return url ? url->host() : std::string();
+}
+
+} // namespace
+
+PageAlert pageAlertFor(const ScriptDialogRequest& request, Language language)
+{
+    PageAlert alert;
+    alert.message = request.message;
+    alert.buttons.push_back(PageDialogTexts::okButton(language));
+    if (request.kind != ScriptDialogKind::Alert) alert.buttons.push_back(PageDialogTexts::cancelButton(language));
+    if (request.kind == ScriptDialogKind::Prompt) alert.field = PageAlert::Field {request.defaultText, promptFieldSize};
+    return alert;
+}
+
+ScriptDialogAnswer scriptDialogAnswer(ScriptDialogKind kind, const PageAlertResponse& response)
+{
+    const bool confirmed = response.button == std::size_t {0};
+    ScriptDialogAnswer answer;
+    switch (kind) {
+    case ScriptDialogKind::Alert: break;
+    case ScriptDialogKind::Confirm: answer.confirmed = confirmed; break;
+    case ScriptDialogKind::Prompt:
+        if (confirmed) answer.text = response.fieldText;
+        break;
+    }
+    return answer;
+}
+
+FileChoice fileChoiceFor(const FileChooserRequest& request, Language language)
+{
+    FileChoice choice;
+    choice.title = PageDialogTexts::openTitle(language);
+    choice.acceptLabel = PageDialogTexts::openTitle(language);
+    choice.multiple = request.allowsMultipleSelection;
+    choice.directories = request.allowsDirectories;
+    return choice;
+}
+
+PermissionDecision decidePermission(const PermissionRequest& request, std::string_view serviceHost)
+{
+    if (request.kind != PermissionRequest::Kind::MediaCapture) return PermissionDecision::EngineDefault;
+    if (request.display || (!request.microphone && !request.camera)) return PermissionDecision::EngineDefault;
+    if (request.microphone && !request.camera && hostOf(request.origin) == serviceHost) {
+        return PermissionDecision::Grant;
+    }
+    return PermissionDecision::AskUser;
+}
+
+Choice permissionChoice(const PermissionRequest& request, Language language)
+{
+    using PageDialogTexts::Devices;
+    const Devices devices = !request.camera ? Devices::Microphone
+        : request.microphone                ? Devices::CameraAndMicrophone
+                                            : Devices::Camera;
+    Choice choice;
+    choice.title = PageDialogTexts::permissionQuestion(language, hostOf(request.origin), devices);
+    choice.message = PageDialogTexts::permissionAdvice(language);
+    choice.buttons = {PageDialogTexts::denyButton(language), PageDialogTexts::allowButton(language)};
+    choice.cancelButton = 0;
+    return choice;
+}
+
+} // namespace orvanta

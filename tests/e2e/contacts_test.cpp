@@ -1,0 +1,255 @@
+// The contacts import on the desktop: the page's "syncContacts" reads the desktop's address book
+// (a private Evolution Data Server on the test's own bus) after the user's consent, uploads the
+// records through the page, and tells the page's hook the sum, or that access was denied.
+#include "address_book.h"
+#include "running_app_fixture.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string question = "Kontakte an Orvanta übergeben?";
+
+const std::vector<std::string> sampleCards = {
+    "BEGIN:VCARD\nVERSION:3.0\nUID:anna-berg\nN:Berg;Anna;;;\nFN:Anna Berg\nORG:Kanzlei Berg\nTITLE:Partnerin\n"
+    "EMAIL;TYPE=WORK:anna@berg.example\nEMAIL;TYPE=HOME:a.berg@privat.example\nTEL;TYPE=CELL:+49 170 1234567\n"
+    "TEL;TYPE=IPHONE:0171 99\nTEL;TYPE=WORK,VOICE:030 123\nTEL:040 55\nBDAY:1980-07-04\n"
+    "URL:https://berg.example\nURL:https://blog.berg.example\nEND:VCARD",
+    "BEGIN:VCARD\nVERSION:3.0\nUID:cem\nN:;Cem;;;\nFN:Cem\nORG:Kiosk am Eck\nEMAIL:cem@example.org\n"
+    "BDAY:--0704\nEND:VCARD",
+    "BEGIN:VCARD\nVERSION:3.0\nUID:dora\nN:Sommer;;;;\nFN:Sommer\nEMAIL:dora@example.org\n"
+    "BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-09\nTEL;TYPE=HOME:089 1\nEND:VCARD",
+    // No e-mail address: never sent.
+    "BEGIN:VCARD\nVERSION:3.0\nUID:emil\nN:Funk;Emil;;;\nFN:Emil Funk\nTEL;TYPE=CELL:0170 2\nEND:VCARD",
+};
+
+const Json expectedRecords = Json::parse(R"([
+  {"id": "anna-berg", "name": "Anna Berg", "emails": ["anna@berg.example", "a.berg@privat.example"],
+   "phones": ["030 123", "040 55"], "mobiles": ["+49 170 1234567", "0171 99"], "company": "Kanzlei Berg",
+   "title": "Partnerin", "birthday": "1980-07-04", "urls": ["https://berg.example", "https://blog.berg.example"]},
+  {"id": "cem", "name": "Cem", "emails": ["cem@example.org"], "phones": [], "mobiles": [], "company": "Kiosk am Eck",
+   "title": "", "birthday": "0000-07-04", "urls": []},
+  {"id": "dora", "name": "Sommer", "emails": ["dora@example.org"], "phones": ["089 1"], "mobiles": [], "company": "",
+   "title": "", "birthday": "0000-03-09", "urls": []}
+])");
+
+std::string card(int n)
+{
+    const std::string id = std::to_string(n);
+    return "BEGIN:VCARD\nVERSION:3.0\nUID:person-" + id + "\nN:Person;Nummer " + id + ";;;\nFN:Nummer " + id +
+        "\nEMAIL:person" + id + "@example.org\nEND:VCARD";
+}
+
+class ContactsTest : public RunningAppTest {
+protected:
+    explicit ContactsTest(bool withService = true)
+        : book(profile, withService)
+    {
+    }
+    void SetUp() override { ASSERT_TRUE(book.ready()) << "no private bus"; }
+
+    // The application on the private bus, signed in on the stand-in.
+    void startSignedIn()
+    {
+        StartOptions options;
+        options.environment = {{"DBUS_SESSION_BUS_ADDRESS", book.address()}, {"NO_AT_BRIDGE", "1"}};
+        ASSERT_TRUE(app.start(options)) << app.output();
+        const size_t before = standIn.recordCount();
+        ASSERT_TRUE(book.activateAction("open", "('/test/sign-in', '')"));
+        ASSERT_TRUE(standIn.waitForNote("loaded", "/vorzimmer", before));
+    }
+    // Opens the contacts page, which presses its import button once loaded. Returns where the
+    // stand-in's records stood before.
+    size_t sync()
+    {
+        const size_t before = standIn.recordCount();
+        EXPECT_TRUE(book.activateAction("open", "('/kontakte?sync=1', 'Kontakte')"));
+        return before;
+    }
+    // Answers the access question with a key: Return allows, Escape declines.
+    bool answer(const std::string& key)
+    {
+        const auto dialog = app.waitForWindowTitled(question, 30s);
+        if (!dialog) return false;
+        focusWindow(*dialog);
+        pressKey(key);
+        return waitUntil([&] { return !app.windowTitled(question); });
+    }
+    // The payload the page's hook got, after `before`.
+    std::optional<Json> payload(size_t before)
+    {
+        const auto note = standIn.waitForNote("contactsDone", std::nullopt, before, 60s);
+        if (!note) return std::nullopt;
+        return Json::parse((*note)["detail"].get<std::string>());
+    }
+    // The upload bodies that arrived after `before`, in order.
+    std::vector<Json> uploads(size_t before)
+    {
+        std::vector<Json> out;
+        const auto& records = standIn.records();
+        for (size_t i = before; i < records.size(); ++i) {
+            if (records[i].value("event", "") == "contacts")
+                out.push_back(Json::parse(records[i]["detail"].get<std::string>()));
+        }
+        return out;
+    }
+    bool setAnswers(const std::string& answers)
+    {
+        httplib::Client client("127.0.0.1", standIn.port());
+        const auto result = client.Post("/__contacts?answers=" + answers);
+        return result && result->status == 204;
+    }
+    fs::path decisionFile() const { return profile.root() / "state" / "orvanta" / "contacts-access.json"; }
+
+    PrivateAddressBook book;
+};
+
+Json sortedById(Json records)
+{
+    std::sort(records.begin(), records.end(), [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
+    return records;
+}
+
+TEST_F(ContactsTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsTheSum)
+{
+    ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
+    ASSERT_TRUE(book.add(PrivateAddressBook::disabledBook, {card(99)}));
+    startSignedIn();
+
+    size_t before = sync();
+    ASSERT_TRUE(answer("Return")) << "no access question";
+    EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
+    auto posted = uploads(before);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(sortedById(posted[0]["contacts"]), expectedRecords) << "a switched-off book is never read";
+    EXPECT_EQ(Json::parse(std::ifstream(decisionFile())), (Json {{"contacts", "granted"}}));
+
+    // The answer is remembered: the next import asks nothing.
+    before = sync();
+    EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
+    EXPECT_FALSE(app.windowTitled(question));
+    EXPECT_EQ(uploads(before).size(), 1u);
+}
+
+TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothing)
+{
+    std::vector<std::string> cards;
+    for (int i = 0; i < 2200; ++i) cards.push_back(card(i));
+    ASSERT_TRUE(book.add(PrivateAddressBook::book, cards));
+    // One answer for each batch: a count, then 17.5, a page that is no JSON, a server error, a
+    // text and an array.
+    ASSERT_TRUE(setAnswers("ok,fraction,not-json,500,text,array"));
+    startSignedIn();
+
+    const size_t before = sync();
+    ASSERT_TRUE(answer("Return"));
+    EXPECT_EQ(payload(before), (Json {{"imported", 400}}));
+    const auto posted = uploads(before);
+    ASSERT_EQ(posted.size(), 6u);
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < posted.size(); ++i) {
+        EXPECT_EQ(posted[i]["contacts"].size(), i < 5 ? 400u : 200u) << i;
+        for (const auto& record : posted[i]["contacts"]) ids.push_back(record["id"]);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids.size(), 2200u);
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "every contact once";
+}
+
+TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
+{
+    ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
+    startSignedIn();
+
+    size_t before = sync();
+    ASSERT_TRUE(answer("Escape"));
+    EXPECT_EQ(payload(before), (Json {{"denied", true}}));
+    EXPECT_TRUE(uploads(before).empty());
+
+    before = sync();
+    EXPECT_EQ(payload(before), (Json {{"denied", true}})) << "denied at once";
+    EXPECT_FALSE(app.windowTitled(question));
+    EXPECT_TRUE(uploads(before).empty());
+
+    fs::remove(decisionFile());
+    before = sync();
+    ASSERT_TRUE(answer("Return")) << "not asked again after the decision was removed";
+    EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
+}
+
+// The address-book service starts on the test's bus when a book is used, and nothing of it
+// outlives the bus.
+TEST(PrivateAddressBookTest, ItsServicesEndWithIt)
+{
+    Profile profile;
+    std::vector<pid_t> started;
+    {
+        PrivateAddressBook book(profile);
+        ASSERT_TRUE(book.ready());
+        ASSERT_TRUE(book.add(PrivateAddressBook::book, {card(1)}));
+        started = book.processesOnBus();
+        EXPECT_GE(started.size(), 3u) << "the bus, the source registry and the address-book factory";
+    }
+    for (pid_t pid : started) EXPECT_TRUE(processEnded(pid)) << pid;
+}
+
+// The stand-in takes uploads only from a signed-in session with its CSRF token.
+TEST(ContactsStandInTest, TheUploadNeedsTheSessionAndItsToken)
+{
+    StandIn standIn;
+    httplib::Client client("127.0.0.1", standIn.port());
+    const std::string body = R"({"contacts":[{"id":"a"}]})";
+    EXPECT_EQ(client.Post("/api/app/contacts", body, "application/json")->status, 401);
+
+    const auto signedIn = client.Get("/test/sign-in");
+    ASSERT_TRUE(signedIn);
+    const std::string setCookie = signedIn->get_header_value("Set-Cookie");
+    const httplib::Headers session {{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+    const auto page = client.Get("/kontakte", session);
+    ASSERT_TRUE(page);
+    const std::string marker = "<meta name=\"csrf-token\" content=\"";
+    const size_t at = page->body.find(marker) + marker.size();
+    const std::string token = page->body.substr(at, page->body.find('"', at) - at);
+    EXPECT_NE(page->body.find("Kontakte übernehmen"), std::string::npos);
+
+    auto withToken = [&](const std::string& value) {
+        auto headers = session;
+        headers.emplace("x-csrf-token", value);
+        return headers;
+    };
+    EXPECT_EQ(client.Post("/api/app/contacts", withToken("forged"), body, "application/json")->status, 403);
+    EXPECT_EQ(client.Post("/api/app/contacts", withToken(token), "[]", "application/json")->status, 400);
+    const auto taken = client.Post("/api/app/contacts", withToken(token), body, "application/json");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 200);
+    EXPECT_EQ(Json::parse(taken->body), (Json {{"imported", 1}}));
+    EXPECT_EQ(client.Post("/__contacts?answers=ok,sometimes")->status, 400);
+}
+
+class ContactsWithoutServiceTest : public ContactsTest {
+protected:
+    ContactsWithoutServiceTest()
+        : ContactsTest(false)
+    {
+    }
+};
+
+// Without an address-book service on the bus the reading ends at once, with nothing to send.
+TEST_F(ContactsWithoutServiceTest, NoAddressBookServiceImportsNothing)
+{
+    startSignedIn();
+    const size_t before = sync();
+    ASSERT_TRUE(answer("Return"));
+    EXPECT_EQ(payload(before), (Json {{"imported", 0}}));
+    EXPECT_TRUE(uploads(before).empty());
+}
+
+} // namespace
+} // namespace e2e
