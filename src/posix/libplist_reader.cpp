@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace orvanta::posix {
 namespace {
@@ -118,11 +119,64 @@ PropertyList convert(plist_t node, int depth)
     return out;
 }
 
+// An unsigned big-endian number of `size` bytes at `at`, if the bytes are there.
+std::optional<std::uint64_t> bigEndian(std::string_view bytes, std::uint64_t at, std::uint64_t size)
+{
+    if (size == 0 || size > 8 || at > bytes.size() || bytes.size() - at < size) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::uint64_t i = 0; i < size; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Whether a binary property list has a text (a key or a string) with a NUL character in it.
+// libplist keeps such a text whole, but asserts, and so ends the process, when it hands out a
+// key that a C string cannot hold; no export has one, so the document is refused before that.
+// What does not add up here is left to libplist, which refuses it.
+bool binaryTextHoldsNul(std::string_view bytes)
+{
+    constexpr std::size_t trailer = 32;
+    if (!bytes.starts_with("bplist") || bytes.size() < 8 + trailer) return false;
+    const std::uint64_t end = bytes.size() - trailer;
+    const auto offsetSize = bigEndian(bytes, end + 6, 1);
+    const auto objects = bigEndian(bytes, end + 8, 8);
+    const auto table = bigEndian(bytes, end + 24, 8);
+    if (!offsetSize || !objects || !table || *offsetSize == 0 || *offsetSize > 8) return false;
+    if (*table > end || *objects > (end - *table) / *offsetSize) return false;
+    for (std::uint64_t i = 0; i < *objects; ++i) {
+        const auto at = bigEndian(bytes, *table + i * *offsetSize, *offsetSize);
+        if (!at || *at >= end) continue;
+        const auto marker = static_cast<unsigned char>(bytes[*at]);
+        const unsigned kind = marker >> 4;
+        // ASCII (5), UTF-16 (6) and UTF-8 (7) texts.
+        if (kind < 5 || kind > 7) continue;
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t start = *at + 1;
+        if (count == 0x0F) {
+            // The length follows as an integer object: a marker 0x1n and 2^n bytes.
+            const auto lengthMarker = bigEndian(bytes, start, 1);
+            if (!lengthMarker || (*lengthMarker >> 4) != 1 || (*lengthMarker & 0x0F) > 3) continue;
+            const std::uint64_t size = 1ULL << (*lengthMarker & 0x0F);
+            const auto length = bigEndian(bytes, start + 1, size);
+            if (!length) continue;
+            count = *length;
+            start += 1 + size;
+        }
+        const std::uint64_t unit = kind == 6 ? 2 : 1;
+        if (start > end || count > (end - start) / unit) continue;
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const auto character = bigEndian(bytes, start + k * unit, unit);
+            if (character && *character == 0) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<PropertyList> LibplistReader::read(std::string_view bytes) const
 {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (binaryTextHoldsNul(bytes)) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (root == nullptr) return std::nullopt;

@@ -61,23 +61,24 @@ public:
 
     std::shared_ptr<EngineOutcome<ScriptDialogAnswer>> scriptDialog(const ScriptDialogRequest& request)
     {
-        auto [outcome, reply] = replyFor<ScriptDialogAnswer>(ScriptDialogAnswer {});
-        view_.report([&](WebViewDelegate& d) { d.scriptDialogRequested(request, reply); });
-        return outcome;
+        // Not a structured binding: clang 14 cannot capture one.
+        const auto made = replyFor<ScriptDialogAnswer>(ScriptDialogAnswer {});
+        view_.report([&](WebViewDelegate& d) { d.scriptDialogRequested(request, made.second); });
+        return made.first;
     }
     std::shared_ptr<EngineOutcome<Files>> fileChooser(const FileChooserRequest& request)
     {
-        auto [outcome, reply] = replyFor<Files>(std::nullopt);
-        view_.report([&](WebViewDelegate& d) { d.fileChooserRequested(request, reply); });
-        return outcome;
+        const auto made = replyFor<Files>(std::nullopt);
+        view_.report([&](WebViewDelegate& d) { d.fileChooserRequested(request, made.second); });
+        return made.first;
     }
     std::shared_ptr<EngineOutcome<bool>> permission(const PermissionRequest& request)
     {
-        auto [outcome, reply] = replyFor<bool>(false);
+        const auto made = replyFor<bool>(false);
         bool taken = false;
-        view_.report([&](WebViewDelegate& d) { taken = d.permissionRequested(request, reply); });
-        if (!taken) outcome->leftToEngine = true;
-        return outcome;
+        view_.report([&](WebViewDelegate& d) { taken = d.permissionRequested(request, made.second); });
+        if (!taken) made.first->leftToEngine = true;
+        return made.first;
     }
 
 private:

@@ -75,6 +75,44 @@ TEST(LibplistReaderTest, WhatIsNoPropertyListReadsAsNothing)
     for (const char* text : cases) EXPECT_FALSE(posix::LibplistReader().read(text)) << text;
 }
 
+// libplist asserts, ending the process, when it hands out a key with a NUL in it. Found by
+// bank_export_fuzz.
+TEST(LibplistReaderTest, ABinaryDocumentWithANulInATextReadsAsNothing)
+{
+    const auto binary = [](plist_t root) {
+        char* bytes = nullptr;
+        std::uint32_t length = 0;
+        plist_to_bin(root, &bytes, &length);
+        plist_free(root);
+        std::string out(bytes, length);
+        std::free(bytes);
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+    } cases[] = {
+        {"a key", "amount", std::string("amo\0nt", 6)},
+        {"a text", "Miete", std::string("Mi\0te", 5)},
+    };
+    for (const auto& c : cases) {
+        plist_t root = plist_new_dict();
+        plist_dict_set_item(root, "amount", plist_new_real(-1));
+        plist_dict_set_item(root, "name", plist_new_string("Miete"));
+        std::string bytes = binary(root);
+        const auto at = bytes.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        bytes.replace(at, c.from.size(), c.to);
+        EXPECT_FALSE(posix::LibplistReader().read(bytes)) << c.name;
+    }
+    // A UTF-16 text with a NUL character, as the reduced input had it.
+    const std::string utf16 = "bplist00\xd1\x01\x02\x62\x00\x61\x00\x00\x09\x08\x0b\x10"
+                              "\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03"
+                              "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11";
+    EXPECT_FALSE(posix::LibplistReader().read(utf16));
+}
+
 TEST(LibplistReaderTest, ABundleNamesItselfInItsInfoPlist)
 {
     char pattern[] = "/tmp/orvanta-bundle-XXXXXX";
