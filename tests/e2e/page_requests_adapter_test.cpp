@@ -215,7 +215,10 @@ TEST_F(PageRequestsAdapterTest, EachAnswerToAScriptDialogReachesThePageOnce)
         }
         const auto got = waitForPost(posted);
         ASSERT_TRUE(got);
-        EXPECT_EQ((*got)["value"].is_string() ? (*got)["value"].get<std::string>() : "undefined", c.pageGot);
+        // A page answered nothing posts no "value" at all; the const operator[] must not be asked
+        // for a member that is missing.
+        const auto value = got->find("value");
+        EXPECT_EQ(value != got->end() && value->is_string() ? value->get<std::string>() : "undefined", c.pageGot);
         ASSERT_EQ(delegate->dialogs.size(), asked + 1);
         const auto& request = delegate->dialogs.back();
         EXPECT_EQ(request.kind, c.expected.kind);

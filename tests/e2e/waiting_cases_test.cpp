@@ -108,7 +108,10 @@ protected:
     std::optional<unsigned long> otherApplicationWindow(const Process& other)
     {
         std::optional<unsigned long> window;
-        waitUntil([&] { return (window = app.x11().findWindow(other.pid(), "reference-webview")).has_value(); });
+        // The window on the screen: only that one takes the focus, and a slow start shows it late.
+        waitUntil([&] {
+            return (window = app.x11().findWindow(other.pid(), "reference-webview", /*viewable=*/true)).has_value();
+        });
         return window;
     }
 

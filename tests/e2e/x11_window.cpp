@@ -102,11 +102,12 @@ X11::~X11()
     XCloseDisplay(asDisplay(display_));
 }
 
-std::optional<unsigned long> X11::findWindow(pid_t pid, const std::string& title)
+std::optional<unsigned long> X11::findWindow(pid_t pid, const std::string& title, bool viewable)
 {
     Display* display = asDisplay(display_);
     for (Window window : topLevels(display)) {
-        if (windowPid(display, window) == pid && windowName(display, window) == title) return window;
+        if (windowPid(display, window) != pid || windowName(display, window) != title) continue;
+        if (!viewable || isViewable(window)) return window;
     }
     return std::nullopt;
 }

@@ -51,8 +51,9 @@ public:
     X11(const X11&) = delete;
     X11& operator=(const X11&) = delete;
 
-    // The top-level window of process `pid` titled `title`.
-    std::optional<unsigned long> findWindow(pid_t pid, const std::string& title);
+    // The top-level window of process `pid` titled `title`; with `viewable`, only one on the
+    // screen (GTK gives an unmapped leader window the same title and process).
+    std::optional<unsigned long> findWindow(pid_t pid, const std::string& title, bool viewable = false);
     // Every top-level window titled `title`, of any process.
     int countWindows(const std::string& title);
     // A viewable top-level window of process `pid` that stands over `owner` (transient for it),
