@@ -1,5 +1,6 @@
 // The real application in a real window, on X11 (Xvfb) and on Wayland, on a private session bus,
 // against the workspace stand-in.
+#include "hot_key_services.h"
 #include "needs_x11.h"
 #include "running_app_fixture.h"
 
@@ -88,6 +89,26 @@ TEST_F(AppWindowTest, AMovedAndResizedWindowComesBackThereAfterARestart)
 
     ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared after the restart";
     EXPECT_TRUE(waitUntil([&] { return app.frame() == moved; })) << app.frame();
+}
+
+// A Wayland compositor places windows itself and tells no client where. The size the window was
+// left at comes back there, and the place an X11 session saved stays saved for the next one.
+TEST_F(AppWindowTest, OnWaylandTheSizeComesBackAndThePlaceSavedOnX11IsKept)
+{
+    HeadlessWayland wayland;
+    ASSERT_TRUE(wayland.up()) << wayland.output();
+    const nlohmann::json saved {{"x", 100}, {"y", 80}, {"width", 900}, {"height", 700}};
+    fs::create_directories(profile.windowStateFile().parent_path());
+    std::ofstream(profile.windowStateFile()) << nlohmann::json {{"OrvantaMain", saved}}.dump();
+
+    ASSERT_TRUE(app.start({.environment = wayland.environment(), .waitForFirstLoad = false})) << app.output();
+    // The content is as wide as the window; the window's own title bar stands above its height.
+    EXPECT_TRUE(waitUntil([&] { return app.content().width == 900; })) << app.content();
+    // Quitting saves what changed at once.
+    EXPECT_EQ(app.terminate(), 0);
+    const auto state = nlohmann::json::parse(std::ifstream(profile.windowStateFile()), nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state.value("OrvantaMain", nlohmann::json()), saved);
 }
 
 TEST_F(AppWindowTest, StaysLightWhenTheDesktopPrefersDark)

@@ -9,5 +9,5 @@
 
 #include <gtest/gtest.h>
 
-#define ORVANTA_NEEDS_X11(reason) \
+#define ORVANTA_NEEDS_X11(reason)                                                                                      \
     if (!::e2e::onX11()) GTEST_SKIP() << "needs X11: " << (reason)
