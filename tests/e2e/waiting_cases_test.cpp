@@ -220,6 +220,7 @@ TEST_F(WaitingCasesTest, ANewCaseIsNotifiedOnceAndItsClickOpensTheCaseAlsoWithTh
     ASSERT_TRUE(opening) << "the click opened nothing";
     EXPECT_EQ(opening->text(), "geladen, Vorgang offen");
     EXPECT_FALSE(standIn.requestsFor("/arbeitsplatz?v=2002&von=mitteilung").empty());
+    EXPECT_TRUE(app.windowShown()) << "the case opened in a window that stayed closed";
 }
 
 TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutUser)
