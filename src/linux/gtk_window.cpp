@@ -2,9 +2,23 @@
 
 #include "linux/gtk_css.h"
 
+#include <gdk/gdkx.h>
+
 #include <string>
 
 namespace orvanta::gtk {
+namespace {
+
+// Only on X11 does a window know, and choose, its place on the screen. A Wayland compositor places
+// windows itself and tells no client where: there GTK's position is the window's own shadow
+// margin, which, saved, would take the place of the one an X11 session stored.
+bool knowsItsPlace(GtkWidget* window)
+{
+    return GDK_IS_X11_DISPLAY(gtk_widget_get_display(window));
+}
+
+} // namespace
+
 GtkAppWindow::GtkAppWindow(GtkApplication* application, const WindowStyle& style, GtkWidget* content)
 {
     window_ = gtk_application_window_new(application);
@@ -68,7 +82,12 @@ bool GtkAppWindow::isKey() const
 Rect GtkAppWindow::frame() const
 {
     Rect frame;
-    gtk_window_get_position(gtkWindow(), &frame.x, &frame.y);
+    if (knowsItsPlace(window_)) {
+        gtk_window_get_position(gtkWindow(), &frame.x, &frame.y);
+    } else {
+        frame.x = placeAskedForX_;
+        frame.y = placeAskedForY_;
+    }
     gtk_window_get_size(gtkWindow(), &frame.width, &frame.height);
     return frame;
 }
@@ -76,6 +95,8 @@ Rect GtkAppWindow::frame() const
 void GtkAppWindow::setFrame(const Rect& frame)
 {
     // Where the display server places windows itself (Wayland) the position is only a wish.
+    placeAskedForX_ = frame.x;
+    placeAskedForY_ = frame.y;
     gtk_window_move(gtkWindow(), frame.x, frame.y);
     gtk_window_resize(gtkWindow(), frame.width, frame.height);
 }
@@ -91,7 +112,9 @@ void GtkAppWindow::centre()
     int width = 0;
     int height = 0;
     gtk_window_get_size(gtkWindow(), &width, &height);
-    gtk_window_move(gtkWindow(), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    placeAskedForX_ = area.x + (area.width - width) / 2;
+    placeAskedForY_ = area.y + (area.height - height) / 2;
+    gtk_window_move(gtkWindow(), placeAskedForX_, placeAskedForY_);
 }
 
 // The content is the overlay with the web view and the layers above it; a menu bar in the

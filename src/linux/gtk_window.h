@@ -43,6 +43,10 @@ private:
     std::unique_ptr<GtkHintPillView> hintPill_;
     std::weak_ptr<WindowDelegate> delegate_;
     Rect lastFrame_ {};
+    // The place last asked for, which stands for the window's own where the compositor places
+    // windows and tells no client where (Wayland).
+    int placeAskedForX_ = 0;
+    int placeAskedForY_ = 0;
 };
 
 } // namespace orvanta::gtk

@@ -1,5 +1,7 @@
-// The real application in a real window under Xvfb, on a private session bus, against the
-// workspace stand-in.
+// The real application in a real window, on X11 (Xvfb) and on Wayland, on a private session bus,
+// against the workspace stand-in.
+#include "hot_key_services.h"
+#include "needs_x11.h"
 #include "running_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +21,12 @@ protected:
     {
         return waitUntil([&] { return standIn.requestsFor(startPage).size() >= times; });
     }
-    X11& x11 = app.x11();
+    X11& x11() { return app.x11(); }
 };
 
-TEST_F(AppWindowTest, OpensTheFrontOfficeInACentredWindowWithTheApplicationsUserAgent)
+TEST_F(AppWindowTest, OpensTheFrontOfficeWithTheApplicationsUserAgent)
 {
     ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared";
-    const auto window = app.window();
     ASSERT_TRUE(startPageRequested());
 
     // The badge poll and the update check go beside the window's pages; the window's own first
@@ -40,27 +41,32 @@ TEST_F(AppWindowTest, OpensTheFrontOfficeInACentredWindowWithTheApplicationsUser
     EXPECT_EQ(first["target"], startPage) << "the start page is the first request";
     const std::string agent = first["userAgent"];
     EXPECT_TRUE(agent.ends_with(" Version/17.0 Safari/605.1.15 OrvantaMac/" ORVANTA_TEST_VERSION)) << agent;
+}
 
-    const Geometry screen = x11.screenSize();
-    const Geometry frame = x11.geometry(window);
+TEST_F(AppWindowTest, TheFirstWindowIsCentredAndCannotBeMadeSmaller)
+{
+    ORVANTA_NEEDS_X11("reads the window's place and size hints through Xlib; Wayland shows no client another's");
+    ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared";
+    const auto window = app.window();
+    const Geometry screen = x11().screenSize();
+    const Geometry frame = x11().geometry(window);
     EXPECT_EQ(frame, (Geometry {(screen.width - 1240) / 2, (screen.height - 840) / 2, 1240, 840}));
-    EXPECT_EQ(x11.minimumSize(window), (Geometry {0, 0, 380, 480})) << "the window cannot be made smaller";
+    EXPECT_EQ(x11().minimumSize(window), (Geometry {0, 0, 380, 480})) << "the window cannot be made smaller";
 }
 
 TEST_F(AppWindowTest, ClosingHidesTheWindowAndASecondStartBringsTheSameOneBack)
 {
     ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared";
-    const auto window = app.window();
     ASSERT_TRUE(startPageRequested());
 
-    x11.requestClose(window);
-    EXPECT_TRUE(waitUntil([&] { return !x11.isViewable(window); })) << "closing hides the window";
+    app.closeWindow();
+    EXPECT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "closing hides the window";
     EXPECT_TRUE(app.running()) << "the application lives on";
 
     Process second = app.startAnother();
     EXPECT_EQ(second.wait(15s), 0) << "a second start hands over to the running one and ends";
-    EXPECT_TRUE(waitUntil([&] { return x11.isViewable(window); })) << "the same window is shown again";
-    EXPECT_EQ(x11.countWindows(title), 1);
+    EXPECT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the window is shown again";
+    EXPECT_EQ(app.countWindowsTitled(title), 1) << "the same one";
     EXPECT_EQ(standIn.requestsFor(startPage).size(), 1u) << "the page was neither reloaded nor opened twice";
     EXPECT_TRUE(app.running());
     EXPECT_EQ(app.terminate(), 0);
@@ -68,9 +74,10 @@ TEST_F(AppWindowTest, ClosingHidesTheWindowAndASecondStartBringsTheSameOneBack)
 
 TEST_F(AppWindowTest, AMovedAndResizedWindowComesBackThereAfterARestart)
 {
+    ORVANTA_NEEDS_X11("moves the window and reads its place through Xlib; on Wayland no client places a window");
     const Geometry moved {100, 80, 900, 700};
     ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared";
-    x11.moveResize(app.window(), moved);
+    x11().moveResize(app.window(), moved);
     ASSERT_TRUE(waitUntil([&] { return app.frame() == moved; }));
     // The frame is kept once the window has rested there for a moment, as after a user's move.
     const nlohmann::json saved {{"x", moved.x}, {"y", moved.y}, {"width", moved.width}, {"height", moved.height}};
@@ -84,8 +91,29 @@ TEST_F(AppWindowTest, AMovedAndResizedWindowComesBackThereAfterARestart)
     EXPECT_TRUE(waitUntil([&] { return app.frame() == moved; })) << app.frame();
 }
 
+// A Wayland compositor places windows itself and tells no client where. The size the window was
+// left at comes back there, and the place an X11 session saved stays saved for the next one.
+TEST_F(AppWindowTest, OnWaylandTheSizeComesBackAndThePlaceSavedOnX11IsKept)
+{
+    HeadlessWayland wayland;
+    ASSERT_TRUE(wayland.up()) << wayland.output();
+    const nlohmann::json saved {{"x", 100}, {"y", 80}, {"width", 900}, {"height", 700}};
+    fs::create_directories(profile.windowStateFile().parent_path());
+    std::ofstream(profile.windowStateFile()) << nlohmann::json {{"OrvantaMain", saved}}.dump();
+
+    ASSERT_TRUE(app.start({.environment = wayland.environment(), .waitForFirstLoad = false})) << app.output();
+    // The content is as wide as the window; the window's own title bar stands above its height.
+    EXPECT_TRUE(waitUntil([&] { return app.content().width == 900; })) << app.content();
+    // Quitting saves what changed at once.
+    EXPECT_EQ(app.terminate(), 0);
+    const auto state = nlohmann::json::parse(std::ifstream(profile.windowStateFile()), nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state.value("OrvantaMain", nlohmann::json()), saved);
+}
+
 TEST_F(AppWindowTest, StaysLightWhenTheDesktopPrefersDark)
 {
+    ORVANTA_NEEDS_X11("reads the window's pixels through Xlib");
     // Both ways a desktop asks GTK applications for the dark variant.
     const fs::path gtkConfig = profile.root() / "config" / "gtk-3.0";
     fs::create_directories(gtkConfig);

@@ -2,6 +2,7 @@
 // (a private Evolution Data Server on the test's own bus) after the user's consent, uploads the
 // records through the page, and tells the page's hook the sum, or that access was denied.
 #include "address_book.h"
+#include "needs_x11.h"
 #include "running_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,9 @@ protected:
         EXPECT_TRUE(book.activateAction("open", "('/kontakte?sync=1', 'Kontakte')"));
         return before;
     }
-    // Answers the access question with a key: Return allows, Escape declines.
+    // Answers the access question with a key: Return allows, Escape declines. The application
+    // runs on the address book's bus, where no screen reader could press the dialog's buttons.
+    static constexpr const char* answeringKeys = "answers the access question with keys through xdotool";
     bool answer(const std::string& key)
     {
         const auto dialog = app.waitForWindowTitled(question, 30s);
@@ -119,6 +122,7 @@ Json sortedById(Json records)
 
 TEST_F(ContactsTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsTheSum)
 {
+    ORVANTA_NEEDS_X11(answeringKeys);
     ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
     ASSERT_TRUE(book.add(PrivateAddressBook::disabledBook, {card(99)}));
     startSignedIn();
@@ -140,6 +144,7 @@ TEST_F(ContactsTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsThe
 
 TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothing)
 {
+    ORVANTA_NEEDS_X11(answeringKeys);
     std::vector<std::string> cards;
     for (int i = 0; i < 2200; ++i) cards.push_back(card(i));
     ASSERT_TRUE(book.add(PrivateAddressBook::book, cards));
@@ -165,6 +170,7 @@ TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothi
 
 TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
 {
+    ORVANTA_NEEDS_X11(answeringKeys);
     ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
     startSignedIn();
 
@@ -244,6 +250,7 @@ protected:
 // Without an address-book service on the bus the reading ends at once, with nothing to send.
 TEST_F(ContactsWithoutServiceTest, NoAddressBookServiceImportsNothing)
 {
+    ORVANTA_NEEDS_X11(answeringKeys);
     startSignedIn();
     const size_t before = sync();
     ASSERT_TRUE(answer("Return"));

@@ -1,6 +1,7 @@
 // Where downloaded files land and what the desktop is asked to do with them, with a recording
 // default application and, where it matters, a file manager on the test bus.
 #include "desktop_fixture.h"
+#include "needs_x11.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(DownloadsTest, TwoDownloadsOfOneFileStartedTogetherBothLandWholeUnderTwoN
         << testing::PrintToString(inFolder());
     EXPECT_EQ(standIn.requestsFor("/dokumente/Gutachten.pdf").size(), 2u);
     EXPECT_EQ(inFolder(), (std::set<fs::path> {folder / "Gutachten.pdf", folder / "Gutachten 2.pdf"}));
-    EXPECT_FALSE(app.windowTitled("Download fehlgeschlagen"));
+    EXPECT_FALSE(app.showsWindowTitled("Download fehlgeschlagen"));
 }
 
 TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
@@ -104,6 +105,7 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
 
 TEST_F(DownloadsTest, ABrokenDownloadIsReportedAndLeavesNoFile)
 {
+    ORVANTA_NEEDS_X11("dismisses the alert with a key through xdotool");
     ASSERT_TRUE(app.open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
     const auto alert = app.waitForWindowTitled("Download fehlgeschlagen");
     EXPECT_TRUE(alert) << "no alert; in the folder: "
@@ -129,6 +131,7 @@ protected:
 
 TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
 {
+    ORVANTA_NEEDS_X11("types the file's name into the save dialog through xdotool");
     const fs::path other = profile.root() / "Belege";
     fs::create_directories(other);
     ASSERT_TRUE(app.open("/ablage?click=notiz"));
@@ -145,6 +148,7 @@ TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemem
 
 TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
 {
+    ORVANTA_NEEDS_X11("cancels the save dialog with a key through xdotool");
     ASSERT_TRUE(app.open("/ablage?click=liste"));
     const auto dialog = app.waitForWindowTitled(saveDialog);
     ASSERT_TRUE(dialog) << "no save dialog";
@@ -160,6 +164,7 @@ TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
 
 TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
 {
+    ORVANTA_NEEDS_X11("clicks the page's link through xdotool");
     struct Case {
         std::string open;
         std::string name;
@@ -175,7 +180,7 @@ TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingA
         EXPECT_TRUE(waitUntil([&] { return wasHandedOver(expected.string()); })) << c.name << " opened";
         EXPECT_FALSE(app.windowTitled(saveDialog)) << "no dialog";
     }
-    EXPECT_EQ(app.x11().countWindows("Orvanta"), 1) << "no second window";
+    EXPECT_EQ(app.countWindowsTitled("Orvanta"), 1) << "no second window";
 }
 
 } // namespace

@@ -278,6 +278,12 @@ std::map<std::string, std::string> Profile::environment() const
     };
 }
 
+bool onX11()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
 bool activateAction(const std::string& name, const std::string& parameter)
 {
     Process call({"/usr/bin/gdbus", "call", "--session", "--dest", "app.orvanta.Desktop", "--object-path",

@@ -20,6 +20,10 @@ using namespace std::chrono_literals;
 
 fs::path buildDir();
 
+// Whether the tests run on an X display. Without one they run on a Wayland compositor
+// (tests/e2e/wayland-run), where no client can look at another's windows or make input for it.
+bool onX11();
+
 // Polls `condition` until it holds or the time is up; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s,
                std::chrono::milliseconds step = 50ms);

@@ -2,6 +2,7 @@
 // application has the keyboard, held by another program first, given back at the end; and on
 // Wayland through the desktop portal.
 #include "hot_key_services.h"
+#include "needs_x11.h"
 #include "other_window.h"
 #include "running_app_fixture.h"
 
@@ -22,6 +23,7 @@ protected:
 
 TEST_F(HotKeyTest, ThePressBringsTheHiddenWindowForwardWithThePromptWhileAnotherApplicationHasTheKeyboard)
 {
+    ORVANTA_NEEDS_X11("presses the keys through xdotool while another X11 client has the focus");
     ASSERT_TRUE(app.start()) << app.output();
     app.x11().requestClose(app.window());
     ASSERT_TRUE(waitUntil([&] { return !app.x11().isViewable(app.window()); })) << "closing hides the window";
@@ -50,6 +52,7 @@ TEST_F(HotKeyTest, ThePressBringsTheHiddenWindowForwardWithThePromptWhileAnother
 
 TEST_F(HotKeyTest, ACombinationAnotherProgramHoldsLeavesTheApplicationRunningWithoutIt)
 {
+    ORVANTA_NEEDS_X11("another program grabs the combination on the X server");
     KeyGrabber grabber;
     ASSERT_TRUE(grabber.holds());
     ASSERT_TRUE(app.start()) << app.output();
@@ -73,6 +76,7 @@ TEST_F(HotKeyTest, ACombinationAnotherProgramHoldsLeavesTheApplicationRunningWit
 
 TEST_F(HotKeyTest, TheApplicationHoldsTheCombinationUntilItQuits)
 {
+    ORVANTA_NEEDS_X11("tries the X server's grab of the combination");
     ASSERT_TRUE(app.start()) << app.output();
     EXPECT_FALSE(KeyGrabber::canGrab()) << "the running application holds it";
     EXPECT_EQ(app.terminate(), 0);
@@ -127,6 +131,28 @@ TEST_F(HotKeyOnWaylandTest, TheShortcutComesThroughThePortalAndIsGivenBackAtTheE
     const auto ended = portal->waitFor("session-ended");
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->at("why"), "closed") << "the application closes its session itself as it quits";
+}
+
+// As on X11, the press brings the closed window forward and opens the prompt in the page it shows.
+TEST_F(HotKeyOnWaylandTest, ThePressBringsTheClosedWindowForwardWithThePrompt)
+{
+    ASSERT_TRUE(wayland.up()) << wayland.output();
+    portal.emplace();
+    ASSERT_TRUE(portal->up()) << portal->output();
+    StartOptions options = onWayland();
+    // Seen on Wayland as a screen reader sees it.
+    options.waitForWindow = true;
+    ASSERT_TRUE(app.start(options)) << app.output();
+    ASSERT_TRUE(portal->waitFor("BindShortcuts")) << portal->output();
+
+    app.closeWindow();
+    ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "closing hides the window";
+    const size_t records = standIn.recordCount();
+    EXPECT_EQ(portal->press("instruction"), 1);
+    EXPECT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the window comes back";
+    EXPECT_TRUE(waitForPrompt(records)) << "the prompt opens in the page the window shows, without a load";
+    EXPECT_TRUE(standIn.requestsFor("/vorzimmer?omni=1").empty());
+    EXPECT_TRUE(app.running());
 }
 
 TEST_F(HotKeyOnWaylandTest, WithoutTheShortcutTheApplicationRunsOnAndThePromptStaysReachable)

@@ -4,6 +4,7 @@
 #include "linux/keybinder_hot_keys.h"
 #include "linux/portal_hot_keys.h"
 #include "main_loop.h"
+#include "needs_x11.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -41,6 +42,11 @@ TEST(HotKeyNamesTest, CombinationsInEachServicesSyntax)
 
 class KeybinderAdapterTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        ORVANTA_NEEDS_X11("grabs the combination on the X server and presses it through xdotool; Wayland lets no "
+                          "client grab keys");
+    }
     static void SetUpTestSuite() { gtk_init(nullptr, nullptr); }
 
     orvanta::gtk::KeybinderHotKeys hotKeys;

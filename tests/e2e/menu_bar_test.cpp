@@ -1,5 +1,6 @@
 // The main menu bar in the real application: its menus as a screen reader reads them, and its
 // keys pressed as a user presses them, against the stand-in.
+#include "needs_x11.h"
 #include "running_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ TEST_F(MenuBarTest, TheMenusAreTitledInTheSessionsLanguage)
 
 TEST_F(MenuBarTest, TheMenusKeysReachTheirActionsAndEveryOtherKeyReachesThePage)
 {
+    ORVANTA_NEEDS_X11("presses the keys through xdotool and reads the copied text with xclip");
     ASSERT_TRUE(app.start()) << "no window or no first page";
     ASSERT_NO_FATAL_FAILURE(showKeysPage());
     const Geometry content = app.content();
@@ -117,6 +119,7 @@ TEST_F(MenuBarTest, TheMenusKeysReachTheirActionsAndEveryOtherKeyReachesThePage)
 
 TEST_F(MenuBarTest, ControlWHidesTheWindowAndControlQQuits)
 {
+    ORVANTA_NEEDS_X11("presses the keys through xdotool");
     ASSERT_TRUE(app.start()) << "no window or no first page";
     const auto window = app.window();
     focusWindow(window);

@@ -1,6 +1,7 @@
 // What stays in the window and what goes to the desktop, with a recording stand-in for the
 // default browser and mail program.
 #include "desktop_fixture.h"
+#include "needs_x11.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -89,6 +90,7 @@ TEST_F(NavigationTest, AFormForAnotherHostIsHandedOverAndNeverSent)
 
 TEST_F(NavigationTest, ALinkToAnotherHostGoesToTheBrowserUnusedByTheWindow)
 {
+    ORVANTA_NEEDS_X11("clicks the page's link through xdotool");
     // A link meant to be used once, such as a confirmation, must reach the browser unused.
     const std::string port = std::to_string(standIn.port());
     const std::string link = "http://localhost:" + port + "/test/confirm?t=einmal";
@@ -121,10 +123,9 @@ TEST_F(NavigationTest, AFormInAFrameOfAnotherHostIsSentInTheFrame)
     EXPECT_TRUE(handedOverAddresses().empty());
 }
 
-TEST_F(NavigationTest, NoSecondWindowEverOpensAndThePageCannotCloseTheWindow)
+TEST_F(NavigationTest, NoSecondWindowEverOpens)
 {
-    const auto window = app.windowTitled("Orvanta");
-    ASSERT_TRUE(window);
+    ORVANTA_NEEDS_X11("clicks the page's links through xdotool");
     struct Case {
         std::string to;
         std::function<bool()> happened;
@@ -137,15 +138,18 @@ TEST_F(NavigationTest, NoSecondWindowEverOpensAndThePageCannotCloseTheWindow)
         ASSERT_TRUE(app.openAndClick("/test/new-window?to=" + c.to));
         EXPECT_TRUE(waitUntil(c.happened)) << c.to;
     }
-    EXPECT_EQ(app.x11().countWindows("Orvanta"), 1);
+    EXPECT_EQ(app.countWindowsTitled("Orvanta"), 1);
+}
 
+TEST_F(NavigationTest, ThePageCannotCloseTheWindow)
+{
     ASSERT_TRUE(app.open("/test/close"));
     ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor("/test/close").empty(); }));
     ASSERT_TRUE(standIn.waitForNote("closing")) << "the page never asked to close its window";
     // A window that stays has no event: from the page's asking on, a close is given the time to
     // happen.
-    nothingWithin(1s, [&] { return !app.x11().isViewable(*window); });
-    EXPECT_TRUE(app.x11().isViewable(*window)) << "the page closed the window";
+    nothingWithin(1s, [&] { return !app.windowShown(); });
+    EXPECT_TRUE(app.windowShown()) << "the page closed the window";
 }
 
 TEST_F(NavigationTest, ASignInRunsInTheBrowserAndComesBackSignedIn)

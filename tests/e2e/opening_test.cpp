@@ -1,5 +1,6 @@
 // Openings in the real application: the overlay, the page's own reports, the time limit with its
 // notice, the offline page and a crashed page process, against the stand-in.
+#include "needs_x11.h"
 #include "running_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
 {
     ASSERT_TRUE(app.open("/arbeitsplatz?v=9002", "Stiller Vorgang"));
     ASSERT_TRUE(app.waitForOpening("geladen, Zeitgrenze 15 s", 20s));
+    ORVANTA_NEEDS_X11("the notice is seen in the window's pixels through Xlib");
     // The dark-green pill, centred, 40 points below the top of the page, once it has been painted.
     const Geometry content = app.content();
     const Rgb pill {23, 54, 44};
@@ -80,6 +82,7 @@ TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
 
 TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
 {
+    ORVANTA_NEEDS_X11("reads the window's pixels through Xlib and clicks through xdotool");
     const size_t records = standIn.recordCount();
     ASSERT_TRUE(app.open("/test/slow?first=2500", "Langsamer Vorgang"));
     const Geometry frame = app.frame();
@@ -120,6 +123,8 @@ TEST_F(OpeningTest, WithTheServiceUnreachableTheOfflinePageOffersARetry)
     standIn.stop();
     ASSERT_TRUE(app.open("/inbox", "Posteingang"));
     ASSERT_TRUE(app.waitForOpening("geladen, keine Verbindung"));
+    ORVANTA_NEEDS_X11(
+        "the offline page is seen in the window's pixels through Xlib and its button clicked through xdotool");
     // The offline page's own background, once it has been painted.
     const Geometry frame = app.frame();
     const Rgb offline {247, 245, 237};

@@ -2,6 +2,7 @@
 // camera, its upload field and its question before leaving, in the running application: each
 // dialog is answered as the user would, and the page reports to the stand-in what it got back.
 #include "dialog_contents.h"
+#include "needs_x11.h"
 #include "running_app_fixture.h"
 
 #include <algorithm>
@@ -12,6 +13,12 @@ namespace {
 
 class PageDialogsTest : public RunningAppTest {
 protected:
+    void SetUp() override
+    {
+        ORVANTA_NEEDS_X11(
+            "a page asks only on the user's click, made through xdotool, and its dialogs are found as X11 "
+            "windows transient for the main window");
+    }
     // The virtual display has no microphone or camera; the engine's stand-ins take their place.
     bool startApp(std::map<std::string, std::string> environment = {})
     {

@@ -5,6 +5,7 @@
 #include "linux/gtk_dialogs.h"
 #include "linux/gtk_web_view.h"
 #include "main_loop.h"
+#include "needs_x11.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -250,6 +251,7 @@ TEST_F(PageRequestsAdapterTest, AnAnswerGivenAfterTheWebViewHasGoneDoesNoHarm)
 // asking anyone.
 TEST_F(PageRequestsAdapterTest, APageIsLeftWithoutAskingAlsoWhenItWantsToBeAsked)
 {
+    ORVANTA_NEEDS_X11("the page arms itself on a click, made through xdotool");
     delegate->answerDialog = [](ScriptDialogReply) { ADD_FAILURE() << "a dialog was asked for"; };
     showPage("<script>addEventListener('click', () => { addEventListener('beforeunload', (event) => {"
              "event.preventDefault(); event.returnValue = 'Bleiben?'; return 'Bleiben?'; });" +
@@ -264,6 +266,7 @@ TEST_F(PageRequestsAdapterTest, APageIsLeftWithoutAskingAlsoWhenItWantsToBeAsked
 
 TEST_F(PageRequestsAdapterTest, AnUploadFieldGetsTheChosenFilesAndCanAskAgainAfterACancel)
 {
+    ORVANTA_NEEDS_X11("the page's upload field asks only on a click, made through xdotool");
     TempDir folder("orvanta-upload");
     const fs::path first = folder.path() / "a.txt";
     const fs::path second = folder.path() / "b b.txt";

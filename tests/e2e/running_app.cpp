@@ -8,8 +8,36 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
 
 namespace e2e {
+
+namespace {
+
+// Whether a run with these variables is on Wayland: the test's own display unless the run names
+// a compositor, as the tests of the Wayland hot key do on the X display too.
+bool runsOnWayland(const std::map<std::string, std::string>& environment)
+{
+    const auto backend = environment.find("GDK_BACKEND");
+    if (backend != environment.end()) return backend->second == "wayland";
+    return !onX11();
+}
+
+// The showing top-level windows titled `title` in the accessible tree of process `pid`.
+int accessibleWindowsShown(pid_t pid, const std::string& title)
+{
+    const auto tree = accessibleTree(pid, 1);
+    return static_cast<int>(std::count_if(tree.begin(), tree.end(), [&](const AccessibleNode& node) {
+        return node.depth == 1 && node.name == title && node.showing;
+    }));
+}
+
+bool accessibleWindowShown(pid_t pid, const std::string& title)
+{
+    return accessibleWindowsShown(pid, title) > 0;
+}
+
+} // namespace
 
 RunningApp::RunningApp(const std::vector<std::string>& standInArguments)
     : standIn_([&] {
@@ -20,6 +48,7 @@ RunningApp::RunningApp(const std::vector<std::string>& standInArguments)
         return arguments;
     }())
 {
+    if (onX11()) x11_.emplace();
 }
 
 RunningApp::~RunningApp()
@@ -52,15 +81,19 @@ bool RunningApp::start(const StartOptions& options)
     parsedLines_ = 0;
     openings_.clear();
     window_.reset();
+    onWayland_ = runsOnWayland(environment);
     const size_t recordsBefore = standIn_.recordCount();
     startedAt_ = std::chrono::system_clock::now();
     process_.emplace(argv, environment, log);
 
-    if (options.waitForWindow && options.program.empty()) {
+    // Without the accessibility bridge a Wayland window cannot be seen from outside at all.
+    const bool windowSeen = !onWayland_ || !environment.contains("NO_AT_BRIDGE");
+    if (options.waitForWindow && options.program.empty() && windowSeen) {
         const bool shown = waitUntil(
             [&] {
-                window_ = x11_.findWindow(pid(), title);
-                return window_ && x11_.isViewable(*window_);
+                if (onWayland_) return accessibleWindowShown(pid(), title);
+                window_ = x11().findWindow(pid(), title);
+                return window_ && x11().isViewable(*window_);
             },
             options.timeout);
         if (!shown) return false;
@@ -92,6 +125,45 @@ std::optional<int> RunningApp::terminate()
 bool RunningApp::running()
 {
     return process_ && process_->running();
+}
+
+X11& RunningApp::x11()
+{
+    if (!x11_ || onWayland_)
+        throw std::logic_error("an X11 view of a window with no X display: mark the test ORVANTA_NEEDS_X11");
+    return *x11_;
+}
+
+bool RunningApp::windowShown()
+{
+    if (onWayland_) return accessibleWindowShown(pid(), title);
+    return window_ && x11().isViewable(*window_);
+}
+
+void RunningApp::closeWindow()
+{
+    if (!onWayland_) {
+        x11().requestClose(window());
+        return;
+    }
+    // A Wayland window has its close button in its own title bar (the compositor draws none),
+    // and the button closes it as the window's "close" action does.
+    Process call({"/usr/bin/gdbus", "call", "--session", "--dest", "app.orvanta.Desktop", "--object-path",
+                  "/app/orvanta/Desktop/window/1", "--method", "org.gtk.Actions.Activate", "close", "[]", "{}"},
+                 {}, "/dev/null");
+    call.wait(10s);
+}
+
+bool RunningApp::showsWindowTitled(const std::string& title)
+{
+    if (onWayland_) return accessibleWindowShown(pid(), title);
+    return x11().findWindow(pid(), title, /*viewable=*/true).has_value();
+}
+
+int RunningApp::countWindowsTitled(const std::string& title)
+{
+    if (onWayland_) return accessibleWindowsShown(pid(), title);
+    return x11().countWindows(title);
 }
 
 std::string RunningApp::output() const
@@ -220,12 +292,32 @@ std::vector<std::string> RunningApp::menuBarTitles()
 
 Geometry RunningApp::content()
 {
+    if (onWayland_) return accessibleContent();
     const Geometry window = frame();
     const auto tree = accessibleTree(pid());
     const auto bar = std::find_if(tree.begin(), tree.end(),
                                   [](const AccessibleNode& node) { return node.role == "menu bar" && node.showing; });
     const int top = bar == tree.end() ? 0 : bar->y + bar->height;
     return {0, top, window.width, window.height - top};
+}
+
+// On Wayland the window draws its own title bar, and its surface has room for its shadow around
+// it: the content is the largest part of the window, below both bars.
+Geometry RunningApp::accessibleContent()
+{
+    const auto tree = accessibleTree(pid(), 2);
+    const auto window = std::find_if(tree.begin(), tree.end(), [](const AccessibleNode& node) {
+        return node.depth == 1 && node.name == title && node.showing;
+    });
+    Geometry largest;
+    if (window == tree.end()) return largest;
+    for (auto part = window + 1; part != tree.end() && part->depth > window->depth; ++part) {
+        if (part->depth == 2 && part->role == "panel" && part->showing &&
+            part->width * part->height > largest.width * largest.height) {
+            largest = {part->x, part->y, part->width, part->height};
+        }
+    }
+    return largest;
 }
 
 std::optional<unsigned long> RunningApp::waitForWindowTitled(const std::string& title,
@@ -239,7 +331,7 @@ std::optional<unsigned long> RunningApp::waitForWindowTitled(const std::string& 
 fs::path RunningApp::screenshot(const std::string& name)
 {
     const fs::path file = buildDir() / name;
-    x11_.screenshot(file);
+    if (x11_) x11_->screenshot(file);
     return file;
 }
 

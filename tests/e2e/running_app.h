@@ -99,12 +99,24 @@ public:
     // The output's lines so far.
     const std::vector<std::string>& outputLines() { return output_.lines(); }
 
-    X11& x11() { return x11_; }
+    // The X display's view of the windows; only on X11 (onX11()), and only for a run on it.
+    X11& x11();
+    // Whether this run of the application is on a Wayland compositor rather than on X11.
+    bool onWayland() const { return onWayland_; }
+    // Whether the application's window is on the screen: mapped, as the X server says, or on
+    // Wayland, where no client can look at another's windows, showing as a screen reader sees it.
+    bool windowShown();
+    // What the window's close button does.
+    void closeWindow();
+    // Whether a top-level window of the application titled `title`, such as an alert, is showing.
+    bool showsWindowTitled(const std::string& title);
+    // How many top-level windows titled `title` are showing.
+    int countWindowsTitled(const std::string& title);
     // The application's window, once a start waited for it.
-    unsigned long window() const { return *window_; }
-    Geometry frame() { return x11_.geometry(*window_); }
+    unsigned long window() const { return window_.value(); }
+    Geometry frame() { return x11().geometry(*window_); }
     // A pixel of the window, from its top-left corner.
-    Rgb pixel(int x, int y) { return x11_.pixel(*window_, x, y); }
+    Rgb pixel(int x, int y) { return x11().pixel(*window_, x, y); }
     // Waits until the window's pixel is `colour` but for `tolerance`, as when something has been
     // painted there.
     bool waitForPixel(int x, int y, const Rgb& colour, int tolerance = 3, std::chrono::milliseconds timeout = 15s);
@@ -113,6 +125,7 @@ public:
     // when the window shows no menu bar.
     std::vector<std::string> menuBarTitles();
     // Where the page and the layers above it are in the window: all of it below its menu bar.
+    // On Wayland, where it stands in the window's surface, as a screen reader sees it.
     Geometry content();
     // Whether the loading overlay is there, as a screen reader sees it: also while it fades, when
     // it still takes the clicks its pixels no longer show. Nothing when the accessibility bus
@@ -120,16 +133,20 @@ public:
     std::optional<bool> loadingOverlayShown();
     bool waitForLoadingOverlayGone(std::chrono::milliseconds timeout = 15s);
     // The application's top-level window titled `title`, such as an alert or a dialog.
-    std::optional<unsigned long> windowTitled(const std::string& title) { return x11_.findWindow(pid(), title); }
+    std::optional<unsigned long> windowTitled(const std::string& title) { return x11().findWindow(pid(), title); }
     std::optional<unsigned long> waitForWindowTitled(const std::string& title, std::chrono::milliseconds timeout = 15s);
     // Saves the screen as build/`name`, for a person to look at when a test fails; returns the
     // file's path.
     fs::path screenshot(const std::string& name);
 
 private:
+    Geometry accessibleContent();
+
     StandIn standIn_;
     Profile profile_;
-    X11 x11_;
+    // Only on an X display.
+    std::optional<X11> x11_;
+    bool onWayland_ = false;
     std::optional<Process> process_;
     std::optional<unsigned long> window_;
     std::chrono::system_clock::time_point startedAt_;

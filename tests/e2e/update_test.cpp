@@ -3,6 +3,7 @@
 // page to the browser.
 #include "accessibility.h"
 #include "desktop_fixture.h"
+#include "needs_x11.h"
 #include "tray_menu.h"
 #include "version_record.h"
 
@@ -19,6 +20,7 @@ protected:
     // The stand-in names a newer version from the start, so the launch's own check finds it.
     void SetUp() override
     {
+        ORVANTA_NEEDS_X11("answers the updater's dialogs with keys through xdotool");
         ASSERT_TRUE(setRecord("newer"));
         DesktopFixture::SetUp();
     }

@@ -1,6 +1,7 @@
 // The waiting cases on the desktop: the badge poll with the window's own session, a notification
 // for each new case whose click opens it, the launcher's count and the tray item's menu, as the
 // desktop's services see them on the session bus.
+#include "needs_x11.h"
 #include "running_app_fixture.h"
 #include "tray_menu.h"
 
@@ -211,14 +212,15 @@ TEST_F(WaitingCasesTest, ANewCaseIsNotifiedOnceAndItsClickOpensTheCaseAlsoWithTh
     ASSERT_TRUE(restart());
     ASSERT_TRUE(waitUntil([&] { return notifications.notifications().size() == 2; })) << notifications.calls();
     EXPECT_NE(notifications.notifications().back().find("<'Orvanta'>"), std::string::npos);
-    app.x11().requestClose(app.window());
-    ASSERT_TRUE(waitUntil([&] { return !app.x11().isViewable(app.window()); })) << "the window did not close";
+    app.closeWindow();
+    ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "the window did not close";
     earlier = app.openingsLogged();
     notifications.click(2);
     opening = app.waitForOpening(earlier);
     ASSERT_TRUE(opening) << "the click opened nothing";
     EXPECT_EQ(opening->text(), "geladen, Vorgang offen");
     EXPECT_FALSE(standIn.requestsFor("/arbeitsplatz?v=2002&von=mitteilung").empty());
+    EXPECT_TRUE(app.windowShown()) << "the case opened in a window that stayed closed";
 }
 
 TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutUser)
@@ -257,6 +259,7 @@ TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutU
 // desktop lists a notification of low urgency without popping it up.
 TEST_F(WaitingCasesTest, ANotificationComesQuietlyWhileTheWindowIsInFront)
 {
+    ORVANTA_NEEDS_X11("hands the keyboard focus to another client's window and back through xdotool");
     ASSERT_TRUE(startSignedIn());
     app.terminate();
     // A poll every half second, so that each case is announced while the focus is where it was put.
@@ -330,6 +333,7 @@ TEST_F(WaitingCasesTest, OpenAtLoginWritesAndRemovesTheAutostartEntryAndTheMenuF
 // nothing.
 TEST_F(WaitingCasesTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsIt)
 {
+    ORVANTA_NEEDS_X11("types the folder into the chooser through xdotool");
     const fs::path first = profile.root() / "Ablage";
     const fs::path second = profile.root() / "Belege";
     fs::create_directories(first);
@@ -434,6 +438,7 @@ TEST_F(WaitingCasesTest, ThePollCarriesNoCookieOfAnotherHost)
 // application's own dialogs does not.
 TEST_F(WaitingCasesTest, ReturningFromAnotherApplicationPollsButClosingADialogDoesNot)
 {
+    ORVANTA_NEEDS_X11("hands the keyboard focus to another client's window and back through xdotool");
     // Downloads go straight to the folder, so that a broken one shows its alert.
     const fs::path folder = profile.root() / "Ablage";
     fs::create_directories(folder);

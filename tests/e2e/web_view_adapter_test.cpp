@@ -4,6 +4,7 @@
 #include "linux/gtk_web_view.h"
 #include "linux/navigation_hints.h"
 #include "main_loop.h"
+#include "needs_x11.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -124,6 +125,7 @@ protected:
 // to take them, as it is told the moment its fade begins.
 TEST_F(WebViewAdapterTest, TheLoadingOverlayLetsClicksThroughWhenToldEvenWhileShown)
 {
+    ORVANTA_NEEDS_X11("clicks through xdotool at the window's place on the screen");
     g_object_ref(view->widget());
     gtk_container_remove(GTK_CONTAINER(window), view->widget());
     GtkWidget* overlay = gtk_overlay_new();
@@ -261,6 +263,7 @@ TEST_F(WebViewAdapterTest, LinksAndFormsNameTheFrameTheyNavigateBeforeTheDecisio
 // script of the page.
 TEST_F(WebViewAdapterTest, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecision)
 {
+    ORVANTA_NEEDS_X11("clicks through xdotool at the window's place on the screen");
     const std::string other = "http://localhost:" + std::to_string(standIn.port());
     view->load(LoadRequest {standIn.base() + "/test/leave", 60s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));

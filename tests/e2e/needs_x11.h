@@ -1,0 +1,13 @@
+#pragma once
+
+// Tests that need an X display by nature say so, and why, where they are declared: they make
+// input with xdotool, read a window's place or pixels through Xlib, grab keys on the X server,
+// use an X selection or hand the focus to another X client. On a Wayland compositor no client may
+// do any of that to another, so there they are skipped with their reason, and the rest of the
+// suite runs on.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#define ORVANTA_NEEDS_X11(reason)                                                                                      \
+    if (!::e2e::onX11()) GTEST_SKIP() << "needs X11: " << (reason)
