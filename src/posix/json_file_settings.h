@@ -19,12 +19,13 @@ namespace orvanta::posix {
 //
 // Reads keep the parsed file while it stays the same file (device, inode, size, modification and
 // change times to the nanosecond): the badge poll reads several keys every minute, and parsing
-// the file for each was most of what an idle application spent. Any change of the file by
-// another process (the defaults tool, a second instance, a person's editor) changes one of them,
-// and the next read parses it anew, so such changes are still seen at once. A file changed so
-// recently that a second change could still bear the same times is parsed again at each read
-// until it has aged past that. Writes
-// replace the file atomically (temporary file, fsync, rename, fsync of the folder) under an
+// the file for each was a good part of what a poll cost. Any change of the file by another
+// process (the defaults tool, a second instance, a person's editor) changes one of them, and the
+// next read parses it anew, so such changes are still seen at once. A file changed so recently
+// that a second change could still bear the same times is parsed again at each read until it
+// has aged past that.
+//
+// Writes replace the file atomically (temporary file, fsync, rename, fsync of the folder) under an
 // advisory lock shared with other processes, so a crash or a concurrent writer never leaves a
 // half-written or lost file. A file that cannot be read as an object reads as empty and is moved
 // aside, never overwritten, before the next write; so is one nested more than `maxDepth` levels.
