@@ -2,10 +2,12 @@
 
 #include "harness.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -32,25 +34,79 @@ double pssMegabytes(pid_t root)
     return kilobytes / 1024.0;
 }
 
+namespace {
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The command name of a process or thread as /proc gives it, without the line's end.
+std::string commandName(const std::string& folder)
+{
+    std::string name = readText(folder + "/comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+// The whole process's time from the tick counts of its stat line, for a kernel that will not
+// give its processor clock: the same total, in steps of a clock tick.
+double tickSeconds(pid_t pid)
+{
+    const std::string text = readText("/proc/" + std::to_string(pid) + "/stat");
+    // The command name in parentheses may hold spaces; the fields are counted after it.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size()) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14 || index == 15) ticks += std::atof(field.c_str());
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The process's processor clock counts in nanoseconds and keeps the time of its threads that
+// have ended; the stat line's clock ticks of 10 ms are too coarse for the few tenths of a second
+// an idle process spends in ten minutes.
+double processSeconds(pid_t pid)
+{
+    clockid_t clock;
+    timespec now {};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &now) != 0) return tickSeconds(pid);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
 std::map<std::string, double> cpuSecondsByProgram(pid_t root)
 {
-    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
     std::map<std::string, double> seconds;
     for (pid_t pid : e2e::processTree(root)) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        // The command name in parentheses may hold spaces; the fields are counted after it.
-        const auto open = text.find('(');
-        const auto close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        double ticks = 0;
-        // After the name: state is field 3; utime and stime are fields 14 and 15.
-        for (int index = 3; index <= 15 && fields >> field; ++index) {
-            if (index == 14 || index == 15) ticks += std::atof(field.c_str());
+        const std::string name = commandName("/proc/" + std::to_string(pid));
+        if (name.empty()) continue; // ended meanwhile
+        seconds[name] += processSeconds(pid);
+    }
+    return seconds;
+}
+
+std::map<std::string, double> cpuSecondsByThread(pid_t root)
+{
+    std::map<std::string, double> seconds;
+    for (pid_t pid : e2e::processTree(root)) {
+        const std::string folder = "/proc/" + std::to_string(pid);
+        const std::string program = commandName(folder);
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder + "/task", error), end; !error && it != end;
+             it.increment(error)) {
+            // The first field is the time the thread has run, in nanoseconds.
+            std::istringstream schedstat(readText(it->path().string() + "/schedstat"));
+            double nanoseconds = 0;
+            if (!(schedstat >> nanoseconds)) continue;
+            seconds[program + " / " + commandName(it->path().string())] += nanoseconds / 1e9;
         }
-        seconds[text.substr(open + 1, close - open - 1)] += ticks / ticksPerSecond;
     }
     return seconds;
 }

@@ -12,11 +12,14 @@ namespace bench {
 // The proportional memory of a process and all its descendants, in MB.
 double pssMegabytes(pid_t root);
 // The processor time (user and system) that a process and its living descendants have used so
-// far, in seconds.
+// far, in seconds, to the nanosecond; the time of their ended threads included.
 double cpuSeconds(pid_t root);
 // The same by program name ("orvanta", "WebKitWebProces", "WebKitNetworkP"), to tell where the
 // time went.
 std::map<std::string, double> cpuSecondsByProgram(pid_t root);
+// The same by thread ("orvanta / pool-spawner"), of the threads living now: to tell which part of
+// a program spends it. A thread that ended took its time with it.
+std::map<std::string, double> cpuSecondsByThread(pid_t root);
 double median(std::vector<double> values);
 double percentile(std::vector<double> values, double fraction);
 

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -105,7 +103,41 @@ bool isTemporaryOf(const std::string& candidate, const std::string& name)
     });
 }
 
+bool readAll(int fd, std::string& text)
+{
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+timespec wallClockNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// File times come from a coarse clock (a few milliseconds on local disks, up to two seconds on
+// some others): a version whose times lie this far before the moment it was read cannot share
+// them with a later version.
+constexpr std::time_t settledAfterSeconds = 3;
+
+bool settledBefore(const timespec& stamp, const timespec& now)
+{
+    return stamp.tv_sec + settledAfterSeconds <= now.tv_sec;
+}
+
 } // namespace
+
+JsonFileSettings::Identity JsonFileSettings::identityOf(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
 
 std::optional<nlohmann::json> JsonFileSettings::parseValue(std::string_view text)
 {
@@ -165,43 +197,98 @@ void JsonFileSettings::sweepTemporaries() const
     for (const auto& stale : found()) ::unlink(stale.c_str());
 }
 
-JsonFileSettings::Contents JsonFileSettings::load() const
+bool JsonFileSettings::Identity::operator==(const Identity& other) const
 {
-    Contents contents;
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error)) return contents;
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
+        same(changed, other.changed);
+}
 
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        contents.state = FileState::Corrupt;
+std::shared_ptr<const JsonFileSettings::Contents> JsonFileSettings::load() const
+{
+    struct stat info { };
+    if (::stat(file_.c_str(), &info) != 0) {
+        // Missing, or in a folder that cannot be searched: nothing stored, as for a first start.
+        forget();
+        return std::make_shared<const Contents>();
+    }
+    {
+        const std::lock_guard guard(cacheLock_);
+        if (cache_ && cache_->identity == identityOf(info)) return cache_->contents;
+    }
+    return loadUncached();
+}
+
+std::shared_ptr<const JsonFileSettings::Contents> JsonFileSettings::loadUncached() const
+{
+    // Taken before the file is looked at, so that a change made while it is read counts as one
+    // made after this moment.
+    const timespec before = clock ? clock() : wallClockNow();
+    auto contents = std::make_shared<Contents>();
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat info { };
+        if (::stat(file_.c_str(), &info) != 0) {
+            forget();
+            return contents;
+        }
+        contents->state = FileState::Corrupt;
         return contents;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    // The times and size of the very file read, which a rename may since have replaced.
+    struct stat info { };
+    const bool known = ::fstat(fd, &info) == 0;
+    std::string text;
+    const bool whole = readAll(fd, text);
+    ::close(fd);
+    if (!whole) {
+        contents->state = FileState::Corrupt;
+        return contents;
+    }
     // Copies, comparisons and the serialiser recurse once per level, so a file nested tens of
     // thousands of levels deep would overflow the stack before it could be moved aside. No real
     // settings file comes near the limit: a deeper one is unreadable like any other broken file.
-    auto parsed = parseNested(buffer.str(), maxDepth);
+    auto parsed = parseNested(text, maxDepth);
     if (!parsed || !parsed->is_object()) {
-        contents.state = FileState::Corrupt;
-        return contents;
+        contents->state = FileState::Corrupt;
+    } else {
+        contents->state = FileState::Valid;
+        contents->object = std::move(*parsed);
     }
-    contents.state = FileState::Valid;
-    contents.object = std::move(*parsed);
+    if (known) remember(identityOf(info), contents, before);
     return contents;
+}
+
+void JsonFileSettings::remember(const Identity& identity, std::shared_ptr<const Contents> contents,
+                                timespec before) const
+{
+    const std::lock_guard guard(cacheLock_);
+    cache_.reset();
+    // A change within the file system's clock step of this version could leave every time as it
+    // is; such a version is kept only once that step lies well behind the moment it was read.
+    if (!settledBefore(identity.changed, before) || !settledBefore(identity.modified, before)) return;
+    cache_ = Cached {identity, std::move(contents)};
+}
+
+void JsonFileSettings::forget() const
+{
+    const std::lock_guard guard(cacheLock_);
+    cache_.reset();
 }
 
 std::optional<nlohmann::json> JsonFileSettings::read(std::string_view key) const
 {
-    const Contents contents = load();
-    const auto found = contents.object.find(std::string(key));
-    if (found == contents.object.end()) return std::nullopt;
+    const auto contents = load();
+    const auto found = contents->object.find(std::string(key));
+    if (found == contents->object.end()) return std::nullopt;
     return *found;
 }
 
 nlohmann::json JsonFileSettings::snapshot() const
 {
-    return load().object;
+    return load()->object;
 }
 
 bool JsonFileSettings::write(std::string_view key, const nlohmann::json& value)
@@ -225,7 +312,7 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
     FileLock lock(file_.string() + ".lock");
     if (!lock.held()) return false;
 
-    Contents contents = load();
+    Contents contents = *load();
     if (contents.state == FileState::Corrupt && !moveAside()) return false;
 
     const nlohmann::json before = contents.object;
@@ -240,6 +327,9 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
         // A key or text that is not UTF-8 has no JSON form. The file keeps what it had.
         return false;
     }
+    // The version kept for reads is no longer the file's. The new one is read back once it has
+    // aged: kept now, a change by another writer within the same clock step would go unseen.
+    forget();
     return replaceWith(text);
 }
 

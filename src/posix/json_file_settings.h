@@ -2,8 +2,14 @@
 
 #include "ports/settings.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -11,8 +17,15 @@ namespace orvanta::posix {
 
 // User settings kept as one JSON object in a file.
 //
-// Reads parse the file each time, so changes made by another process are seen at once. Writes
-// replace the file atomically (temporary file, fsync, rename, fsync of the folder) under an
+// Reads keep the parsed file while it stays the same file (device, inode, size, modification and
+// change times to the nanosecond): the badge poll reads several keys every minute, and parsing
+// the file for each was a good part of what a poll cost. Any change of the file by another
+// process (the defaults tool, a second instance, a person's editor) changes one of them, and the
+// next read parses it anew, so such changes are still seen at once. A file changed so recently
+// that a second change could still bear the same times is parsed again at each read until it
+// has aged past that.
+//
+// Writes replace the file atomically (temporary file, fsync, rename, fsync of the folder) under an
 // advisory lock shared with other processes, so a crash or a concurrent writer never leaves a
 // half-written or lost file. A file that cannot be read as an object reads as empty and is moved
 // aside, never overwritten, before the next write; so is one nested more than `maxDepth` levels.
@@ -40,6 +53,9 @@ public:
     // Runs once the new contents are durable in the temporary file, just before it replaces the
     // real one. Returning false abandons the write there, as a crash at that moment would.
     std::function<bool()> beforeReplace;
+    // The wall clock that a version's times are compared with to tell whether it has aged enough
+    // to be kept; the system's when unset.
+    std::function<timespec()> clock;
 
 private:
     enum class FileState { Missing, Valid, Corrupt };
@@ -47,15 +63,38 @@ private:
         FileState state = FileState::Missing;
         nlohmann::json object = nlohmann::json::object();
     };
+    // What tells one version of the file from another without reading it.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified {};
+        timespec changed {};
+        bool operator==(const Identity& other) const;
+    };
+    struct Cached {
+        Identity identity;
+        std::shared_ptr<const Contents> contents;
+    };
 
     static std::optional<nlohmann::json> parseNested(std::string_view text, int levels);
     void sweepTemporaries() const;
-    Contents load() const;
+    // Shared with the cache, never changed once made.
+    std::shared_ptr<const Contents> load() const;
+    std::shared_ptr<const Contents> loadUncached() const;
+    static Identity identityOf(const struct stat& info);
+    // Keeps `contents`, read from the version of the file `identity` names, for the reads to come,
+    // once that version is old enough that a later one must differ in its times.
+    void remember(const Identity& identity, std::shared_ptr<const Contents> contents, timespec before) const;
+    void forget() const;
     bool modify(const std::function<void(nlohmann::json&)>& change);
     bool moveAside() const;
     bool replaceWith(const std::string& text);
 
     std::filesystem::path file_;
+    // Reads are const to callers; the parsed file they keep is not part of the settings' value.
+    mutable std::mutex cacheLock_;
+    mutable std::optional<Cached> cache_;
 };
 
 } // namespace orvanta::posix

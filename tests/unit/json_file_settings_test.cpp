@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace orvanta {
@@ -93,6 +97,98 @@ TEST_F(JsonFileSettingsTest, EveryReadSeesChangesMadeFromOutside)
     ASSERT_TRUE(app.write("DownloadAsk", false));
     EXPECT_EQ(tool.snapshot(),
               Json::parse(R"({"BaseURL": "http://edited.example", "Notify": true, "DownloadAsk": false})"));
+}
+
+// Reads keep the parsed file between them once its version has aged; a clock an hour ahead makes
+// every version count as aged, so that each change below meets a kept version.
+class KeptVersionTest : public JsonFileSettingsTest {
+protected:
+    static timespec anHourAhead()
+    {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        now.tv_sec += 3600;
+        return now;
+    }
+    // Gives the file a modification time of its own, as a writer in another second would.
+    void touch(int secondsAgo)
+    {
+        timespec times[2] {};
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= secondsAgo;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+    // Rewrites the file where it is, keeping its inode, as an editor that saves in place does.
+    void rewriteInPlace(const std::string& text)
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+    }
+};
+
+TEST_F(KeptVersionTest, EveryChangeByAnotherWriterIsSeen)
+{
+    const std::string kept = R"({"BaseURL": "http://one.example"})";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::optional<Json> expected;
+    };
+    const Case cases[] = {
+        {"the same size written in place",
+         [&] {
+             rewriteInPlace(R"({"BaseURL": "http://two.example"})");
+             touch(10);
+         },
+         Json("http://two.example")},
+        {"renamed over by another store",
+         [&] {
+             JsonFileSettings tool(file);
+             ASSERT_TRUE(tool.write("BaseURL", "http://tool.example"));
+         },
+         Json("http://tool.example")},
+        {"removed", [&] { fs::remove(file); }, std::nullopt},
+        {"broken in place", [&] { rewriteInPlace(R"({"BaseURL": "http://one.example")"); }, std::nullopt},
+    };
+    for (const auto& [name, change, expected] : cases) {
+        fs::remove_all(folder);
+        writeRaw(kept);
+        touch(20);
+        JsonFileSettings store(file);
+        store.clock = anHourAhead;
+        ASSERT_EQ(store.read("BaseURL"), Json("http://one.example")) << name;
+        ASSERT_EQ(store.read("BaseURL"), Json("http://one.example")) << name;
+        change();
+        EXPECT_EQ(store.read("BaseURL"), expected) << name;
+        EXPECT_EQ(store.read("BaseURL"), expected) << name << ", read again";
+    }
+}
+
+TEST_F(KeptVersionTest, OwnWritesAreReadBackAndABrokenFileIsStillMovedAside)
+{
+    writeRaw(R"({"SeenCases": [1]})");
+    touch(20);
+    JsonFileSettings store(file);
+    store.clock = anHourAhead;
+    ASSERT_EQ(store.read("SeenCases"), Json::array({1}));
+    ASSERT_TRUE(store.write("SeenCases", Json::array({1, 2})));
+    EXPECT_EQ(store.read("SeenCases"), Json::array({1, 2}));
+    ASSERT_TRUE(store.remove("SeenCases"));
+    EXPECT_EQ(store.read("SeenCases"), std::nullopt);
+    EXPECT_EQ(store.snapshot(), Json::object());
+
+    // Broken after it was read and kept: the write finds it broken, moves it aside and starts
+    // afresh rather than writing the kept version back.
+    ASSERT_TRUE(store.write("Notify", true));
+    ASSERT_EQ(store.read("Notify"), Json(true));
+    rewriteInPlace("{not json");
+    EXPECT_EQ(store.read("Notify"), std::nullopt);
+    ASSERT_TRUE(store.write("DownloadAsk", false));
+    EXPECT_EQ(store.snapshot(), Json::parse(R"({"DownloadAsk": false})"));
+    EXPECT_EQ(siblings().size(), 3u) << "the file, its lock and the broken version moved aside";
 }
 
 // A value written as it stands leaves the file alone (the badge poll records the same list after
