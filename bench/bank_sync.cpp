@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -22,12 +23,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr size_t batchSize = 500;
 
-double secondsOf(const std::function<void()>& work)
+double processorSeconds()
 {
-    const auto started = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - started).count();
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
+
+// The time a piece of work takes on the clock, and the processor time it used: on a machine
+// busy with other work the first grows with the waiting, the second much less.
+struct Seconds {
+    std::vector<double> wall;
+    std::vector<double> processor;
+    void add(const std::function<void()>& work)
+    {
+        const auto started = Clock::now();
+        const double startedProcessor = processorSeconds();
+        work();
+        processor.push_back(processorSeconds() - startedProcessor);
+        wall.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+    }
+};
 
 } // namespace
 
@@ -47,31 +63,31 @@ int main(int argc, char** argv)
     std::vector<nlohmann::json> recordJson;
     size_t uploaded = 0;
     {
-        const auto root = reader.read(exported);
-        const auto records = Bank::records(*Bank::transactionsOf(*root), zone);
+        const auto document = reader.read(exported);
+        const auto records = Bank::records(Bank::transactionsOf(document->root()), zone);
         uploaded = records.size();
         for (const auto& record : records) recordJson.push_back(Bank::recordJson(record));
     }
 
-    std::vector<double> ours;
-    std::vector<double> parseFloor;
-    std::vector<double> dumpFloor;
+    Seconds ours;
+    Seconds parseFloor;
+    Seconds dumpFloor;
     size_t bytesOut = 0;
     for (int round = 0; round < rounds; ++round) {
-        ours.push_back(secondsOf([&] {
-            const auto root = reader.read(exported);
-            const auto records = Bank::records(*Bank::transactionsOf(*root), zone);
+        ours.add([&] {
+            const auto document = reader.read(exported);
+            const auto records = Bank::records(Bank::transactionsOf(document->root()), zone);
             bytesOut = 0;
             for (size_t start = 0; start < records.size(); start += batchSize) {
                 bytesOut += Bank::uploadBody(records, start, std::min(batchSize, records.size() - start))->size();
             }
-        }));
-        parseFloor.push_back(secondsOf([&] {
+        });
+        parseFloor.add([&] {
             plist_t root = nullptr;
             plist_from_memory(exported.data(), static_cast<std::uint32_t>(exported.size()), &root);
             plist_free(root);
-        }));
-        dumpFloor.push_back(secondsOf([&] {
+        });
+        dumpFloor.add([&] {
             for (size_t start = 0; start < recordJson.size(); start += batchSize) {
                 nlohmann::json batch = nlohmann::json::array();
                 for (size_t i = start; i < std::min(start + batchSize, recordJson.size()); ++i)
@@ -79,20 +95,27 @@ int main(int argc, char** argv)
                 const std::string body = nlohmann::json {{"transactions", std::move(batch)}}.dump();
                 if (body.empty()) std::abort();
             }
-        }));
+        });
     }
 
-    const double oursMedian = bench::median(ours);
-    const double floorMedian = bench::median(parseFloor) + bench::median(dumpFloor);
+    const double oursMedian = bench::median(ours.wall);
+    const double floorMedian = bench::median(parseFloor.wall) + bench::median(dumpFloor.wall);
+    const double floorProcessor = bench::median(parseFloor.processor) + bench::median(dumpFloor.processor);
     std::printf("\nbank reconciliation: %d payments exported (%.1f MB of XML), %zu uploaded in %zu bodies "
                 "(%.1f MB), median of %d rounds\n\n",
                 payments, static_cast<double>(exported.size()) / 1e6, uploaded, (uploaded + batchSize - 1) / batchSize,
                 static_cast<double>(bytesOut) / 1e6, rounds);
-    std::printf("%-44s %8.3f s\n", "read, filtered and written (ours)", oursMedian);
-    std::printf("%-44s %8.3f s\n", "  libplist reading the export alone", bench::median(parseFloor));
-    std::printf("%-44s %8.3f s\n", "  nlohmann-json writing the records alone", bench::median(dumpFloor));
-    std::printf("%-44s %8.3f s\n", "floor of the libraries", floorMedian);
-    std::printf("%-44s %8.2f\n", "ours / floor", oursMedian / floorMedian);
+    std::printf("%-44s %10s %10s\n", "", "time", "processor");
+    const auto line = [](const char* what, double wall, double processor) {
+        std::printf("%-44s %8.3f s %8.3f s\n", what, wall, processor);
+    };
+    line("read, filtered and written (ours)", oursMedian, bench::median(ours.processor));
+    line("  libplist reading the export alone", bench::median(parseFloor.wall), bench::median(parseFloor.processor));
+    line("  nlohmann-json writing the records alone", bench::median(dumpFloor.wall),
+         bench::median(dumpFloor.processor));
+    line("floor of the libraries", floorMedian, floorProcessor);
+    std::printf("%-44s %8.2f   %8.2f\n", "ours / floor", oursMedian / floorMedian,
+                bench::median(ours.processor) / floorProcessor);
     // The verdict is told, not enforced: on a machine busy with other work the libraries alone
     // may take that long.
     std::printf("\n%s 1 s for %d payments\n", oursMedian < 1.0 ? "under" : "OVER", payments);

@@ -32,15 +32,9 @@ std::string dayText(const year_month_day& day)
     return text;
 }
 
-const std::string* textOf(const PropertyList* value)
+std::string textOr(const PropertyValue& value, std::string_view fallback)
 {
-    return value != nullptr ? value->as<std::string>() : nullptr;
-}
-
-std::string textOr(const PropertyList* value, std::string fallback)
-{
-    const auto* text = textOf(value);
-    return text != nullptr ? *text : fallback;
+    return std::string(value.text().value_or(fallback));
 }
 
 // A date as an ISO 8601 time stamp in UTC, to the second.
@@ -66,44 +60,40 @@ std::string numberText(double number)
 
 // The id as the service matches it: a number in decimal, a text unchanged. The other kinds of
 // value are written as plainly as they read; a structure has no text of its own and gives "".
-std::string idText(const PropertyList* value)
+std::string idText(const PropertyValue& value)
 {
-    if (value == nullptr) return "";
-    struct Visitor {
-        std::string operator()(std::monostate) const { return ""; }
-        std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(std::int64_t n) const { return std::to_string(n); }
-        std::string operator()(double d) const { return numberText(d); }
-        std::string operator()(const std::string& s) const { return s; }
-        std::string operator()(const PropertyDate& d) const { return utcTimestamp(d); }
-        std::string operator()(const PropertyData&) const { return ""; }
-        std::string operator()(const PropertyList::Array&) const { return ""; }
-        std::string operator()(const PropertyList::Dictionary&) const { return ""; }
-    };
-    return std::visit(Visitor {}, value->value);
+    switch (value.kind()) {
+    case PropertyKind::Boolean: return *value.boolean() ? "true" : "false";
+    case PropertyKind::Integer: return std::to_string(*value.integer());
+    case PropertyKind::Real: return numberText(*value.real());
+    case PropertyKind::Text: return std::string(*value.text());
+    case PropertyKind::Date: return utcTimestamp(*value.date());
+    case PropertyKind::Other:
+    case PropertyKind::Data:
+    case PropertyKind::Array:
+    case PropertyKind::Dictionary: break;
+    }
+    return "";
 }
 
-std::optional<double> numberOf(const PropertyList* value)
+std::optional<double> numberOf(const PropertyValue& value)
 {
-    if (value == nullptr) return std::nullopt;
-    if (const auto* integer = value->as<std::int64_t>()) return static_cast<double>(*integer);
-    if (const auto* real = value->as<double>()) return *real;
-    return std::nullopt;
+    if (const auto integer = value.integer()) return static_cast<double>(*integer);
+    return value.real();
 }
 
-const PropertyDate* dateOf(const PropertyList* value)
+std::optional<PropertyDate> dateOf(const PropertyValue& value)
 {
-    if (value == nullptr) return nullptr;
-    const auto* date = value->as<PropertyDate>();
-    return date != nullptr && instantOf(*date) ? date : nullptr;
+    const auto date = value.date();
+    if (!date || !instantOf(*date)) return std::nullopt;
+    return date;
 }
 
-bool isArrayOfDictionaries(const PropertyList& value)
+bool isArrayOfDictionaries(const PropertyValue& value)
 {
-    const auto* items = value.as<PropertyList::Array>();
-    if (items == nullptr) return false;
-    for (const auto& item : *items) {
-        if (item.as<PropertyList::Dictionary>() == nullptr) return false;
+    if (value.kind() != PropertyKind::Array) return false;
+    for (const auto item : value.items()) {
+        if (item.kind() != PropertyKind::Dictionary) return false;
     }
     return true;
 }
@@ -177,13 +167,11 @@ std::string exportScript(std::string_view bundleId, std::string_view startDate)
     return script;
 }
 
-const PropertyList::Array* transactionsOf(const PropertyList& root)
+PropertyValue transactionsOf(const PropertyValue& root)
 {
-    if (const auto* listed = root.find("transactions"); listed != nullptr && isArrayOfDictionaries(*listed)) {
-        return listed->as<PropertyList::Array>();
-    }
-    if (isArrayOfDictionaries(root)) return root.as<PropertyList::Array>();
-    return nullptr;
+    if (const auto listed = root.find("transactions"); isArrayOfDictionaries(listed)) return listed;
+    if (isArrayOfDictionaries(root)) return root;
+    return {};
 }
 
 namespace {
@@ -211,18 +199,16 @@ private:
     std::unordered_map<std::int64_t, std::string> days_;
 };
 
-Kept recordWith(const PropertyList& transaction, DayCache& days)
+Kept recordWith(const PropertyValue& transaction, DayCache& days)
 {
     const auto amount = numberOf(transaction.find("amount"));
     if (!amount) return Dropped::NoAmount;
     // Not-a-number is below nothing, so it is dropped here too.
     if (!(*amount < 0)) return Dropped::NotOutgoing;
-    if (const auto* booked = transaction.find("booked")) {
-        if (const auto* flag = booked->as<bool>(); flag != nullptr && !*flag) return Dropped::NotBooked;
-    }
-    const PropertyDate* date = dateOf(transaction.find("bookingDate"));
-    if (date == nullptr) date = dateOf(transaction.find("valueDate"));
-    if (date == nullptr) return Dropped::NoDate;
+    if (const auto booked = transaction.find("booked").boolean(); booked && !*booked) return Dropped::NotBooked;
+    auto date = dateOf(transaction.find("bookingDate"));
+    if (!date) date = dateOf(transaction.find("valueDate"));
+    if (!date) return Dropped::NoDate;
 
     return Record {
         idText(transaction.find("id")),
@@ -237,18 +223,18 @@ Kept recordWith(const PropertyList& transaction, DayCache& days)
 
 } // namespace
 
-Kept recordOf(const PropertyList& transaction, const LocalTime& zone)
+Kept recordOf(const PropertyValue& transaction, const LocalTime& zone)
 {
     DayCache days(zone);
     return recordWith(transaction, days);
 }
 
-std::vector<Record> records(const PropertyList::Array& transactions, const LocalTime& zone)
+std::vector<Record> records(const PropertyValue& transactions, const LocalTime& zone)
 {
     DayCache days(zone);
     std::vector<Record> kept;
     kept.reserve(transactions.size());
-    for (const auto& transaction : transactions) {
+    for (const auto transaction : transactions.items()) {
         auto record = recordWith(transaction, days);
         if (auto* made = std::get_if<Record>(&record)) kept.push_back(std::move(*made));
     }
@@ -267,32 +253,44 @@ nlohmann::json recordJson(const Record& record)
 
 std::optional<std::string> uploadBody(const std::vector<Record>& records, size_t start, size_t count)
 {
-    // Written record by record, each value by the JSON library, so that a long export does not
-    // first become a tree of JSON objects only to be written out again.
+    // Written record by record straight into the body, each value by the JSON library's own
+    // writer, so that a long export does not first become a tree of JSON objects, nor each value
+    // a text of its own, only to be copied again. The writer is the one json::dump uses; only
+    // through it does the library write into a text that is already there.
     std::string body = "{\"transactions\":[";
-    const auto member = [&body](std::string_view name, const nlohmann::json& value) {
+    nlohmann::detail::serializer<nlohmann::json> writer(nlohmann::detail::output_adapter<char>(body), ' ');
+    // One value of each kind, refilled for every member: their storage is reused.
+    nlohmann::json text = std::string();
+    auto& textValue = text.get_ref<std::string&>();
+    nlohmann::json number = 0.0;
+    const auto member = [&](std::string_view name, const nlohmann::json& value) {
         body += '"';
         body += name;
         body += "\":";
-        body += value.dump();
+        writer.dump(value, false, false, 0);
+    };
+    const auto textMember = [&](std::string_view name, const std::string& value) {
+        textValue.assign(value);
+        member(name, text);
     };
     try {
         for (size_t i = start; i < start + count && i < records.size(); ++i) {
             const Record& record = records[i];
             body += i == start ? "{" : ",{";
-            member("id", record.id);
+            textMember("id", record.id);
             body += ',';
-            member("bookingDate", record.bookingDate);
+            textMember("bookingDate", record.bookingDate);
             body += ',';
-            member("amount", record.amount);
+            number = record.amount;
+            member("amount", number);
             body += ',';
-            member("currency", record.currency);
+            textMember("currency", record.currency);
             body += ',';
-            member("name", record.name);
+            textMember("name", record.name);
             body += ',';
-            member("accountNumber", record.accountNumber);
+            textMember("accountNumber", record.accountNumber);
             body += ',';
-            member("purpose", record.purpose);
+            textMember("purpose", record.purpose);
             body += ",\"booked\":true}";
         }
     } catch (const nlohmann::json::type_error&) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // The rules of bank reconciliation that need no desktop: which exported transactions are
@@ -45,8 +46,8 @@ std::string startDate(std::chrono::system_clock::time_point now, const LocalTime
 std::string exportScript(std::string_view bundleId, std::string_view startDate);
 
 // The transactions of an export: the "transactions" array of a dictionary, or else the top
-// level itself, when it is an array of dictionaries only. Nothing otherwise.
-const PropertyList::Array* transactionsOf(const PropertyList& root);
+// level itself, when it is an array of dictionaries only. An empty value otherwise.
+PropertyValue transactionsOf(const PropertyValue& root);
 
 // One booked outgoing payment, as uploaded.
 struct Record {
@@ -65,9 +66,9 @@ enum class Dropped { NoAmount, NotOutgoing, NotBooked, NoDate };
 using Kept = std::variant<Record, Dropped>;
 
 // The record of one transaction, or why it has none.
-Kept recordOf(const PropertyList& transaction, const LocalTime& zone);
-// The records of every kept transaction, in export order.
-std::vector<Record> records(const PropertyList::Array& transactions, const LocalTime& zone);
+Kept recordOf(const PropertyValue& transaction, const LocalTime& zone);
+// The records of every kept transaction of an array, in export order.
+std::vector<Record> records(const PropertyValue& transactions, const LocalTime& zone);
 
 // The upload body of `count` records from `start`: {"transactions":[...]} as compact UTF-8 JSON.
 // Nothing when a text of a record is not valid UTF-8 and so cannot be written.

@@ -120,10 +120,10 @@ void BankSync::exportFailed()
 void BankSync::startUpload(const std::string& text)
 {
     const auto exported = ports_.propertyLists.read(text);
-    const auto* transactions = exported ? Bank::transactionsOf(*exported) : nullptr;
-    if (transactions == nullptr) return exportFailed();
+    const auto transactions = exported ? Bank::transactionsOf(exported->root()) : PropertyValue();
+    if (!transactions) return exportFailed();
 
-    auto records = Bank::records(*transactions, ports_.localTime);
+    auto records = Bank::records(transactions, ports_.localTime);
     // Told to the page for automatic runs too: they found nothing, which is no failure.
     if (records.empty()) return finish(Bank::countsPayload({}, !run_->manual));
     const auto body = Bank::uploadBody(records, 0, std::min(batchSize, records.size()));

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace orvanta::posix {
 namespace {
@@ -17,107 +18,182 @@ struct PlistFree {
 };
 using Plist = std::unique_ptr<void, PlistFree>;
 
-// Texts libplist hands out are the caller's to free.
-std::string takeText(char* text)
+struct IterFree {
+    void operator()(void* iter) const { std::free(iter); }
+};
+// libplist's walks over an array or a dictionary, which it allocates for the caller to free.
+using Iter = std::unique_ptr<void, IterFree>;
+
+plist_t nodeOf(PropertyDocument::Node node)
 {
-    if (text == nullptr) return {};
-    std::string out(text);
-    std::free(text);
-    return out;
+    // The document hands out its nodes only as values to read; nothing writes through them.
+    return const_cast<void*>(node);
 }
 
-// Nested no deeper than any export or bundle needs, so that a hostile document cannot exhaust
-// the stack.
-constexpr int deepest = 64;
-
-PropertyList convert(plist_t node, int depth)
-{
-    PropertyList out;
-    if (depth > deepest) return out;
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        std::uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        out.value = value != 0;
-        break;
+class ArrayCursor final : public PropertyCursor {
+public:
+    ArrayCursor(const PropertyDocument& document, plist_t array)
+        : document_(document)
+        , array_(array)
+    {
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(array_, &iter);
+        iter_.reset(iter);
     }
-    case PLIST_UINT: {
+    bool next() override
+    {
+        // Walked in order: a parsed array has no index, and asking for each item by number
+        // would go through the list from its start every time.
+        item_ = nullptr;
+        if (iter_) plist_array_next_item(array_, iter_.get(), &item_);
+        return item_ != nullptr;
+    }
+    std::string_view key() const override { return {}; }
+    PropertyValue value() const override { return {document_, item_}; }
+
+private:
+    const PropertyDocument& document_;
+    plist_t array_;
+    Iter iter_;
+    plist_t item_ = nullptr;
+};
+
+class DictionaryCursor final : public PropertyCursor {
+public:
+    DictionaryCursor(const PropertyDocument& document, plist_t dictionary)
+        : document_(document)
+        , dictionary_(dictionary)
+    {
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(dictionary_, &iter);
+        iter_.reset(iter);
+    }
+    bool next() override
+    {
+        value_ = nullptr;
+        key_.clear();
+        if (!iter_) return false;
+        char* key = nullptr;
+        plist_dict_next_item(dictionary_, iter_.get(), &key, &value_);
+        // libplist hands out a key only as a copy of its own.
+        if (key != nullptr) key_ = key;
+        std::free(key);
+        return value_ != nullptr;
+    }
+    std::string_view key() const override { return key_; }
+    PropertyValue value() const override { return {document_, value_}; }
+
+private:
+    const PropertyDocument& document_;
+    plist_t dictionary_;
+    Iter iter_;
+    std::string key_;
+    plist_t value_ = nullptr;
+};
+
+// What libplist parsed, read where it lies. libplist keeps one value of a repeated key (the
+// last one, in the first one's place), so every key a dictionary shows is unique.
+class LibplistDocument final : public PropertyDocument {
+public:
+    explicit LibplistDocument(Plist root)
+        : root_(std::move(root))
+    {
+    }
+
+    PropertyValue root() const override { return {*this, root_.get()}; }
+
+    PropertyKind kind(Node node) const override
+    {
+        switch (plist_get_node_type(nodeOf(node))) {
+        case PLIST_BOOLEAN: return PropertyKind::Boolean;
+        case PLIST_UINT: return PropertyKind::Integer;
+        case PLIST_REAL: return PropertyKind::Real;
+        case PLIST_STRING: return PropertyKind::Text;
+        case PLIST_DATE: return PropertyKind::Date;
+        case PLIST_DATA: return PropertyKind::Data;
+        case PLIST_ARRAY: return PropertyKind::Array;
+        case PLIST_DICT: return PropertyKind::Dictionary;
+        default: return PropertyKind::Other;
+        }
+    }
+    std::optional<bool> boolean(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_BOOLEAN) return std::nullopt;
+        std::uint8_t value = 0;
+        plist_get_bool_val(nodeOf(node), &value);
+        return value != 0;
+    }
+    std::optional<std::int64_t> integer(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_UINT) return std::nullopt;
         // libplist keeps every integer in 64 bits; the formats' integers are signed, so a
         // negative one comes back as its two's complement.
         std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        out.value = static_cast<std::int64_t>(value);
-        break;
+        plist_get_uint_val(nodeOf(node), &value);
+        return static_cast<std::int64_t>(value);
     }
-    case PLIST_REAL: {
+    std::optional<double> real(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_REAL) return std::nullopt;
         double value = 0;
-        plist_get_real_val(node, &value);
-        out.value = value;
-        break;
+        plist_get_real_val(nodeOf(node), &value);
+        return value;
     }
-    case PLIST_STRING: {
+    std::optional<std::string_view> text(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_STRING) return std::nullopt;
         std::uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        out.value = text != nullptr ? std::string(text, static_cast<size_t>(length)) : std::string();
-        break;
+        const char* text = plist_get_string_ptr(nodeOf(node), &length);
+        if (text == nullptr) return std::string_view();
+        return std::string_view(text, static_cast<size_t>(length));
     }
-    case PLIST_DATE: {
+    std::optional<PropertyDate> date(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_DATE) return std::nullopt;
         std::int32_t seconds = 0;
         std::int32_t micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        out.value = PropertyDate {static_cast<double>(seconds) + static_cast<double>(micros) / 1e6};
-        break;
+        plist_get_date_val(nodeOf(node), &seconds, &micros);
+        return PropertyDate {static_cast<double>(seconds) + static_cast<double>(micros) / 1e6};
     }
-    case PLIST_DATA: {
-        char* bytes = nullptr;
+    std::optional<std::string_view> data(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_DATA) return std::nullopt;
         std::uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        PropertyData data;
-        if (bytes != nullptr) data.bytes.assign(bytes, static_cast<size_t>(length));
-        std::free(bytes);
-        out.value = std::move(data);
-        break;
+        const char* bytes = plist_get_data_ptr(nodeOf(node), &length);
+        if (bytes == nullptr) return std::string_view();
+        return std::string_view(bytes, static_cast<size_t>(length));
     }
-    case PLIST_ARRAY: {
-        PropertyList::Array items;
-        items.reserve(plist_array_get_size(node));
-        // Walked in order: a parsed array has no index, and asking for each item by number
-        // would go through the list from its start every time.
-        plist_array_iter iter = nullptr;
-        plist_array_new_iter(node, &iter);
-        for (;;) {
-            plist_t item = nullptr;
-            plist_array_next_item(node, iter, &item);
-            if (item == nullptr) break;
-            items.push_back(convert(item, depth + 1));
+    std::size_t size(Node node) const override
+    {
+        switch (plist_get_node_type(nodeOf(node))) {
+        case PLIST_ARRAY: return plist_array_get_size(nodeOf(node));
+        case PLIST_DICT: return plist_dict_get_size(nodeOf(node));
+        default: return 0;
         }
-        std::free(iter);
-        out.value = std::move(items);
-        break;
     }
-    case PLIST_DICT: {
-        PropertyList::Dictionary entries;
-        entries.reserve(plist_dict_get_size(node));
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iter, &key, &value);
-            if (value == nullptr) {
-                std::free(key);
-                break;
-            }
-            entries.push_back({takeText(key), convert(value, depth + 1)});
-        }
-        std::free(iter);
-        out.value = std::move(entries);
-        break;
+    PropertyValue find(Node node, std::string_view key) const override
+    {
+        // libplist compares keys as C strings, which would find "a" for "a\0b"; no key it
+        // keeps has a NUL in it.
+        if (plist_get_node_type(nodeOf(node)) != PLIST_DICT || key.find('\0') != std::string_view::npos) return {};
+        const std::string wanted(key);
+        plist_t found = plist_dict_get_item(nodeOf(node), wanted.c_str());
+        return found != nullptr ? PropertyValue(*this, found) : PropertyValue();
     }
-    default: break;
+    std::unique_ptr<PropertyCursor> items(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_ARRAY) return nullptr;
+        return std::make_unique<ArrayCursor>(*this, nodeOf(node));
     }
-    return out;
-}
+    std::unique_ptr<PropertyCursor> members(Node node) const override
+    {
+        if (plist_get_node_type(nodeOf(node)) != PLIST_DICT) return nullptr;
+        return std::make_unique<DictionaryCursor>(*this, nodeOf(node));
+    }
+
+private:
+    Plist root_;
+};
 
 // An unsigned big-endian number of `size` bytes at `at`, if the bytes are there.
 std::optional<std::uint64_t> bigEndian(std::string_view bytes, std::uint64_t at, std::uint64_t size)
@@ -173,15 +249,14 @@ bool binaryTextHoldsNul(std::string_view bytes)
 
 } // namespace
 
-std::optional<PropertyList> LibplistReader::read(std::string_view bytes) const
+std::unique_ptr<PropertyDocument> LibplistReader::read(std::string_view bytes) const
 {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    if (binaryTextHoldsNul(bytes)) return std::nullopt;
+    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    if (binaryTextHoldsNul(bytes)) return nullptr;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
-    if (root == nullptr) return std::nullopt;
-    const Plist owned(root);
-    return convert(root, 0);
+    if (root == nullptr) return nullptr;
+    return std::make_unique<LibplistDocument>(Plist(root));
 }
 
 std::optional<std::string> bundleIdentifier(const std::filesystem::path& bundle)
@@ -191,10 +266,9 @@ std::optional<std::string> bundleIdentifier(const std::filesystem::path& bundle)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto info = LibplistReader().read(bytes);
     if (!info) return std::nullopt;
-    const auto* id = info->find("CFBundleIdentifier");
-    const auto* text = id != nullptr ? id->as<std::string>() : nullptr;
-    if (text == nullptr || text->empty()) return std::nullopt;
-    return *text;
+    const auto text = info->root().find("CFBundleIdentifier").text();
+    if (!text || text->empty()) return std::nullopt;
+    return std::string(*text);
 }
 
 } // namespace orvanta::posix

@@ -3,15 +3,16 @@
 #include "ports/property_list.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace orvanta::posix {
 
-// Property lists in XML or binary form, read with libplist into plain values.
+// Property lists in XML or binary form, read with libplist and looked at where it parsed them.
 class LibplistReader final : public PropertyListReader {
 public:
-    std::optional<PropertyList> read(std::string_view bytes) const override;
+    std::unique_ptr<PropertyDocument> read(std::string_view bytes) const override;
 };
 
 // The "CFBundleIdentifier" that the application bundle at `bundle` names in its

@@ -63,7 +63,7 @@ TEST_F(ScriptRunnerAdapterTest, AnExportComesBackAsTheScriptsResult)
         ASSERT_TRUE(result) << format;
         const auto exported = posix::LibplistReader().read(result->text);
         ASSERT_TRUE(exported) << format << ": the command's own line end is not part of the result";
-        EXPECT_EQ(exported->find("transactions")->as<PropertyList::Array>()->size(), 5u + 3u) << format;
+        EXPECT_EQ(exported->root().find("transactions").size(), 5u + 3u) << format;
     }
     ASSERT_EQ(banking.calls().size(), 2u);
     EXPECT_EQ(banking.calls()[0]["arguments"], (nlohmann::json {"-e", script})) << "one argument, no shell";

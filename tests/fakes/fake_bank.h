@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/property_lists.h"
 #include "ports/applications.h"
 #include "ports/local_time.h"
 #include "ports/property_list.h"
@@ -77,15 +78,16 @@ public:
     void answer(const std::string& text) { end(ScriptOutcome::Result {text}); }
 };
 
-// Property lists known by their text: the test says which text reads as which list.
+// Property lists known by their text: the test says which text reads as which list. Each read
+// is a document of its own, as each parse is.
 class FakePropertyListReader final : public PropertyListReader {
 public:
     std::map<std::string, PropertyList, std::less<>> documents;
-    std::optional<PropertyList> read(std::string_view bytes) const override
+    std::unique_ptr<PropertyDocument> read(std::string_view bytes) const override
     {
         const auto found = documents.find(bytes);
-        if (found == documents.end()) return std::nullopt;
-        return found->second;
+        if (found == documents.end()) return nullptr;
+        return std::make_unique<PlainPropertyDocument>(found->second);
     }
 };
 

@@ -36,15 +36,22 @@ bool isDate(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const posix::LibplistReader reader;
-    const auto root = reader.read(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!root) return 0;
-    const auto* transactions = Bank::transactionsOf(*root);
-    if (transactions == nullptr) return 0;
-    for (const auto& transaction : *transactions) FUZZ_CHECK(transaction.as<PropertyList::Dictionary>() != nullptr);
+    const auto document = reader.read(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!document) return 0;
+    const auto transactions = Bank::transactionsOf(document->root());
+    if (!transactions) return 0;
+    std::size_t count = 0;
+    for (const auto transaction : transactions.items()) {
+        FUZZ_CHECK(transaction.kind() == PropertyKind::Dictionary);
+        // Every member a walk shows is found by its key.
+        for (const auto& member : transaction.members()) FUZZ_CHECK(transaction.find(member.key));
+        ++count;
+    }
+    FUZZ_CHECK(count == transactions.size());
 
     const FixedZone zone;
-    const auto records = Bank::records(*transactions, zone);
-    FUZZ_CHECK(records.size() <= transactions->size());
+    const auto records = Bank::records(transactions, zone);
+    FUZZ_CHECK(records.size() <= count);
     for (const auto& record : records) {
         // Only booked outgoing payments, each on a day of the calendar.
         FUZZ_CHECK(record.amount < 0);

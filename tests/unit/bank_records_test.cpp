@@ -13,6 +13,14 @@ namespace {
 
 using namespace testing::plist;
 using namespace std::chrono;
+using testing::PropertyList;
+
+// What the core sees of a plain property list: a document read from it.
+Bank::Kept recordOf(const PropertyList& transaction, const LocalTime& zone)
+{
+    const testing::PlainPropertyDocument document(transaction);
+    return Bank::recordOf(document.root(), zone);
+}
 
 // A record in words, or why there is none, so that a table reads as what is uploaded.
 std::string describe(const Bank::Kept& kept)
@@ -82,7 +90,7 @@ TEST(BankRecordsTest, WhichTransactionsAreUploadedAndHow)
          payment(1, -1, {{"name", integer(5)}, {"accountNumber", absent()}, {"purpose", array()}}),
          recordText("1", "2026-01-05", "-1.0", "EUR", "", "", "")},
     };
-    for (const auto& c : cases) EXPECT_EQ(describe(Bank::recordOf(c.transaction, utc)), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(describe(recordOf(c.transaction, utc)), c.expected) << c.name;
 }
 
 TEST(BankRecordsTest, DatesAreTheLocalCalendarsDays)
@@ -177,17 +185,18 @@ TEST(BankRecordsTest, TheTransactionsOfAnExport)
         {"a text", text("transactions"), std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto* found = Bank::transactionsOf(c.root);
-        EXPECT_EQ(found ? std::optional(found->size()) : std::nullopt, c.expected) << c.name;
+        const testing::PlainPropertyDocument document(c.root);
+        const auto found = Bank::transactionsOf(document.root());
+        EXPECT_EQ(found ? std::optional(found.size()) : std::nullopt, c.expected) << c.name;
     }
 }
 
 TEST(BankRecordsTest, RecordsKeepTheExportsOrder)
 {
     testing::FakeLocalTime utc;
-    const auto root =
-        array({payment(3, -3), payment(9, 9), payment(1, -1), payment(2, -2, {{"booked", boolean(false)}})});
-    const auto kept = Bank::records(*root.as<PropertyList::Array>(), utc);
+    const testing::PlainPropertyDocument document(
+        array({payment(3, -3), payment(9, 9), payment(1, -1), payment(2, -2, {{"booked", boolean(false)}})}));
+    const auto kept = Bank::records(document.root(), utc);
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].id, "3");
     EXPECT_EQ(kept[1].id, "1");

@@ -7,6 +7,7 @@ namespace orvanta {
 namespace {
 
 using namespace testing::plist;
+using testing::PropertyList;
 
 constexpr const char* retail = "com.moneymoney-app.retail";
 constexpr const char* servicePage = "https://workspace.orvanta.example/rechnungen";

@@ -6,6 +6,7 @@ namespace orvanta {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::PropertyList;
 
 constexpr const char* retail = "com.moneymoney-app.retail";
 

@@ -1,3 +1,4 @@
+#include "fakes/property_lists.h"
 #include "posix/libplist_reader.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace orvanta {
 namespace {
@@ -31,21 +35,25 @@ const char* exportXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
-TEST(LibplistReaderTest, ReadsAnXmlExportIntoPlainValues)
+TEST(LibplistReaderTest, ReadsAnXmlExportWhereItLies)
 {
-    const auto root = posix::LibplistReader().read(exportXml);
-    ASSERT_TRUE(root);
-    const auto* transactions = root->find("transactions");
-    ASSERT_TRUE(transactions && transactions->as<PropertyList::Array>());
-    const auto& first = transactions->as<PropertyList::Array>()->at(0);
-    EXPECT_EQ(*first.find("id")->as<std::int64_t>(), 4711);
-    EXPECT_EQ(*first.find("amount")->as<double>(), -12.5);
-    EXPECT_EQ(*first.find("booked")->as<bool>(), true);
-    EXPECT_EQ(first.find("bookingDate")->as<PropertyDate>()->secondsSince2001, 789300000.0);
-    EXPECT_EQ(*first.find("name")->as<std::string>(), "Müller & Söhne");
-    EXPECT_EQ(*first.find("balance")->as<std::int64_t>(), -3) << "negative integers stay negative";
-    EXPECT_EQ(first.find("raw")->as<PropertyData>()->bytes, std::string("\x00\x01\x02", 3));
-    EXPECT_EQ(first.as<PropertyList::Dictionary>()->front().key, "id") << "in the document's order";
+    const auto document = posix::LibplistReader().read(exportXml);
+    ASSERT_TRUE(document);
+    const auto transactions = document->root().find("transactions");
+    ASSERT_EQ(transactions.kind(), PropertyKind::Array);
+    ASSERT_EQ(transactions.size(), 1u);
+    const auto first = *transactions.items().begin();
+    EXPECT_EQ(first.find("id").integer(), 4711);
+    EXPECT_EQ(first.find("amount").real(), -12.5);
+    EXPECT_EQ(first.find("booked").boolean(), true);
+    EXPECT_EQ(first.find("bookingDate").date()->secondsSince2001, 789300000.0);
+    EXPECT_EQ(first.find("name").text(), "Müller & Söhne");
+    EXPECT_EQ(first.find("balance").integer(), -3) << "negative integers stay negative";
+    EXPECT_EQ(first.find("raw").data(), std::string_view("\x00\x01\x02", 3));
+    std::vector<std::string> keys;
+    for (const auto& member : first.members()) keys.emplace_back(member.key);
+    EXPECT_EQ(keys, (std::vector<std::string> {"id", "amount", "booked", "bookingDate", "name", "balance", "raw"}))
+        << "in the document's order";
 }
 
 TEST(LibplistReaderTest, ReadsTheBinaryFormToo)
@@ -62,11 +70,111 @@ TEST(LibplistReaderTest, ReadsTheBinaryFormToo)
     const std::string binary(bytes, length);
     std::free(bytes);
 
-    const auto read = posix::LibplistReader().read(binary);
-    ASSERT_TRUE(read);
-    const auto& first = read->as<PropertyList::Array>()->at(0);
-    EXPECT_EQ(*first.find("amount")->as<double>(), -4.25);
-    EXPECT_EQ(first.find("valueDate")->as<PropertyDate>()->secondsSince2001, 789300000.5);
+    const auto document = posix::LibplistReader().read(binary);
+    ASSERT_TRUE(document);
+    const auto first = *document->root().items().begin();
+    EXPECT_EQ(first.find("amount").real(), -4.25);
+    EXPECT_EQ(first.find("valueDate").date()->secondsSince2001, 789300000.5);
+}
+
+// A value in words, with everything a reader of the document can ask of it.
+std::string describe(const PropertyValue& value)
+{
+    std::ostringstream out;
+    out.precision(17);
+    switch (value.kind()) {
+    case PropertyKind::Other: out << (value ? "other" : "none"); break;
+    case PropertyKind::Boolean: out << (*value.boolean() ? "true" : "false"); break;
+    case PropertyKind::Integer: out << *value.integer(); break;
+    case PropertyKind::Real: out << *value.real() << 'r'; break;
+    case PropertyKind::Text: out << '"' << *value.text() << '"'; break;
+    case PropertyKind::Date: out << "date " << value.date()->secondsSince2001; break;
+    case PropertyKind::Data: out << "data " << value.data()->size(); break;
+    case PropertyKind::Array:
+        out << value.size() << '[';
+        for (const auto item : value.items()) out << describe(item) << ',';
+        out << ']';
+        break;
+    case PropertyKind::Dictionary:
+        out << value.size() << '{';
+        for (const auto& member : value.members()) {
+            out << member.key << '=' << describe(member.value) << '/' << describe(value.find(member.key)) << ',';
+        }
+        out << '}';
+        break;
+    }
+    // Every other question has no answer.
+    if (value.kind() != PropertyKind::Boolean) out << (value.boolean() ? " boolean?" : "");
+    if (value.kind() != PropertyKind::Integer) out << (value.integer() ? " integer?" : "");
+    if (value.kind() != PropertyKind::Real) out << (value.real() ? " real?" : "");
+    if (value.kind() != PropertyKind::Text) out << (value.text() ? " text?" : "");
+    if (value.kind() != PropertyKind::Date) out << (value.date() ? " date?" : "");
+    if (value.kind() != PropertyKind::Data) out << (value.data() ? " data?" : "");
+    if (value.kind() != PropertyKind::Array && value.kind() != PropertyKind::Dictionary)
+        out << (value.size() != 0 ? " size?" : "");
+    if (value.kind() != PropertyKind::Array) out << (value.items().begin() != std::default_sentinel ? " items?" : "");
+    if (value.kind() != PropertyKind::Dictionary) {
+        out << (value.members().begin() != std::default_sentinel ? " members?" : "");
+        out << (value.find("a") ? " find?" : "");
+    }
+    return out.str();
+}
+
+// The tests' documents read as libplist's do, so that the core meets in tests what it meets in
+// the application.
+TEST(LibplistReaderTest, ThePlainDocumentsOfTheTestsReadAsLibplistsDo)
+{
+    using namespace testing::plist;
+    using testing::PropertyData;
+    using testing::PropertyList;
+    const auto xml = [](const std::string& body) {
+        return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)" + body + "</plist>";
+    };
+    const struct {
+        const char* name;
+        std::string xml;
+        PropertyList plain;
+    } cases[] = {
+        {"scalars",
+         xml("<array><true/><false/><integer>-7</integer><real>2.5</real><string>Süß</string><string></string>"
+             "<date>2026-01-05T10:00:00Z</date><data>AAEC</data><data></data></array>"),
+         array({boolean(true),
+                boolean(false),
+                integer(-7),
+                real(2.5),
+                text("Süß"),
+                text(""),
+                {PropertyDate {789300000}},
+                {PropertyData {std::string("\x00\x01\x02", 3)}},
+                {PropertyData {}}})},
+        {"nested",
+         xml("<dict><key>a</key><array><dict/><array/></array><key>b</key><dict><key>c</key><integer>1</integer></"
+             "dict></dict>"),
+         dict({{"a", array({dict(), array()})}, {"b", dict({{"c", integer(1)}})}})},
+        {"a repeated key",
+         xml("<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>a</key><integer>3</integer></"
+             "dict>"),
+         dict({{"a", integer(1)}, {"b", integer(2)}, {"a", integer(3)}})},
+        {"a text at the top", xml("<string>a</string>"), text("a")},
+    };
+    for (const auto& c : cases) {
+        const auto real = posix::LibplistReader().read(c.xml);
+        ASSERT_TRUE(real) << c.name;
+        const testing::PlainPropertyDocument plain(c.plain);
+        EXPECT_EQ(describe(plain.root()), describe(real->root())) << c.name;
+    }
+    EXPECT_EQ(describe(PropertyValue()), "none") << "an empty value answers nothing";
+}
+
+TEST(LibplistReaderTest, AKeyIsFoundOnlyWhole)
+{
+    const auto document = posix::LibplistReader().read(
+        R"(<plist version="1.0"><dict><key>amount</key><integer>1</integer></dict></plist>)");
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->root().find("amount"));
+    EXPECT_FALSE(document->root().find(std::string_view("amount\0x", 8))) << "not cut at a NUL";
+    EXPECT_FALSE(document->root().find("amoun"));
+    EXPECT_FALSE(document->root().find(""));
 }
 
 TEST(LibplistReaderTest, WhatIsNoPropertyListReadsAsNothing)
