@@ -9,28 +9,54 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace bench {
+
+namespace {
+
+std::string programName(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The sum of the named fields of the process's memory summary, in kB.
+double rollupKilobytes(pid_t pid, std::initializer_list<std::string_view> fields)
+{
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    double total = 0;
+    while (rollup >> key) {
+        for (const auto field : fields) {
+            if (key == field) {
+                double value = 0;
+                rollup >> value;
+                total += value;
+            }
+        }
+        rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return total;
+}
+
+double pssKilobytes(pid_t pid)
+{
+    return rollupKilobytes(pid, {"Pss:"});
+}
+
+} // namespace
 
 double pssMegabytes(pid_t root)
 {
     double kilobytes = 0;
-    for (pid_t pid : e2e::processTree(root)) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        std::string key;
-        while (rollup >> key) {
-            if (key == "Pss:") {
-                double value = 0;
-                rollup >> value;
-                kilobytes += value;
-                break;
-            }
-            rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        }
-    }
+    for (pid_t pid : e2e::processTree(root)) kilobytes += pssKilobytes(pid);
     return kilobytes / 1024.0;
 }
 
@@ -80,6 +106,20 @@ double processSeconds(pid_t pid)
 }
 
 } // namespace
+
+double ussMegabytes(pid_t root)
+{
+    double kilobytes = 0;
+    for (pid_t pid : e2e::processTree(root)) kilobytes += rollupKilobytes(pid, {"Private_Clean:", "Private_Dirty:"});
+    return kilobytes / 1024.0;
+}
+
+std::map<std::string, double> pssMegabytesByProgram(pid_t root)
+{
+    std::map<std::string, double> megabytes;
+    for (pid_t pid : e2e::processTree(root)) megabytes[programName(pid)] += pssKilobytes(pid) / 1024.0;
+    return megabytes;
+}
 
 std::map<std::string, double> cpuSecondsByProgram(pid_t root)
 {

@@ -11,6 +11,12 @@ namespace bench {
 
 // The proportional memory of a process and all its descendants, in MB.
 double pssMegabytes(pid_t root);
+// The memory that a process and all its descendants hold alone (private clean and dirty), in MB.
+// Unlike PSS it does not fall when other programs on the machine map the same libraries.
+double ussMegabytes(pid_t root);
+// The PSS by program name ("orvanta", "WebKitWebProces", "WebKitNetworkP", "bwrap"), to tell
+// where the memory is.
+std::map<std::string, double> pssMegabytesByProgram(pid_t root);
 // The processor time (user and system) that a process and its living descendants have used so
 // far, in seconds, to the nanosecond; the time of their ended threads included.
 double cpuSeconds(pid_t root);

@@ -7,6 +7,8 @@
 #include "running_app.h"
 
 #include <cstdio>
+#include <map>
+#include <regex>
 
 using namespace e2e;
 
@@ -50,6 +52,20 @@ public:
         return std::pair {app_.openings()[openings], (*note)["value"].get<double>()};
     }
 
+    // The traced steps of the loads after the first `lines` lines of the output, each with its
+    // milliseconds since the opening began, the first of each kind.
+    std::map<std::string, int> steps(size_t lines)
+    {
+        static const std::regex line("Orvanta Laden: ([^(]*) \\((-?[0-9]+) ms, ");
+        std::map<std::string, int> found;
+        const auto& all = app_.outputLines();
+        for (size_t i = lines; i < all.size(); ++i) {
+            std::smatch match;
+            if (std::regex_search(all[i], match, line)) found.emplace(match[1], std::stoi(match[2]));
+        }
+        return found;
+    }
+
     // Waits until the engine reports the page at `path` finished loading, after the first
     // `lines` lines of the output.
     bool engineFinished(const std::string& path, size_t lines)
@@ -71,6 +87,9 @@ int main(int argc, char** argv)
 
     std::vector<double> fullLoad;
     std::vector<double> router;
+    // Where a full load's time goes, by the traced steps: from the opening's beginning to the
+    // engine's start, to the new document, to the engine's finish and from there to the end.
+    std::map<std::string, std::vector<double>> spans;
     double pssStart = 0;
     int skipped = 0;
     for (int round = -warmUp; round < rounds; ++round) {
@@ -95,16 +114,27 @@ int main(int argc, char** argv)
         }
         if (round < 0) continue;
         fullLoad.push_back(full->first.millis - full->second);
+        const auto step = session.steps(lines);
+        if (step.contains("Start") && step.contains("Dokument da") && step.contains("fertig")) {
+            spans["1 beginning to engine's start"].push_back(step.at("Start"));
+            spans["2 engine's start to document"].push_back(step.at("Dokument da") - step.at("Start"));
+            spans["3 document to engine's finish"].push_back(step.at("fertig") - step.at("Dokument da"));
+            spans["4 engine's finish to the end"].push_back(full->first.millis - step.at("fertig"));
+            spans["page's own load end"].push_back(full->second);
+        }
         router.push_back(routed->first.millis - routed->second);
     }
     const double pssEnd = bench::pssMegabytes(session.pid());
 
     std::printf("\nThe shell's own cost of an opening over %d openings (logged time minus the page's own time)\n\n",
                 2 * rounds);
-    std::printf("%-34s %10s %10s\n", "", "median ms", "p90 ms");
-    std::printf("%-34s %10.1f %10.1f\n", "full load, page without indicator", bench::median(fullLoad),
-                bench::percentile(fullLoad, 0.9));
-    std::printf("%-34s %10.1f %10.1f\n", "in-page router", bench::median(router), bench::percentile(router, 0.9));
+    std::printf("%-34s %10s %10s %10s\n", "", "median ms", "p90 ms", "p95 ms");
+    std::printf("%-34s %10.1f %10.1f %10.1f\n", "full load, page without indicator", bench::median(fullLoad),
+                bench::percentile(fullLoad, 0.9), bench::percentile(fullLoad, 0.95));
+    std::printf("%-34s %10.1f %10.1f %10.1f\n", "in-page router", bench::median(router), bench::percentile(router, 0.9),
+                bench::percentile(router, 0.95));
+    std::printf("\nA full load's steps, medians in ms\n");
+    for (const auto& [name, values] : spans) std::printf("  %-32s %8.1f\n", name.c_str(), bench::median(values));
     if (skipped > 0) std::printf("(%d rounds left out: an opening went another way)\n", skipped);
     std::printf("\nMemory of the process tree (PSS): %.1f MB after warm-up, %.1f MB after, %+.1f %%\n", pssStart,
                 pssEnd, 100.0 * (pssEnd - pssStart) / pssStart);

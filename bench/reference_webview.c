@@ -1,11 +1,30 @@
-/* The engine's floor: a window with a WebKitGTK web view on one address, and nothing else. */
+/* The engine's floor: a window with a WebKitGTK web view on one address, and nothing else.
+ * Given more addresses after the first, each SIGUSR1 loads the next of those in turn, so that a
+ * benchmark can have the bare engine load the same pages as the application opens; the engine
+ * keeps its defaults. */
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+typedef struct {
+    WebKitWebView* view;
+    char** addresses;
+    int count;
+    int next;
+} Cycle;
+
+static gboolean loadNext(gpointer data)
+{
+    Cycle* cycle = data;
+    webkit_web_view_load_uri(cycle->view, cycle->addresses[cycle->next]);
+    cycle->next = (cycle->next + 1) % cycle->count;
+    return G_SOURCE_CONTINUE;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        g_printerr("usage: reference-webview URL\n");
+    if (argc < 2) {
+        g_printerr("usage: reference-webview URL [URL-LOADED-ON-SIGUSR1...]\n");
         return 2;
     }
     gtk_init(&argc, &argv);
@@ -15,6 +34,8 @@ int main(int argc, char** argv)
     GtkWidget* view = webkit_web_view_new();
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    Cycle cycle = {WEBKIT_WEB_VIEW(view), argv + 2, argc - 2, 0};
+    if (argc > 2) g_unix_signal_add(SIGUSR1, loadNext, &cycle);
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

@@ -1,8 +1,11 @@
 // Start-up cost of the application next to the bare engine and, where installed, Chromium's app
 // mode: time from process start to the first page's load event, and the proportional memory
-// (PSS) of the whole process tree once the page has loaded. Run it through scripts/bench.
+// (PSS) of the whole process tree once the page has loaded. Then the memory after many openings,
+// next to the bare engine loading the same pages as often. Run it through scripts/bench.
 #include "measure.h"
 #include "running_app.h"
+
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,16 +15,53 @@
 using namespace e2e;
 using bench::median;
 using bench::pssMegabytes;
+using bench::pssMegabytesByProgram;
 
 namespace {
+
+// The two pages the openings alternate between: the cases overview by a full load, and a case
+// through the overview's own router.
+const std::string overview = "/vorgaenge";
+const std::string overviewTitle = "Vorgänge";
+const std::string routed = "/arbeitsplatz?v=1042";
+const std::string routedTitle = "Angebot Dachsanierung";
+
+// One opening by the application, waited for until it is logged and, for the full load, until
+// the engine has finished it too, so that the next one can take the router.
+bool openInApp(RunningApp& app, const std::string& path, const std::string& title)
+{
+    const size_t openings = app.openingsLogged();
+    const size_t lines = app.outputLines().size();
+    if (!app.open(path, title) || !app.waitForOpening(openings, 20s)) return false;
+    return path != overview || app.waitForLoadStep("fertig", overview, lines, 20s);
+}
+
+// One load of the next page by the bare engine, waited for until the page's load event.
+bool loadInBareEngine(RunningApp& bare, const std::string& path)
+{
+    const size_t records = bare.standIn().recordCount();
+    if (kill(bare.pid(), SIGUSR1) != 0) return false;
+    return bare.standIn().waitForNote("loaded", path, records, 20s).has_value();
+}
+
+void printByProgram(const std::string& name, pid_t pid)
+{
+    std::printf("  %-14s", name.c_str());
+    for (const auto& [program, megabytes] : pssMegabytesByProgram(pid)) {
+        std::printf("  %s %.1f", program.c_str(), megabytes);
+    }
+    std::printf("\n");
+}
 
 struct Sample {
     double millis = 0;
     double pssMegabytes = 0;
+    double ussMegabytes = 0;
 };
 
 // Starts one subject, waits for its page's load event at the stand-in, and measures.
-std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string>& program)
+std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string>& program,
+                              const std::string& breakdownName)
 {
     if (!subject.start({.waitForWindow = false, .program = program, .timeout = 60s})) {
         std::fprintf(stderr, "no page load from %s:\n%s\n", program.empty() ? "orvanta" : program[0].c_str(),
@@ -34,10 +74,61 @@ std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string
     // The memory is taken a second after the load event, as a user would look at the page: a
     // fixed point of the measurement that every subject shares, not a wait for anything.
     std::this_thread::sleep_for(1s);
-    Sample sample {static_cast<double>(loadedAt - startMillis), pssMegabytes(subject.pid())};
+    Sample sample {static_cast<double>(loadedAt - startMillis), pssMegabytes(subject.pid()),
+                   bench::ussMegabytes(subject.pid())};
+    if (!breakdownName.empty()) printByProgram(breakdownName, subject.pid());
     // Ends every process of the subject before the next one starts.
     subject.terminate();
     return sample;
+}
+
+// The application's and the bare engine's memory after `count` openings: the application
+// alternates a full load of the overview with a router opening of a case; the bare engine loads
+// the same two pages in turn. One after the other, each alone, as at start-up: running side by
+// side, the two would share the engine's libraries and each count only half of them. Returns the
+// two PSS values in MB.
+std::optional<std::pair<Sample, Sample>> memoryAfterOpenings(int count)
+{
+    std::printf("\nPSS by program after %d openings (MB)\n", count);
+    Sample appMemory;
+    {
+        RunningApp app;
+        if (!app.start({.traceLoads = true})) {
+            std::fprintf(stderr, "the application did not start:\n%s\n", app.output().c_str());
+            return std::nullopt;
+        }
+        for (int index = 0; index < count; ++index) {
+            const bool full = index % 2 == 0;
+            if (!openInApp(app, full ? overview : routed, full ? overviewTitle : routedTitle)) {
+                std::fprintf(stderr, "opening %d did not end:\n%s\n", index, app.output().c_str());
+                return std::nullopt;
+            }
+        }
+        // The same fixed second after the last page as at start-up.
+        std::this_thread::sleep_for(1s);
+        appMemory = {0, pssMegabytes(app.pid()), bench::ussMegabytes(app.pid())};
+        printByProgram("orvanta", app.pid());
+        app.terminate();
+    }
+    RunningApp bare;
+    const std::vector<std::string> program {(buildDir() / "bench" / "reference-webview").string(),
+                                            bare.standIn().base() + RunningApp::startPage,
+                                            bare.standIn().base() + overview, bare.standIn().base() + routed};
+    if (!bare.start({.waitForWindow = false, .program = program, .timeout = 60s})) {
+        std::fprintf(stderr, "the bare engine did not start:\n%s\n", bare.output().c_str());
+        return std::nullopt;
+    }
+    for (int index = 0; index < count; ++index) {
+        if (!loadInBareEngine(bare, index % 2 == 0 ? overview : routed)) {
+            std::fprintf(stderr, "load %d of the bare engine did not end:\n%s\n", index, bare.output().c_str());
+            return std::nullopt;
+        }
+    }
+    std::this_thread::sleep_for(1s);
+    const Sample bareMemory {0, pssMegabytes(bare.pid()), bench::ussMegabytes(bare.pid())};
+    printByProgram("bare WebKitGTK", bare.pid());
+    bare.terminate();
+    return std::pair {appMemory, bareMemory};
 }
 
 } // namespace
@@ -45,6 +136,7 @@ std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int openings = argc > 2 ? std::max(0, std::atoi(argv[2])) : 1000;
 
     // Each subject keeps one profile, as a user's installation does, and a stand-in of its own;
     // a first run that creates the profile's stores is not counted.
@@ -55,15 +147,17 @@ int main(int argc, char** argv)
         std::vector<std::string> program;
         std::vector<double> millis;
         std::vector<double> pss;
+        std::vector<double> uss;
     };
     std::vector<Subject> subjects;
-    subjects.push_back({"orvanta", std::make_unique<RunningApp>(), {}, {}, {}});
+    subjects.push_back({"orvanta", std::make_unique<RunningApp>(), {}, {}, {}, {}});
     {
         auto app = std::make_unique<RunningApp>();
         const std::string address = app->standIn().base() + RunningApp::startPage;
         subjects.push_back({"bare WebKitGTK",
                             std::move(app),
                             {(buildDir() / "bench" / "reference-webview").string(), address},
+                            {},
                             {},
                             {}});
     }
@@ -79,34 +173,50 @@ int main(int argc, char** argv)
                                           "--disable-component-update",
                                           "--disable-sync",
                                           "--window-size=1240,840"};
-        subjects.push_back({"chromium --app", std::move(app), std::move(program), {}, {}});
+        subjects.push_back({"chromium --app", std::move(app), std::move(program), {}, {}, {}});
     }
 
     // Rounds interleave the subjects, so a slow moment of the machine hits all of them alike.
     for (int round = -1; round < rounds; ++round) {
         for (auto& subject : subjects) {
-            const auto sample = measure(*subject.app, subject.program);
+            const auto sample = measure(*subject.app, subject.program, round == rounds - 1 ? subject.name : "");
             if (!sample) return 1;
             if (round < 0) continue;
             subject.millis.push_back(sample->millis);
             subject.pss.push_back(sample->pssMegabytes);
+            subject.uss.push_back(sample->ussMegabytes);
         }
     }
 
     const double baseMillis = median(subjects[1].millis);
     const double basePss = median(subjects[1].pss);
+    const double baseUss = median(subjects[1].uss);
     const double chromiumPss = subjects.size() > 2 ? median(subjects[2].pss) : 0;
     std::printf("\nStart-up to the first page's load event, %d rounds after a first run, medians (one page of the "
                 "stand-in)\n\n",
                 rounds);
-    std::printf("%-16s %10s %10s %12s %12s %14s\n", "", "time ms", "PSS MB", "time/bare", "PSS/bare", "PSS/chromium");
+    std::printf("%-16s %10s %10s %12s %12s %10s %10s %14s\n", "", "time ms", "PSS MB", "time/bare", "PSS/bare",
+                "USS MB", "USS/bare", "PSS/chromium");
     for (const auto& subject : subjects) {
         const double millis = median(subject.millis);
         const double pss = median(subject.pss);
-        std::printf("%-16s %10.0f %10.1f %12.2f %12.2f", subject.name.c_str(), millis, pss, millis / baseMillis,
-                    pss / basePss);
+        const double uss = median(subject.uss);
+        std::printf("%-16s %10.0f %10.1f %12.2f %12.2f %10.1f %10.2f", subject.name.c_str(), millis, pss,
+                    millis / baseMillis, pss / basePss, uss, uss / baseUss);
         if (chromiumPss > 0) std::printf(" %14.2f", pss / chromiumPss);
         std::printf("\n");
+    }
+
+    if (openings == 0) return 0;
+    const auto after = memoryAfterOpenings(openings);
+    if (!after) return 1;
+    std::printf("\nMemory after %d openings (the bare engine loading the same pages as often)\n\n", openings);
+    std::printf("%-16s %10s %12s %10s %10s\n", "", "PSS MB", "PSS/bare", "USS MB", "USS/bare");
+    for (const auto& [name, memory] :
+         {std::pair {"orvanta", after->first}, std::pair {"bare WebKitGTK", after->second}}) {
+        std::printf("%-16s %10.1f %12.2f %10.1f %10.2f\n", name, memory.pssMegabytes,
+                    memory.pssMegabytes / after->second.pssMegabytes, memory.ussMegabytes,
+                    memory.ussMegabytes / after->second.ussMegabytes);
     }
     return 0;
 }

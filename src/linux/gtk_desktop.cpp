@@ -50,16 +50,7 @@ GtkDesktop::~GtkDesktop()
 
 WebKitWebContext* GtkDesktop::context()
 {
-    if (context_ != nullptr) return context_;
-    const std::string data = folders_.data.string();
-    const std::string cache = folders_.cache.string();
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
-                                                                        "base-cache-directory", cache.c_str(), nullptr);
-    const std::string cookies = (folders_.data / "cookies.sqlite").string();
-    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
-                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    context_ = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
+    if (context_ == nullptr) context_ = makeWebContext(folders_);
     return context_;
 }
 

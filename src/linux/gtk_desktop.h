@@ -1,19 +1,12 @@
 #pragma once
 
+#include "linux/web_context.h"
 #include "ports/desktop.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
-
 namespace orvanta::gtk {
-
-// Where the web view keeps its persistent data: cookies, storage and caches survive restarts.
-struct WebDataFolders {
-    std::filesystem::path data;
-    std::filesystem::path cache;
-};
 
 class GtkDesktop final : public Desktop {
 public:

@@ -38,6 +38,10 @@ GtkLoadingOverlayView::GtkLoadingOverlayView(GtkOverlay* container, const Loadin
     spinner_ = gtk_spinner_new();
     gtk_widget_set_size_request(spinner_, style.spinnerSize, style.spinnerSize);
     gtk_widget_set_halign(spinner_, GTK_ALIGN_CENTER);
+    // The theme draws its spinner from an SVG icon, and the SVG library it loads for that alone
+    // holds about 6 MB in this process from the first opening on. The toolkit's own spinner is
+    // drawn, and turns the same way.
+    addWidgetCss(spinner_, "spinner { -gtk-icon-source: builtin; }");
     label_ = gtk_label_new("");
     addWidgetCss(label_, "label { " + fontCss(style.labelSize, style.labelWeight, style.labelColour) + " }");
     gtk_label_set_justify(GTK_LABEL(label_), GTK_JUSTIFY_CENTER);

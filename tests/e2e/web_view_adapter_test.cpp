@@ -3,6 +3,7 @@
 #include "linux/gtk_overlay_views.h"
 #include "linux/gtk_web_view.h"
 #include "linux/navigation_hints.h"
+#include "linux/web_context.h"
 #include "main_loop.h"
 #include "needs_x11.h"
 
@@ -202,6 +203,33 @@ TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSu
     const auto requests = standIn.requestsFor("/vorzimmer");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0]["userAgent"].get<std::string>().ends_with(" Test/1"));
+}
+
+// The application's own context, sized for one site: the document browser's caches, no
+// back/forward cache of whole pages, and its data where it was told; its pages load as any.
+TEST_F(WebViewAdapterTest, TheApplicationsContextIsSizedForOneSiteAndLoadsItsPages)
+{
+    TempDir folders("orvanta-web-context");
+    WebKitWebContext* own = orvanta::gtk::makeWebContext({folders.path() / "data", folders.path() / "cache"});
+    EXPECT_EQ(webkit_web_context_get_cache_model(own), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+
+    view.reset();
+    orvanta::WebViewConfig config;
+    config.userAgentSuffix = "Test/1";
+    view = std::make_unique<orvanta::gtk::GtkWebView>(own, config);
+    view->setDelegate(delegate);
+    gtk_container_foreach(
+        GTK_CONTAINER(window), [](GtkWidget* child, gpointer) { gtk_widget_destroy(child); }, nullptr);
+    gtk_container_add(GTK_CONTAINER(window), view->widget());
+    gtk_widget_show_all(window);
+    EXPECT_FALSE(webkit_settings_get_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()))));
+
+    view->load(LoadRequest {standIn.base() + "/vorzimmer", 60s});
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> {"started", "committed", "finished"}));
+    view.reset();
+    g_object_unref(own);
+    EXPECT_TRUE(fs::exists(folders.path() / "data" / "cookies.sqlite"));
 }
 
 // The engine's own order of events when a load is replaced before it commits: the replaced load
