@@ -13,23 +13,49 @@
 
 namespace bench {
 
+namespace {
+
+double processPssKilobytes(pid_t pid)
+{
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    while (rollup >> key) {
+        if (key == "Pss:") {
+            double value = 0;
+            rollup >> value;
+            return value;
+        }
+        rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+
+std::string programName(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+} // namespace
+
 double pssMegabytes(pid_t root)
 {
     double kilobytes = 0;
-    for (pid_t pid : e2e::processTree(root)) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        std::string key;
-        while (rollup >> key) {
-            if (key == "Pss:") {
-                double value = 0;
-                rollup >> value;
-                kilobytes += value;
-                break;
-            }
-            rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        }
-    }
+    for (pid_t pid : e2e::processTree(root)) kilobytes += processPssKilobytes(pid);
     return kilobytes / 1024.0;
+}
+
+std::map<std::string, ProgramMemory> pssMegabytesByProgram(pid_t root)
+{
+    std::map<std::string, ProgramMemory> programs;
+    for (pid_t pid : e2e::processTree(root)) {
+        auto& program = programs[programName(pid)];
+        program.megabytes += processPssKilobytes(pid) / 1024.0;
+        ++program.processes;
+    }
+    return programs;
 }
 
 std::map<std::string, double> cpuSecondsByProgram(pid_t root)

@@ -11,6 +11,12 @@ namespace bench {
 
 // The proportional memory of a process and all its descendants, in MB.
 double pssMegabytes(pid_t root);
+// The same by program name, with how many processes of each there are, to tell where it is.
+struct ProgramMemory {
+    double megabytes = 0;
+    int processes = 0;
+};
+std::map<std::string, ProgramMemory> pssMegabytesByProgram(pid_t root);
 // The processor time (user and system) that a process and its living descendants have used so
 // far, in seconds.
 double cpuSeconds(pid_t root);
