@@ -15,19 +15,24 @@ namespace bench {
 
 namespace {
 
-double processPssKilobytes(pid_t pid)
+// The rollup's lines by key ("Pss:", "Pss_Anon:"), in kilobytes.
+std::map<std::string, double> rollupKilobytes(pid_t pid)
 {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::map<std::string, double> values;
+    rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     std::string key;
-    while (rollup >> key) {
-        if (key == "Pss:") {
-            double value = 0;
-            rollup >> value;
-            return value;
-        }
+    double value = 0;
+    while (rollup >> key >> value) {
+        values[key] = value;
         rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
-    return 0;
+    return values;
+}
+
+double processPssKilobytes(pid_t pid)
+{
+    return rollupKilobytes(pid)["Pss:"];
 }
 
 std::string programName(pid_t pid)
@@ -52,7 +57,11 @@ std::map<std::string, ProgramMemory> pssMegabytesByProgram(pid_t root)
     std::map<std::string, ProgramMemory> programs;
     for (pid_t pid : e2e::processTree(root)) {
         auto& program = programs[programName(pid)];
-        program.megabytes += processPssKilobytes(pid) / 1024.0;
+        auto rollup = rollupKilobytes(pid);
+        program.megabytes += rollup["Pss:"] / 1024.0;
+        program.anonymous += rollup["Pss_Anon:"] / 1024.0;
+        program.shared += rollup["Pss_Shmem:"] / 1024.0;
+        program.files += rollup["Pss_File:"] / 1024.0;
         ++program.processes;
     }
     return programs;

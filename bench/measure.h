@@ -14,6 +14,11 @@ double pssMegabytes(pid_t root);
 // The same by program name, with how many processes of each there are, to tell where it is.
 struct ProgramMemory {
     double megabytes = 0;
+    // The parts of it: anonymous memory (the heaps), shared memory, and pages of mapped files
+    // (code, fonts), which the kernel drops and reads again as the machine needs.
+    double anonymous = 0;
+    double shared = 0;
+    double files = 0;
     int processes = 0;
 };
 std::map<std::string, ProgramMemory> pssMegabytesByProgram(pid_t root);

@@ -30,8 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto pollInterval = 1000ms;
 constexpr const char* answerCycle = "good,401,500,slow,malformed,drop";
-// "A couple of polls": an answer's count is in the tray by the third poll after it, with a
-// second to spare for a machine that is busy with the pages and downloads at the same time.
+// "A couple of polls": a good answer's count is in the tray within the time of three polls after
+// the stand-in gave it, with a second to spare for a machine busy with pages and downloads.
 constexpr double reflectedWithin = 3 * 1.0 + 1.0;
 constexpr auto openingEvery = 5s;
 constexpr auto downloadEvery = 60s;
@@ -104,6 +104,10 @@ std::string headline(std::int64_t count)
 struct MemorySample {
     double seconds = 0;
     double pss = 0;
+    // Anonymous and shared memory: what the processes hold themselves, without the pages of
+    // mapped files that the kernel keeps or drops as the whole machine needs.
+    double owned = 0;
+    double files = 0;
     double cpu = 0;
     size_t polls = 0;
     size_t openings = 0;
@@ -219,10 +223,11 @@ private:
         phase_ = Phase::Soak;
         nextSample_ = start_;
         const auto end = start_ + std::chrono::seconds(seconds_);
-        std::printf("Memory (PSS, MB) of the application's process tree: in all, the application's own process,\n"
-                    "the engine's page processes (how many) and its network process; processor time (s) in all\n\n");
-        std::printf("%6s %8s %8s %12s %8s %8s %7s %8s %9s\n", "s", "PSS", "app", "pages", "network", "CPU", "polls",
-                    "openings", "downloads");
+        std::printf("Memory (PSS, MB) of the application's process tree: in all; its anonymous and shared memory\n"
+                    "(owned) and its pages of mapped files (files); by process: the application's own, the\n"
+                    "engine's page processes (how many) and its network process. Processor time (s) in all.\n\n");
+        std::printf("%6s %8s %8s %8s %8s %12s %8s %8s %7s %8s %9s\n", "s", "PSS", "owned", "files", "app", "pages",
+                    "network", "CPU", "polls", "openings", "downloads");
         while (failures_.empty() && Clock::now() < end) {
             tick();
             if (Clock::now() >= nextSample_) sample();
@@ -450,16 +455,20 @@ private:
             }
             return sum;
         };
-        for (const auto& [name, program] : programs) row.pss += program.megabytes;
+        for (const auto& [name, program] : programs) {
+            row.pss += program.megabytes;
+            row.owned += program.anonymous + program.shared;
+            row.files += program.files;
+        }
         row.cpu = bench::cpuSeconds(app_.pid());
         row.polls = answers().size();
         row.openings = openingsDone_;
         row.downloads = downloadsDone_;
         samples_.push_back(row);
         const auto web = of("WebKitWebProc");
-        std::printf("%6.0f %8.1f %8.1f %8.1f (%d) %8.1f %8.1f %7zu %8zu %9zu\n", row.seconds, row.pss,
-                    of("orvanta").megabytes, web.megabytes, web.processes, of("WebKitNetwork").megabytes, row.cpu,
-                    row.polls, row.openings, row.downloads);
+        std::printf("%6.0f %8.1f %8.1f %8.1f %8.1f %8.1f (%d) %8.1f %8.1f %7zu %8zu %9zu\n", row.seconds, row.pss,
+                    row.owned, row.files, of("orvanta").megabytes, web.megabytes, web.processes,
+                    of("WebKitNetwork").megabytes, row.cpu, row.polls, row.openings, row.downloads);
         std::fflush(stdout);
     }
 
@@ -486,6 +495,13 @@ private:
         size_t goods = 0;
         size_t clears = 0;
         std::vector<std::string> missed;
+        std::set<double> usedRepeats;
+        const auto unusedRepeat = [&](double from, double to) -> std::optional<double> {
+            for (double at : labels_.repeatsWithin(from, to)) {
+                if (usedRepeats.count(at) == 0) return at;
+            }
+            return std::nullopt;
+        };
         const auto& all = answers();
         for (size_t i = 0; i < all.size(); ++i) {
             const Answer& answer = all[i];
@@ -498,6 +514,10 @@ private:
                             labels_.firstChangeTo(label, answer.time - 0.5, answer.time + reflectedWithin)) {
                         delays.push_back(std::max(0.0, *at - answer.time));
                     }
+                } else if (const auto folded = unusedRepeat(answer.time, answer.time + reflectedWithin)) {
+                    // Polls that waited behind slow answers are sent together, and a failure
+                    // answered in the same instant as a good answer replaces its count at once.
+                    usedRepeats.insert(*folded);
                 } else {
                     missed.push_back("good answer of " + std::to_string(answer.count) + " at " +
                                      std::to_string(answer.time) + " never showed");
@@ -510,8 +530,9 @@ private:
                 }
             }
         }
-        std::printf("\nTray: %zu good answers and %zu failures right after one followed; %zu label changes seen\n",
-                    goods, clears, labels_.changes().size());
+        std::printf("\nTray: %zu good answers and %zu failures right after one followed; %zu label changes seen;\n"
+                    "      %zu good answers replaced at once by a failure answered in the same instant\n",
+                    goods, clears, labels_.changes().size(), usedRepeats.size());
         if (!delays.empty()) {
             std::printf("      from a good answer to its count in the tray: median %.0f ms, p99 %.0f ms, max %.0f ms\n",
                         1000 * bench::median(delays), 1000 * bench::percentile(delays, 0.99),
@@ -525,32 +546,39 @@ private:
     // The curve's first quarter is the engine settling after the warm-up (its caches, the
     // collector's first cycles); the medians of the second and the last quarter are compared, so
     // that a single high sample (a download's buffers, a collection not yet run) moves neither.
-    // The engine's memory steps by a few megabytes as it fills and trims its caches, hence the
-    // fixed part of the allowance; the relative part keeps it fair to a bigger tree.
+    // Judged is the memory the processes hold themselves, anonymous and shared: the pages of
+    // mapped files (the engine's libraries, fonts) that PSS also counts come and go with what the
+    // rest of the machine does, in steps of tens of megabytes in all three processes at once, and
+    // a leak is never there. The engine's own memory steps by a few megabytes as it fills and
+    // trims its caches, hence the fixed part of the allowance; the relative part keeps it fair
+    // to a bigger tree.
     void judgeMemory()
     {
         if (samples_.size() < 8) {
             fail("too few memory samples to judge: " + std::to_string(samples_.size()));
             return;
         }
-        std::vector<double> second;
-        std::vector<double> last;
         const size_t n = samples_.size();
-        for (size_t i = n / 4; i < n / 2; ++i) second.push_back(samples_[i].pss);
-        for (size_t i = 3 * n / 4; i < n; ++i) last.push_back(samples_[i].pss);
-        const double before = bench::median(second);
-        const double after = bench::median(last);
-        const double limit = before * (1 + allowedGrowthFraction) + allowedGrowthMegabytes;
+        const auto quarterMedian = [&](size_t from, size_t to, double MemorySample::*field) {
+            std::vector<double> values;
+            for (size_t i = from; i < to; ++i) values.push_back(samples_[i].*field);
+            return bench::median(values);
+        };
         double peak = 0;
         for (const auto& row : samples_) peak = std::max(peak, row.pss);
-        std::printf("\nMemory (PSS of the process tree): median %.1f MB in the second quarter, %.1f MB in the last "
-                    "(%+.1f MB, %+.1f %%); peak %.1f MB; allowed up to %.1f MB\n",
-                    before, after, after - before, 100 * (after - before) / before, peak, limit);
-        std::printf("                                  lower quartile %.1f MB in the second quarter, %.1f MB in the "
-                    "last\n",
-                    bench::percentile(second, 0.25), bench::percentile(last, 0.25));
-        if (after > limit)
+        std::printf("\nMemory, medians of the second and the last quarter of the curve:\n");
+        std::printf("  PSS in all        %8.1f MB %8.1f MB (%+.1f MB); peak %.1f MB\n",
+                    quarterMedian(n / 4, n / 2, &MemorySample::pss), quarterMedian(3 * n / 4, n, &MemorySample::pss),
+                    quarterMedian(3 * n / 4, n, &MemorySample::pss) - quarterMedian(n / 4, n / 2, &MemorySample::pss),
+                    peak);
+        const double before = quarterMedian(n / 4, n / 2, &MemorySample::owned);
+        const double after = quarterMedian(3 * n / 4, n, &MemorySample::owned);
+        const double limit = before * (1 + allowedGrowthFraction) + allowedGrowthMegabytes;
+        std::printf("  owned (judged)    %8.1f MB %8.1f MB (%+.1f MB, %+.1f %%); allowed up to %.1f MB\n", before,
+                    after, after - before, 100 * (after - before) / before, limit);
+        if (after > limit) {
             fail("the memory grew beyond noise: " + std::to_string(after) + " MB > " + std::to_string(limit));
+        }
     }
 
     // After the end: the settings file whole and without temporaries, the cases of the run all

@@ -64,4 +64,14 @@ std::optional<double> TrayLabelWatch::firstChangeTo(const std::string& label, do
     return std::nullopt;
 }
 
+std::vector<double> TrayLabelWatch::repeatsWithin(double from, double to)
+{
+    std::vector<double> repeats;
+    const auto& all = changes();
+    for (size_t i = 1; i < all.size() && all[i].time <= to; ++i) {
+        if (all[i].time >= from && all[i].label == all[i - 1].label) repeats.push_back(all[i].time);
+    }
+    return repeats;
+}
+
 } // namespace bench

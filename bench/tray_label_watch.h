@@ -34,6 +34,11 @@ public:
     bool showed(const std::string& label, double from, double to);
     // The first change to `label` within the span, for how long the tray took to follow.
     std::optional<double> firstChangeTo(const std::string& label, double from, double to);
+    // The changes within the span that repeat the label before them. The application tells the
+    // tray only of a label that differs from the last, so a repeat is a change folded into the
+    // next before the bus carried it: two answers that came in the same instant, of which a tray
+    // host sees only the second.
+    std::vector<double> repeatsWithin(double from, double to);
 
 private:
     e2e::Process monitor_;
