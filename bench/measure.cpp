@@ -121,6 +121,20 @@ std::map<std::string, double> pssMegabytesByProgram(pid_t root)
     return megabytes;
 }
 
+std::map<std::string, ProgramMemory> memoryByProgram(pid_t root)
+{
+    std::map<std::string, ProgramMemory> programs;
+    for (pid_t pid : e2e::processTree(root)) {
+        auto& program = programs[programName(pid)];
+        program.megabytes += pssKilobytes(pid) / 1024.0;
+        program.anonymous += rollupKilobytes(pid, {"Pss_Anon:"}) / 1024.0;
+        program.shared += rollupKilobytes(pid, {"Pss_Shmem:"}) / 1024.0;
+        program.files += rollupKilobytes(pid, {"Pss_File:"}) / 1024.0;
+        ++program.processes;
+    }
+    return programs;
+}
+
 std::map<std::string, double> cpuSecondsByProgram(pid_t root)
 {
     std::map<std::string, double> seconds;

@@ -17,6 +17,17 @@ double ussMegabytes(pid_t root);
 // The PSS by program name ("orvanta", "WebKitWebProces", "WebKitNetworkP", "bwrap"), to tell
 // where the memory is.
 std::map<std::string, double> pssMegabytesByProgram(pid_t root);
+// The same split into its parts, with how many processes of each program there are.
+struct ProgramMemory {
+    double megabytes = 0;
+    // The parts of it: anonymous memory (the heaps), shared memory, and pages of mapped files
+    // (code, fonts), which the kernel drops and reads again as the machine needs.
+    double anonymous = 0;
+    double shared = 0;
+    double files = 0;
+    int processes = 0;
+};
+std::map<std::string, ProgramMemory> memoryByProgram(pid_t root);
 // The processor time (user and system) that a process and its living descendants have used so
 // far, in seconds, to the nanosecond; the time of their ended threads included.
 double cpuSeconds(pid_t root);

@@ -1,5 +1,6 @@
 // The local workspace stand-in: a small service that answers what the desktop application
 // relies on, for the demo and for every end-to-end test. It listens on 127.0.0.1 only.
+#include "badge_answers.h"
 #include "bank_api.h"
 #include "contacts_api.h"
 #include "page_requests.h"
@@ -8,11 +9,13 @@
 #include "version_record.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -216,6 +219,26 @@ int startDroppingListener()
     return ntohs(address.sin_port);
 }
 
+// Closes the connection a request came on before any byte of the answer, as a network that
+// drops it would. The server does not hand its handlers their socket, so it is found among the
+// process's own by the peer's port.
+void dropConnection(const httplib::Request& request)
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (folder == nullptr) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2 || fd == ::dirfd(folder)) continue;
+        sockaddr_in peer {};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == request.remote_port) {
+            ::shutdown(fd, SHUT_RDWR);
+        }
+    }
+    ::closedir(folder);
+}
+
 // Only the workspace's own paths are places to land after signing in.
 std::string landingFor(const std::string& next)
 {
@@ -333,11 +356,17 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A client that gives up on a slow answer or a dropped connection leaves a socket that fails
+    // the next write; that is the client's business, not a signal to end the service.
+    ::signal(SIGPIPE, SIG_IGN);
     httplib::Server server;
+    // Slow badge answers hold a thread each for their 25 s while the application polls on, up to
+    // once a second; the pages and their beacons must not queue behind them.
+    server.new_task_queue = [] { return new httplib::ThreadPool(48); };
     workspace::RequestLog log(options->recordFile);
     Sessions sessions;
     IdentityProvider identity;
-    Knob badgeMode("ok");
+    workspace::BadgeAnswerCycle badgeAnswers;
     const std::string visitorCsrf = randomToken();
 
     auto context = [&](const httplib::Request& request) {
@@ -467,29 +496,17 @@ int main(int argc, char** argv)
         response.set_redirect(landingFor(request.get_param_value("next")));
     });
 
-    // The count of waiting cases for the signed-in session. Tests make it fail on purpose through
-    // "/__badge?mode=": "error" (500), "slow" (an answer only after 25 s), "malformed" (cut-off
-    // JSON), "login" (the sign-in page with 200, as a session that ran out gets), "ok" again.
+    // The count of waiting cases for the signed-in session. Tests make it fail on purpose, in each
+    // of the ways of badge_answers.h, through "/__badge?mode=" or in turn through "/__badge?cycle=".
+    // The answer given is noted ("badge", its name, and the count of a good one), so that a test
+    // knows what the application was told and when.
     server.Get("/api/app/badge", [&](const httplib::Request& request, httplib::Response& response) {
-        const std::string mode = badgeMode.get();
-        if (mode == "error") {
-            response.status = 500;
-            response.set_content(R"({"error":"down"})", "application/json");
-            return;
-        }
-        if (mode == "slow") std::this_thread::sleep_for(std::chrono::seconds(25));
-        if (mode == "login") return html(response, workspace::signInPage(context(request), ""));
-        if (!sessions.find(request)) {
-            response.status = 401;
-            response.set_content(R"({"error":"not signed in"})", "application/json");
-            return;
-        }
-        if (mode == "malformed") {
-            response.set_content(R"({"open": 3, "recent": [{"id": 1042, "lane": "decide")", "application/json");
-            return;
-        }
-        nlohmann::json recent = nlohmann::json::array();
+        using workspace::BadgeAnswer;
+        BadgeAnswer answer = badgeAnswers.next();
+        const bool signedIn = sessions.find(request).has_value();
+        if (answer == BadgeAnswer::Good && !signedIn) answer = BadgeAnswer::Refused;
         std::int64_t open = 0;
+        nlohmann::json recent = nlohmann::json::array();
         for (const auto& item : workspace::waitingCases()) {
             ++open;
             if (recent.size() < 5) {
@@ -499,6 +516,31 @@ int main(int argc, char** argv)
                                   {"subject", item.subject},
                                   {"summary", item.summary}});
             }
+        }
+        log.note("badge", std::string(workspace::badgeAnswerName(answer)),
+                 answer == BadgeAnswer::Good ? static_cast<double>(open) : 0);
+        switch (answer) {
+        case BadgeAnswer::Refused:
+            response.status = 401;
+            response.set_content(R"({"error":"not signed in"})", "application/json");
+            return;
+        case BadgeAnswer::ServerError:
+            response.status = 500;
+            response.set_content(R"({"error":"down"})", "application/json");
+            return;
+        case BadgeAnswer::Login: return html(response, workspace::signInPage(context(request), ""));
+        case BadgeAnswer::Malformed:
+            response.set_content(R"({"open": 3, "recent": [{"id": 1042, "lane": "decide")", "application/json");
+            return;
+        case BadgeAnswer::Drop: dropConnection(request); return;
+        case BadgeAnswer::Slow:
+            std::this_thread::sleep_for(std::chrono::seconds(25));
+            if (!signedIn) {
+                response.status = 401;
+                return;
+            }
+            break;
+        case BadgeAnswer::Good: break;
         }
         response.set_content(nlohmann::json {{"open", open}, {"recent", recent}}.dump(), "application/json");
     });
@@ -520,7 +562,13 @@ int main(int argc, char** argv)
         response.status = workspace::removeCase(std::atoll(request.get_param_value("id").c_str())) ? 204 : 404;
     });
     server.Post("/__badge", [&](const httplib::Request& request, httplib::Response& response) {
-        badgeMode.set(request.get_param_value("mode"));
+        const auto answers = workspace::parseBadgeAnswers(request.has_param("cycle") ? request.get_param_value("cycle")
+                                                                                     : request.get_param_value("mode"));
+        if (!answers) {
+            response.status = 400;
+            return;
+        }
+        badgeAnswers.set(*answers);
         response.status = 204;
     });
 

@@ -17,7 +17,7 @@ class DesktopFixture : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        installRecordingDefaultApplication();
+        profile.installRecordingDefaultApplication(handedOver);
         ASSERT_TRUE(app.start(startOptions())) << app.output();
     }
     // How the application starts.
@@ -37,32 +37,6 @@ protected:
     }
 
     fs::path handedOver = profile.root() / "handed-over.txt";
-
-private:
-    void installRecordingDefaultApplication()
-    {
-        const fs::path applications = profile.root() / "data" / "applications";
-        fs::create_directories(applications);
-        const fs::path script = profile.root() / "record-address";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << handedOver.string() << "'\n";
-        ::chmod(script.c_str(), 0755);
-        const std::vector<std::string> types = {"x-scheme-handler/http",
-                                                "x-scheme-handler/https",
-                                                "x-scheme-handler/mailto",
-                                                "x-scheme-handler/tel",
-                                                "inode/directory",
-                                                "application/pdf",
-                                                "text/plain"};
-        std::ofstream entry(applications / "recorder.desktop");
-        entry << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
-              << " %u\nNoDisplay=true\nMimeType=";
-        for (const auto& type : types) entry << type << ";";
-        entry << "\n";
-        fs::create_directories(profile.root() / "config");
-        std::ofstream defaults(profile.root() / "config" / "mimeapps.list");
-        defaults << "[Default Applications]\n";
-        for (const auto& type : types) defaults << type << "=recorder.desktop\n";
-    }
 };
 
 // A file manager on the session bus (python3-dbusmock) that records what it is asked to show.

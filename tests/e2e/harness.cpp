@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,6 +283,31 @@ bool onX11()
 {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
+}
+
+void Profile::installRecordingDefaultApplication(const fs::path& record) const
+{
+    const fs::path applications = root() / "data" / "applications";
+    fs::create_directories(applications);
+    const fs::path script = root() / "record-address";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+    ::chmod(script.c_str(), 0755);
+    const std::vector<std::string> types = {"x-scheme-handler/http",
+                                            "x-scheme-handler/https",
+                                            "x-scheme-handler/mailto",
+                                            "x-scheme-handler/tel",
+                                            "inode/directory",
+                                            "application/pdf",
+                                            "text/plain"};
+    std::ofstream entry(applications / "recorder.desktop");
+    entry << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
+          << " %u\nNoDisplay=true\nMimeType=";
+    for (const auto& type : types) entry << type << ";";
+    entry << "\n";
+    fs::create_directories(root() / "config");
+    std::ofstream defaults(root() / "config" / "mimeapps.list");
+    defaults << "[Default Applications]\n";
+    for (const auto& type : types) defaults << type << "=recorder.desktop\n";
 }
 
 bool activateAction(const std::string& name, const std::string& parameter)

@@ -130,6 +130,10 @@ public:
     fs::path windowStateFile() const;
     void writeSettings(const nlohmann::json& object) const;
     std::map<std::string, std::string> environment() const;
+    // Makes a program that appends every address it is handed, one a line, to `record` the
+    // profile's default application for web, mail and phone addresses, folders, PDFs and text,
+    // so that nothing the application hands over starts a real program.
+    void installRecordingDefaultApplication(const fs::path& record) const;
 
 private:
     TempDir dir_;

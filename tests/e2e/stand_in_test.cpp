@@ -98,6 +98,51 @@ TEST_F(StandInTest, TestsAddAndRemoveCasesAndMakeTheBadgeFail)
     EXPECT_EQ(badge()->status, 200);
 }
 
+// The soak's round of answers: one per request, in the order given, starting again at the head;
+// each answer given is noted with its name, and a good one with its count.
+TEST_F(StandInTest, TheBadgeAnswersInTurnFromARoundAndNotesEachAnswer)
+{
+    const std::string cookie = signIn();
+    ASSERT_FALSE(cookie.empty());
+    const httplib::Headers headers {{"Cookie", cookie}, {"Accept", "application/json"}};
+    EXPECT_EQ(client.Post("/__badge?cycle=good,teapot", "", "text/plain")->status, 400);
+    EXPECT_EQ(client.Post("/__badge?cycle=", "", "text/plain")->status, 400);
+    ASSERT_EQ(client.Post("/__badge?cycle=good,401,500,malformed,login,drop", "", "text/plain")->status, 204);
+    const size_t records = standIn.recordCount();
+
+    struct Case {
+        const char* name;
+        int status; // 0: the connection closes without an answer
+        bool json;
+    };
+    const Case round[] = {{"good", 200, true},   {"401", 401, true}, {"500", 500, true}, {"malformed", 200, false},
+                          {"login", 200, false}, {"drop", 0, false}, {"good", 200, true}};
+    for (const Case& c : round) {
+        const auto answer = client.Get("/api/app/badge", headers);
+        if (c.status == 0) {
+            EXPECT_FALSE(answer) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->status, c.status) << c.name;
+        EXPECT_EQ(!nlohmann::json::parse(answer->body, nullptr, false).is_discarded(), c.json) << c.name;
+    }
+    std::vector<std::string> noted;
+    for (size_t i = records; i < standIn.recordCount(); ++i) {
+        const auto& record = standIn.records()[i];
+        if (record.value("event", "") == "badge") noted.push_back(record.value("detail", ""));
+    }
+    EXPECT_EQ(noted, (std::vector<std::string> {"good", "401", "500", "malformed", "login", "drop", "good"}));
+    const auto notes = standIn.notes("badge");
+    ASSERT_FALSE(notes.empty());
+    EXPECT_GT(notes.front().value("value", 0.0), 0) << "a good answer's note carries its count";
+
+    // Without a session, a good answer in the round is refused, and noted as such.
+    ASSERT_EQ(client.Post("/__badge?mode=good", "", "text/plain")->status, 204);
+    EXPECT_EQ(client.Get("/api/app/badge")->status, 401);
+    EXPECT_EQ(standIn.notes("badge").back().value("detail", ""), "401");
+}
+
 TEST_F(StandInTest, TheVersionRecordNamesAVersionAndAnAddress)
 {
     const auto record = client.Get("/download/mac.json");
