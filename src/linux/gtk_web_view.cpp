@@ -56,9 +56,6 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     // The swipe is not worth that here; history stays on the keys and menus.
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, config.inspectable);
-    // The back/forward cache keeps every page left behind whole, with its script heap, in the web
-    // process. The workspace's pages are one site's and load again quickly; going back loads.
-    webkit_settings_set_enable_page_cache(settings, FALSE);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                          "user-content-manager", content_, nullptr));

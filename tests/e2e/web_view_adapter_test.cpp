@@ -205,8 +205,9 @@ TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSu
     EXPECT_TRUE(requests[0]["userAgent"].get<std::string>().ends_with(" Test/1"));
 }
 
-// The application's own context, sized for one site: the document browser's caches, no
-// back/forward cache of whole pages, and its data where it was told; its pages load as any.
+// The application's own context, sized for one site: the document browser's caches, and its
+// data where it was told; its pages load as any. The back/forward cache stays on, so going back
+// restores a page with what was typed into it.
 TEST_F(WebViewAdapterTest, TheApplicationsContextIsSizedForOneSiteAndLoadsItsPages)
 {
     TempDir folders("orvanta-web-context");
@@ -222,7 +223,7 @@ TEST_F(WebViewAdapterTest, TheApplicationsContextIsSizedForOneSiteAndLoadsItsPag
         GTK_CONTAINER(window), [](GtkWidget* child, gpointer) { gtk_widget_destroy(child); }, nullptr);
     gtk_container_add(GTK_CONTAINER(window), view->widget());
     gtk_widget_show_all(window);
-    EXPECT_FALSE(webkit_settings_get_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()))));
+    EXPECT_TRUE(webkit_settings_get_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()))));
 
     view->load(LoadRequest {standIn.base() + "/vorzimmer", 60s});
     ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
