@@ -84,11 +84,15 @@ TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
 {
     ORVANTA_NEEDS_X11("reads the window's pixels through Xlib and clicks through xdotool");
     const size_t records = standIn.recordCount();
-    ASSERT_TRUE(app.open("/test/slow?first=2500", "Langsamer Vorgang"));
+    ASSERT_TRUE(app.open("/test/slow?first=5000", "Langsamer Vorgang"));
     const Geometry frame = app.frame();
-    // The off-white panel over the page, once painted, and the dark text of its label near the
-    // middle, drawn with it. The page takes 2.5 s to come, so the overlay is still up.
+    // The off-white panel over the page, once painted. The page takes 5 s to come, so the overlay
+    // is still up; the click goes first, before the slower looks at the pixels, so that it lands
+    // while the overlay is up also where every round trip to the display is slow.
     app.waitForPixel(60, frame.height - 60, overlayPanel);
+    app.clickInWindow(60, frame.height - 60);
+
+    // The dark text of its label near the middle, drawn with it.
     const fs::path shot = app.screenshot("e2e-overlay.png");
     EXPECT_TRUE(near(app.pixel(60, frame.height - 60), overlayPanel))
         << app.pixel(60, frame.height - 60) << "; " << shot;
@@ -104,7 +108,6 @@ TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
     }
     EXPECT_GT(dark, 20) << "no text in the overlay; " << shot;
 
-    app.clickInWindow(60, frame.height - 60);
     // A click the overlay keeps has no event: one that got through is given the time to arrive.
     nothingWithin(500ms, [&] { return clicksNoted() > 0; });
     EXPECT_EQ(clicksNoted(), 0u) << "a click on the overlay reached the page";
@@ -112,7 +115,7 @@ TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
     ASSERT_TRUE(app.waitForOpening("geladen, Seite fertig", 10s));
     // The page listens for clicks once it has loaded, and the overlay is gone once its fade has
     // ended.
-    ASSERT_TRUE(standIn.waitForNote("loaded", "/test/slow?first=2500", records));
+    ASSERT_TRUE(standIn.waitForNote("loaded", "/test/slow?first=5000", records));
     ASSERT_TRUE(app.waitForLoadingOverlayGone()) << "the overlay stayed";
     app.clickInWindow(60, frame.height - 60);
     EXPECT_TRUE(waitUntil([&] { return clicksNoted() == 1; }, 5s)) << "with the overlay gone, clicks reach the page";
