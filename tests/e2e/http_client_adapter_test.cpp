@@ -4,6 +4,7 @@
 #include "linux/soup_http_client.h"
 #include "main_loop.h"
 
+#include <algorithm>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -110,8 +111,11 @@ TEST_F(HttpClientAdapterTest, CopiedCookiesFollowOnlyRedirectsThatStayOnTheReque
         EXPECT_EQ(response->finalUrl, c.finalUrl) << c.name;
         EXPECT_TRUE(response->body.has_value()) << c.name;
 
-        std::vector<nlohmann::json> requests(standIn.records().begin() + static_cast<std::ptrdiff_t>(before),
-                                             standIn.records().end());
+        // The requests only: the stand-in also notes which answer the badge gave.
+        std::vector<nlohmann::json> requests;
+        std::copy_if(standIn.records().begin() + static_cast<std::ptrdiff_t>(before), standIn.records().end(),
+                     std::back_inserter(requests),
+                     [](const nlohmann::json& record) { return record.contains("target"); });
         ASSERT_FALSE(requests.empty()) << c.name;
         EXPECT_EQ(requests.front()["cookie"], true) << c.name << ": the request itself carries the cookie";
         EXPECT_EQ(requests.back()["target"], badge) << c.name;
