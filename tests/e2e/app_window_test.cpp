@@ -29,11 +29,12 @@ TEST_F(AppWindowTest, OpensTheFrontOfficeWithTheApplicationsUserAgent)
     ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared";
     ASSERT_TRUE(startPageRequested());
 
-    // The badge poll and the update check go beside the window's pages; the window's own first
-    // request is the start page.
+    // The badge poll and the update check go beside the window's pages, and the stand-in notes
+    // the badge's answers among the requests; the window's own first request is the start page.
     std::vector<nlohmann::json> pages;
     for (const auto& request : standIn.records()) {
-        const std::string target = request.value("target", "");
+        if (!request.contains("target")) continue;
+        const std::string target = request["target"];
         if (target != "/api/app/badge" && target != "/download/mac.json") pages.push_back(request);
     }
     ASSERT_FALSE(pages.empty());
