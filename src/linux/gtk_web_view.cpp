@@ -94,6 +94,8 @@ void GtkWebView::load(const LoadRequest& request)
 {
     stopTimeout();
     timedOut_ = false;
+    loadStarted_ = false;
+    stopWaits_ = 0;
     webkit_web_view_load_uri(view_, request.url.c_str());
     // The engine has no time-out of its own for a request, so a load that has not committed in
     // time is stopped here and reported as timed out.
@@ -145,6 +147,14 @@ gboolean GtkWebView::onLoadTimeout(gpointer data)
     auto* self = static_cast<GtkWebView*>(data);
     self->timeoutSource_ = 0;
     self->timedOut_ = true;
+    // While the web process is still starting, the engine has not begun the load, and a stop
+    // then is lost: the load would go on and commit. The stop waits until the load has begun, for
+    // a few seconds at most (a load the navigation policy refused never begins).
+    constexpr int maximumWaits = 250;
+    if (!self->loadStarted_ && self->stopWaits_++ < maximumWaits) {
+        self->timeoutSource_ = g_timeout_add(20, onLoadTimeout, self);
+        return G_SOURCE_REMOVE;
+    }
     webkit_web_view_stop_loading(self->view_);
     return G_SOURCE_REMOVE;
 }
@@ -163,6 +173,7 @@ bool GtkWebView::isLoading() const
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
+    if (event == WEBKIT_LOAD_STARTED) self->loadStarted_ = true;
     if (event == WEBKIT_LOAD_COMMITTED) {
         self->stopTimeout();
         self->committedUri_ = self->currentUrl();

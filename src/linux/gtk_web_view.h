@@ -78,6 +78,9 @@ private:
     std::string committedUri_;
     guint timeoutSource_ = 0;
     bool timedOut_ = false;
+    // Whether the engine has begun the load asked for last: a stop before that is lost.
+    bool loadStarted_ = false;
+    int stopWaits_ = 0;
 };
 
 } // namespace orvanta::gtk
