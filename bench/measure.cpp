@@ -139,7 +139,7 @@ std::map<std::string, double> cpuSecondsByProgram(pid_t root)
 {
     std::map<std::string, double> seconds;
     for (pid_t pid : e2e::processTree(root)) {
-        const std::string name = commandName("/proc/" + std::to_string(pid));
+        const std::string name = programName(pid);
         if (name.empty()) continue; // ended meanwhile
         seconds[name] += processSeconds(pid);
     }
@@ -151,7 +151,7 @@ std::map<std::string, double> cpuSecondsByThread(pid_t root)
     std::map<std::string, double> seconds;
     for (pid_t pid : e2e::processTree(root)) {
         const std::string folder = "/proc/" + std::to_string(pid);
-        const std::string program = commandName(folder);
+        const std::string program = programName(pid);
         std::error_code error;
         for (std::filesystem::directory_iterator it(folder + "/task", error), end; !error && it != end;
              it.increment(error)) {
