@@ -123,6 +123,15 @@ TEST(UrlTest, ResolveFollowsRfc3986)
         EXPECT_EQ(resolved->str(), expected) << reference;
     }
     EXPECT_FALSE(base.resolve("a path with spaces"));
+
+    // Without a host, a path that comes to begin with "//" must not turn into one.
+    const auto hostless = *Url::parse("urn:a:b");
+    for (const char* reference : {"/.//evil.example/x", "/a/..//evil.example/x"}) {
+        const auto resolved = hostless.resolve(reference);
+        ASSERT_TRUE(resolved) << reference;
+        EXPECT_EQ(resolved->host(), "") << reference;
+        EXPECT_EQ(resolved->str(), "urn:/.//evil.example/x") << reference;
+    }
 }
 
 class DownloadFolderTest : public CoreFixture {
