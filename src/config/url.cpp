@@ -101,8 +101,8 @@ std::optional<Url> Url::resolve(std::string_view reference) const
     // begins with "//", which would read back as a host. "/." in front keeps it a path, as
     // browsers write it.
     const UriUriA& uri = resolved.uri;
-    const bool hasHost = uri.hostText.first != nullptr || uri.hostData.ip4 != nullptr ||
-        uri.hostData.ip6 != nullptr || uri.hostData.ipFuture.first != nullptr;
+    const bool hasHost = uri.hostText.first != nullptr || uri.hostData.ip4 != nullptr || uri.hostData.ip6 != nullptr ||
+        uri.hostData.ipFuture.first != nullptr;
     const std::string schemePart = text(uri.scheme) + ":";
     if (!hasHost && out->starts_with(schemePart + "//")) out->insert(schemePart.size(), "/.");
     return parse(*out);

@@ -140,6 +140,26 @@ AtspiAccessible* findButton(AtspiAccessible* node, const std::string& name, int 
     return found;
 }
 
+// The first showing text field under `node` that is editable and has the focus, with a reference
+// of its own.
+AtspiAccessible* findFocusedField(AtspiAccessible* node, int depth = 0)
+{
+    const std::string role = taken(atspi_accessible_get_role_name(node, nullptr));
+    if (role == "text" && inState(node, ATSPI_STATE_EDITABLE) && inState(node, ATSPI_STATE_FOCUSED)) {
+        return ATSPI_ACCESSIBLE(g_object_ref(node));
+    }
+    if (depth > 12) return nullptr;
+    AtspiAccessible* found = nullptr;
+    const gint count = atspi_accessible_get_child_count(node, nullptr);
+    for (gint i = 0; i < count && found == nullptr; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+        if (child == nullptr) continue;
+        if (showing(child)) found = findFocusedField(child, depth + 1);
+        g_object_unref(child);
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<DialogContents> dialogShowing(pid_t pid, const std::string& text)
@@ -164,6 +184,29 @@ bool pressDialogButton(pid_t pid, const std::string& text, const std::string& bu
         }
         g_object_unref(target);
         return pressed;
+    });
+}
+
+bool dialogFieldHolds(pid_t pid, const std::string& text, const std::string& value)
+{
+    const auto contents = dialogShowing(pid, text);
+    return contents && std::any_of(contents->fields.begin(), contents->fields.end(), [&](const DialogField& field) {
+               return field.text == value;
+           });
+}
+
+bool fillFocusedDialogField(pid_t pid, const std::string& text, const std::string& value)
+{
+    return forDialogShowing(pid, text, [&](AtspiAccessible* window, const DialogContents&) {
+        AtspiAccessible* field = findFocusedField(window);
+        if (field == nullptr) return false;
+        bool filled = false;
+        if (AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field)) {
+            filled = atspi_editable_text_set_text_contents(editable, value.c_str(), nullptr);
+            g_object_unref(editable);
+        }
+        g_object_unref(field);
+        return filled;
     });
 }
 

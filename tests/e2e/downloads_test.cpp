@@ -1,6 +1,7 @@
 // Where downloaded files land and what the desktop is asked to do with them, with a recording
 // default application and, where it matters, a file manager on the test bus.
 #include "desktop_fixture.h"
+#include "dialog_contents.h"
 #include "needs_x11.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +139,10 @@ TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemem
     const auto dialog = app.waitForWindowTitled(saveDialog);
     ASSERT_TRUE(dialog) << "no save dialog";
     focusWindow(*dialog);
-    pressKey("ctrl+a");
-    typeText((other / "Notiz vom Tag.txt").string());
+    // The whole path in one step: typed key by key, it races with the chooser's completion.
+    const std::string path = (other / "Notiz vom Tag.txt").string();
+    ASSERT_TRUE(waitUntil([&] { return fillFocusedDialogField(app.pid(), saveDialog, path); })) << "no name field";
+    ASSERT_TRUE(waitUntil([&] { return dialogFieldHolds(app.pid(), saveDialog, path); })) << "the name was not taken";
     pressKey("Return");
     EXPECT_TRUE(waitUntil([&] { return fs::exists(other / "Notiz vom Tag.txt"); })) << app.output();
     EXPECT_TRUE(waitUntil([&] { return storedDownloadDir() == other.string(); })) << contentOf(profile.settingsFile());

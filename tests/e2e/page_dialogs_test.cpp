@@ -191,17 +191,13 @@ TEST_F(PageDialogsTest, TheChosenFileReachesThePagesUploadField)
     const auto chooser = app.waitForWindowTitled("Öffnen");
     ASSERT_TRUE(chooser) << "no chooser";
     focusWindow(*chooser);
-    // The chooser's line for a file's name comes with Control-L; the name goes in once it is there.
-    const auto fieldHolds = [&](const std::optional<std::string>& text) {
-        const auto contents = dialogShowing(app.pid(), "Öffnen");
-        if (!contents) return false;
-        return std::any_of(contents->fields.begin(), contents->fields.end(),
-                           [&](const DialogField& field) { return !text || field.text == *text; });
-    };
+    // The chooser's line for a file's name comes with Control-L; the name goes in once it is there,
+    // in one step: typed key by key, it races with the chooser's completion.
     pressKey("ctrl+l");
-    ASSERT_TRUE(waitUntil([&] { return fieldHolds(std::nullopt); })) << "no line for the name";
-    typeText(file.string());
-    ASSERT_TRUE(waitUntil([&] { return fieldHolds(file.string()); })) << "the name was not typed";
+    ASSERT_TRUE(waitUntil([&] { return fillFocusedDialogField(app.pid(), "Öffnen", file.string()); }))
+        << "no line for the name";
+    ASSERT_TRUE(waitUntil([&] { return dialogFieldHolds(app.pid(), "Öffnen", file.string()); }))
+        << "the name was not taken";
     // The chooser takes the name once it has looked the file up.
     ASSERT_TRUE(waitUntil([&] {
         const auto contents = dialogShowing(app.pid(), "Öffnen");

@@ -1,6 +1,7 @@
 // The waiting cases on the desktop: the badge poll with the window's own session, a notification
 // for each new case whose click opens it, the launcher's count and the tray item's menu, as the
 // desktop's services see them on the session bus.
+#include "dialog_contents.h"
 #include "needs_x11.h"
 #include "running_app_fixture.h"
 #include "tray_menu.h"
@@ -356,7 +357,11 @@ TEST_F(WaitingCasesTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsI
     ASSERT_TRUE(chooser) << "no folder chooser";
     // The location field takes a typed path; the accept button takes the folder it names.
     pressKey("ctrl+l");
-    typeText(second.string() + "/");
+    const std::string typed = second.string() + "/";
+    ASSERT_TRUE(waitUntil([&] { return fillFocusedDialogField(app.pid(), chooserTitle, typed); }))
+        << "no location field";
+    ASSERT_TRUE(waitUntil([&] { return dialogFieldHolds(app.pid(), chooserTitle, typed); }))
+        << "the location was not taken";
     pressKey("Return");
     ASSERT_TRUE(waitUntil([&] { return !app.windowTitled(chooserTitle); })) << app.screenshot("folder-chooser.png");
     EXPECT_TRUE(waitUntil([&] { return storedFolder() == second.string(); })) << storedFolder();
