@@ -16,7 +16,12 @@ set(ORVANTA_LICENSE "LicenseRef-proprietary" CACHE STRING "The project's licence
 file(RELATIVE_PATH _orvanta_icons_from_program "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/icons")
 target_compile_definitions(orvanta PRIVATE ORVANTA_INSTALLED_ICONS="${_orvanta_icons_from_program}")
 
+# The same for the program's modules.
+file(RELATIVE_PATH _orvanta_modules_from_program "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}/orvanta")
+target_compile_definitions(orvanta PRIVATE ORVANTA_INSTALLED_MODULES="${_orvanta_modules_from_program}")
+
 install(TARGETS orvanta orvanta-defaults RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS orvanta-address-book LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/orvanta")
 install(DIRECTORY data/icons/ DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
 install(FILES data/man/orvanta.1 data/man/orvanta-defaults.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 

@@ -1,9 +1,13 @@
 #include "linux/eds_contact_store.h"
 
+#include "linux/contact_store_module.h"
+
+#include <gmodule.h>
 #include <libebook/libebook.h>
 
 #include <memory>
 #include <thread>
+#include <type_traits>
 
 namespace orvanta::gtk {
 namespace {
@@ -138,3 +142,9 @@ void EdsContactStore::readContacts(std::function<void(const Contact&)> each,
 }
 
 } // namespace orvanta::gtk
+
+extern "C" G_MODULE_EXPORT orvanta::ContactStore* orvanta_contact_store_new()
+{
+    return new orvanta::gtk::EdsContactStore();
+}
+static_assert(std::is_same_v<decltype(&orvanta_contact_store_new), orvanta::gtk::ContactStoreModuleEntry>);

@@ -3,7 +3,6 @@
 #include "linux/app_indicator_status_item.h"
 #include "linux/desktop_applications.h"
 #include "linux/desktop_hot_keys.h"
-#include "linux/eds_contact_store.h"
 #include "linux/gio_script_runner.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
@@ -14,6 +13,7 @@
 #include "linux/gtk_launcher.h"
 #include "linux/gtk_menu_bar.h"
 #include "linux/launcher_entry_badge.h"
+#include "linux/loaded_contact_store.h"
 #include "linux/soup_http_client.h"
 #include "linux/webkit_cookie_store.h"
 #include "posix/contacts_access_file.h"
@@ -46,6 +46,15 @@ std::filesystem::path trayIconFolder(const std::filesystem::path& executable)
     const std::filesystem::path installed = (folder / ORVANTA_INSTALLED_ICONS).lexically_normal();
     std::error_code error;
     return std::filesystem::is_directory(installed / "hicolor", error) ? installed : std::filesystem::path();
+}
+
+// The folder of the program's modules: the build tree's for a program started there, else the
+// one of its own installation.
+std::filesystem::path moduleFolder(const std::filesystem::path& executable)
+{
+    const std::filesystem::path folder = executable.parent_path();
+    if (folder == std::filesystem::path(ORVANTA_BUILD_TREE)) return ORVANTA_BUILD_MODULES;
+    return (folder / ORVANTA_INSTALLED_MODULES).lexically_normal();
 }
 
 } // namespace
@@ -86,7 +95,8 @@ int main(int argc, char** argv)
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
     auto* menuBar = new gtk::GtkAppMenuBar(app);
-    auto* contacts = new gtk::EdsContactStore();
+    auto* contacts = new gtk::LoadedContactStore(
+        moduleFolder(noExecutable ? std::filesystem::path(argv[0]) : executable) / "address-book.so");
     auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
     const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
                             *new posix::PosixLocalTime()};

@@ -6,6 +6,7 @@
 #include "running_app_fixture.h"
 #include "tray_menu.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -145,6 +146,28 @@ TEST_F(PackageTest, HoldsTheProgramsAndTheirDesktopFilesButNotTheStandIn)
     }
     const std::string version = outputOf({"/usr/bin/dpkg-deb", "-f", package_.string(), "Version"});
     EXPECT_EQ(version, std::string(ORVANTA_TEST_VERSION) + "\n");
+}
+
+// The address-book module lies in the installation's own library folder, beside which the
+// program looks for it, and loads there with every library it needs, which the package depends on.
+TEST_F(PackageTest, TheAddressBookModuleIsInstalledWhereTheProgramLoadsIt)
+{
+    std::vector<fs::path> modules;
+    for (const auto& entry : fs::recursive_directory_iterator(installed("usr/lib"))) {
+        if (entry.path().filename() == "address-book.so" && entry.path().parent_path().filename() == "orvanta") {
+            modules.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(modules.size(), 1u) << "one address-book module under usr/lib/…/orvanta";
+    void* module = dlopen(modules[0].c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    EXPECT_NE(dlsym(module, "orvanta_contact_store_new"), nullptr);
+    dlclose(module);
+
+    const std::string depends = outputOf({"/usr/bin/dpkg-deb", "-f", package_.string(), "Depends"});
+    EXPECT_NE(depends.find("libebook-1.2-"), std::string::npos) << depends;
+    const std::string needed = outputOf({"/usr/bin/readelf", "-d", installed("usr/bin/orvanta").string()});
+    EXPECT_EQ(needed.find("libebook"), std::string::npos) << "the program itself links the address book";
 }
 
 // What the desktop reads from the entry and the service file, next to what the program expects:

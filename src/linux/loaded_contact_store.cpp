@@ -1,0 +1,43 @@
+#include "linux/loaded_contact_store.h"
+
+#include "linux/contact_store_module.h"
+
+#include <gmodule.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace orvanta::gtk {
+
+LoadedContactStore::LoadedContactStore(std::filesystem::path module)
+    : module_(std::move(module))
+{
+}
+
+LoadedContactStore::~LoadedContactStore() = default;
+
+void LoadedContactStore::readContacts(std::function<void(const Contact&)> each,
+                                      std::function<void(ContactsReadEnd)> finished)
+{
+    if (!store_) {
+        // Opened once and never closed: the reading threads run its code.
+        GModule* module = g_module_open(module_.c_str(), G_MODULE_BIND_LAZY);
+        gpointer make = nullptr;
+        if (module != nullptr && g_module_symbol(module, contactStoreModuleEntry, &make) && make != nullptr) {
+            g_module_make_resident(module);
+            store_.reset(reinterpret_cast<ContactStoreModuleEntry>(make)());
+        } else {
+            std::fprintf(stderr, "Address book module %s cannot be loaded: %s\n", module_.c_str(), g_module_error());
+            if (module != nullptr) g_module_close(module);
+        }
+    }
+    if (store_) {
+        store_->readContacts(std::move(each), std::move(finished));
+        return;
+    }
+    // Without the module nothing can be read. The end still comes from another thread, as a
+    // reading's always does.
+    std::thread([finished = std::move(finished)] { finished(ContactsReadEnd::Interrupted); }).detach();
+}
+
+} // namespace orvanta::gtk
