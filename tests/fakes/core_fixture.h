@@ -2,11 +2,13 @@
 
 #include "app/app_delegate.h"
 #include "config/config.h"
+#include "fakes/counting_random.h"
 #include "fakes/fake_bank.h"
 #include "fakes/fake_contacts.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_hot_keys.h"
+#include "fakes/fake_launcher.h"
 #include "fakes/fake_menu_bar.h"
 #include "fakes/fake_network.h"
 #include "fakes/fake_shell.h"
@@ -14,8 +16,6 @@
 #include "fakes/recording_log.h"
 #include "fakes/virtual_scheduler.h"
 #include "ports/dialogs.h"
-#include "ports/launcher.h"
-#include "ports/secure_random.h"
 #include "window/main_window.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +23,6 @@
 #include <set>
 
 namespace orvanta::testing {
-
-class RecordingLauncher final : public Launcher {
-public:
-    std::vector<std::string> opened;
-    std::vector<std::filesystem::path> openedFiles;
-    std::vector<std::filesystem::path> revealed;
-    // Addresses with a scheme listed here find no application.
-    std::set<std::string> unhandledSchemes;
-    LaunchFailure openUrl(const std::string& url) override
-    {
-        opened.push_back(url);
-        if (unhandledSchemes.count(url.substr(0, url.find(':'))) != 0) return "Operation not supported";
-        return std::nullopt;
-    }
-    LaunchFailure openFile(const std::filesystem::path& file) override
-    {
-        openedFiles.push_back(file);
-        return std::nullopt;
-    }
-    void reveal(const std::filesystem::path& file) override { revealed.push_back(file); }
-};
 
 class FakeDialogs final : public Dialogs {
 public:
@@ -102,18 +81,6 @@ public:
     void endPageAlert(std::optional<std::size_t> button, const std::string& fieldText = "")
     {
         std::exchange(pendingPageAlert, nullptr)(PageAlertResponse {button, fieldText});
-    }
-};
-
-// Counts up from a seed, so every draw differs and tests stay repeatable.
-class CountingRandom final : public SecureRandom {
-public:
-    std::uint8_t next = 1;
-    std::vector<std::uint8_t> bytes(std::size_t count) override
-    {
-        std::vector<std::uint8_t> out(count);
-        for (auto& b : out) b = next++;
-        return out;
     }
 };
 

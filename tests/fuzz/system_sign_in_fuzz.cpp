@@ -6,8 +6,10 @@
 #include "config/config.h"
 #include "config/contract.h"
 #include "config/url.h"
+#include "fakes/counting_random.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
+#include "fakes/fake_launcher.h"
 #include "fakes/memory_settings.h"
 #include "fakes/recording_log.h"
 #include "fakes/virtual_scheduler.h"
@@ -19,29 +21,6 @@
 namespace {
 
 using namespace orvanta;
-
-class RecordingLauncher final : public Launcher {
-public:
-    std::vector<std::string> opened;
-    LaunchFailure openUrl(const std::string& url) override
-    {
-        opened.push_back(url);
-        return std::nullopt;
-    }
-    LaunchFailure openFile(const std::filesystem::path&) override { return std::nullopt; }
-    void reveal(const std::filesystem::path&) override { }
-};
-
-class CountingRandom final : public SecureRandom {
-public:
-    std::uint8_t next = 1;
-    std::vector<std::uint8_t> bytes(std::size_t count) override
-    {
-        std::vector<std::uint8_t> out(count);
-        for (auto& b : out) b = next++;
-        return out;
-    }
-};
 
 // The first value of `name` in the address's query, as the callback is read.
 std::optional<std::string> firstItem(const std::string& address, std::string_view name)
@@ -74,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::FakeWindow window {WindowStyle {}, journal};
     testing::VirtualScheduler scheduler;
     testing::RecordingLog log;
-    RecordingLauncher launcher;
-    CountingRandom random;
-    CountingRandom copy = random;
+    testing::RecordingLauncher launcher;
+    testing::CountingRandom random;
+    testing::CountingRandom copy = random;
     const PkcePair pair = pkcePair(copy);
     auto signIn = std::make_shared<SystemSignIn>(
         SystemSignIn::Parts {web, window, scheduler, random, launcher, log, [](const std::string&) {}});
