@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     auto* badgeHttp = new gtk::SoupHttpClient();
     // The update check's session is another one, so that neither request waits for the other.
     auto* updateHttp = new gtk::SoupHttpClient();
-    auto* cookies = new gtk::WebKitCookieStore(desktop->cookieManager());
+    auto* cookies = new gtk::WebKitCookieStore([desktop] { return desktop->cookieManager(); });
     auto* notifier = new gtk::GNotificationNotifier(G_APPLICATION(app));
     std::error_code noExecutable;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);

@@ -34,20 +34,21 @@ void onCookies(GObject* manager, GAsyncResult* result, gpointer data)
 
 } // namespace
 
-WebKitCookieStore::WebKitCookieStore(WebKitCookieManager* manager)
-    : manager_(WEBKIT_COOKIE_MANAGER(g_object_ref(manager)))
+WebKitCookieStore::WebKitCookieStore(std::function<WebKitCookieManager*()> manager)
+    : managerOf_(std::move(manager))
 {
 }
 
 WebKitCookieStore::~WebKitCookieStore()
 {
-    g_object_unref(manager_);
+    if (manager_ != nullptr) g_object_unref(manager_);
 }
 
 void WebKitCookieStore::allCookies(Answer answer)
 {
     // The engine answers from its network process, so the answer always comes later on the
     // main loop.
+    if (manager_ == nullptr) manager_ = WEBKIT_COOKIE_MANAGER(g_object_ref(managerOf_()));
     webkit_cookie_manager_get_all_cookies(manager_, nullptr, onCookies, new Answer(std::move(answer)));
 }
 
