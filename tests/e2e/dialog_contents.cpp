@@ -140,24 +140,22 @@ AtspiAccessible* findButton(AtspiAccessible* node, const std::string& name, int 
     return found;
 }
 
-// The first showing text field under `node` that is editable and has the focus, with a reference
-// of its own.
-AtspiAccessible* findFocusedField(AtspiAccessible* node, int depth = 0)
+// The showing text fields under `node` that take typing, each with a reference of its own.
+void collectEditableFields(AtspiAccessible* node, std::vector<AtspiAccessible*>& out, int depth = 0)
 {
     const std::string role = taken(atspi_accessible_get_role_name(node, nullptr));
-    if (role == "text" && inState(node, ATSPI_STATE_EDITABLE) && inState(node, ATSPI_STATE_FOCUSED)) {
-        return ATSPI_ACCESSIBLE(g_object_ref(node));
+    if (role == "text" && inState(node, ATSPI_STATE_EDITABLE)) {
+        out.push_back(ATSPI_ACCESSIBLE(g_object_ref(node)));
+        return;
     }
-    if (depth > 12) return nullptr;
-    AtspiAccessible* found = nullptr;
+    if (depth > 12) return;
     const gint count = atspi_accessible_get_child_count(node, nullptr);
-    for (gint i = 0; i < count && found == nullptr; ++i) {
+    for (gint i = 0; i < count; ++i) {
         AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
         if (child == nullptr) continue;
-        if (showing(child)) found = findFocusedField(child, depth + 1);
+        if (showing(child)) collectEditableFields(child, out, depth + 1);
         g_object_unref(child);
     }
-    return found;
 }
 
 } // namespace
@@ -195,17 +193,26 @@ bool dialogFieldHolds(pid_t pid, const std::string& text, const std::string& val
            });
 }
 
-bool fillFocusedDialogField(pid_t pid, const std::string& text, const std::string& value)
+bool fillDialogField(pid_t pid, const std::string& text, const std::string& value)
 {
     return forDialogShowing(pid, text, [&](AtspiAccessible* window, const DialogContents&) {
-        AtspiAccessible* field = findFocusedField(window);
-        if (field == nullptr) return false;
-        bool filled = false;
-        if (AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field)) {
-            filled = atspi_editable_text_set_text_contents(editable, value.c_str(), nullptr);
-            g_object_unref(editable);
+        std::vector<AtspiAccessible*> fields;
+        collectEditableFields(window, fields);
+        // The field with the focus; without a window manager a dialog may never be told it is
+        // the active window, and then none has it, so the only field there is will do.
+        AtspiAccessible* field = nullptr;
+        for (AtspiAccessible* candidate : fields) {
+            if (field == nullptr && inState(candidate, ATSPI_STATE_FOCUSED)) field = candidate;
         }
-        g_object_unref(field);
+        if (field == nullptr && fields.size() == 1) field = fields[0];
+        bool filled = false;
+        if (field != nullptr) {
+            if (AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field)) {
+                filled = atspi_editable_text_set_text_contents(editable, value.c_str(), nullptr);
+                g_object_unref(editable);
+            }
+        }
+        for (AtspiAccessible* candidate : fields) g_object_unref(candidate);
         return filled;
     });
 }

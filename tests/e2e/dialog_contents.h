@@ -35,10 +35,11 @@ std::optional<DialogContents> dialogShowing(pid_t pid, const std::string& text);
 // whether there was one to press.
 bool pressDialogButton(pid_t pid, const std::string& text, const std::string& button);
 
-// Puts `value` into the text field of that dialog that has the keyboard focus, in one step, as a
-// screen reader or a paste does; returns whether there was such a field. Typing key by key races
-// with a file chooser's completion, which can add to the text between two keys.
-bool fillFocusedDialogField(pid_t pid, const std::string& text, const std::string& value);
+// Puts `value` into the text field of that dialog that has the keyboard focus, or into its only
+// text field, in one step as a screen reader or a paste does; returns whether there was such a
+// field. Typing key by key races with a file chooser's completion, which can add to the text
+// between two keys.
+bool fillDialogField(pid_t pid, const std::string& text, const std::string& value);
 
 // Whether one of that dialog's text fields holds exactly `value`.
 bool dialogFieldHolds(pid_t pid, const std::string& text, const std::string& value);

@@ -141,7 +141,7 @@ TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemem
     focusWindow(*dialog);
     // The whole path in one step: typed key by key, it races with the chooser's completion.
     const std::string path = (other / "Notiz vom Tag.txt").string();
-    ASSERT_TRUE(waitUntil([&] { return fillFocusedDialogField(app.pid(), saveDialog, path); })) << "no name field";
+    ASSERT_TRUE(waitUntil([&] { return fillDialogField(app.pid(), saveDialog, path); })) << "no name field";
     ASSERT_TRUE(waitUntil([&] { return dialogFieldHolds(app.pid(), saveDialog, path); })) << "the name was not taken";
     pressKey("Return");
     EXPECT_TRUE(waitUntil([&] { return fs::exists(other / "Notiz vom Tag.txt"); })) << app.output();

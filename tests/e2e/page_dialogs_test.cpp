@@ -194,7 +194,7 @@ TEST_F(PageDialogsTest, TheChosenFileReachesThePagesUploadField)
     // The chooser's line for a file's name comes with Control-L; the name goes in once it is there,
     // in one step: typed key by key, it races with the chooser's completion.
     pressKey("ctrl+l");
-    ASSERT_TRUE(waitUntil([&] { return fillFocusedDialogField(app.pid(), "Öffnen", file.string()); }))
+    ASSERT_TRUE(waitUntil([&] { return fillDialogField(app.pid(), "Öffnen", file.string()); }))
         << "no line for the name";
     ASSERT_TRUE(waitUntil([&] { return dialogFieldHolds(app.pid(), "Öffnen", file.string()); }))
         << "the name was not taken";

@@ -358,8 +358,7 @@ TEST_F(WaitingCasesTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsI
     // The location field takes a typed path; the accept button takes the folder it names.
     pressKey("ctrl+l");
     const std::string typed = second.string() + "/";
-    ASSERT_TRUE(waitUntil([&] { return fillFocusedDialogField(app.pid(), chooserTitle, typed); }))
-        << "no location field";
+    ASSERT_TRUE(waitUntil([&] { return fillDialogField(app.pid(), chooserTitle, typed); })) << "no location field";
     ASSERT_TRUE(waitUntil([&] { return dialogFieldHolds(app.pid(), chooserTitle, typed); }))
         << "the location was not taken";
     pressKey("Return");
