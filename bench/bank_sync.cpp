@@ -9,6 +9,7 @@
 #include "posix/libplist_reader.h"
 #include "posix/posix_local_time.h"
 
+#include <malloc.h>
 #include <plist/plist.h>
 
 #include <chrono>
@@ -40,6 +41,9 @@ struct Seconds {
         const auto started = Clock::now();
         const double startedProcessor = processorSeconds();
         work();
+        // glibc puts off part of freeing millions of small blocks until a later allocation, which
+        // would be the next measurement's. Each piece of work pays for its own here.
+        malloc_trim(0);
         processor.push_back(processorSeconds() - startedProcessor);
         wall.push_back(std::chrono::duration<double>(Clock::now() - started).count());
     }
