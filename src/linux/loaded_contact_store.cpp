@@ -4,13 +4,14 @@
 
 #include <gmodule.h>
 
-#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace orvanta::gtk {
 
-LoadedContactStore::LoadedContactStore(std::filesystem::path module)
+LoadedContactStore::LoadedContactStore(std::filesystem::path module, Log& log)
     : module_(std::move(module))
+    , log_(log)
 {
 }
 
@@ -27,7 +28,8 @@ void LoadedContactStore::readContacts(std::function<void(const Contact&)> each,
             g_module_make_resident(module);
             store_.reset(reinterpret_cast<ContactStoreModuleEntry>(make)());
         } else {
-            std::fprintf(stderr, "Address book module %s cannot be loaded: %s\n", module_.c_str(), g_module_error());
+            const char* error = g_module_error();
+            log_.line("Address book module " + module_.string() + " cannot be loaded: " + (error ? error : "unknown"));
             if (module != nullptr) g_module_close(module);
         }
     }

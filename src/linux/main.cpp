@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
     auto* menuBar = new gtk::GtkAppMenuBar(app);
     auto* contacts = new gtk::LoadedContactStore(
-        moduleFolder(noExecutable ? std::filesystem::path(argv[0]) : executable) / "address-book.so");
+        moduleFolder(noExecutable ? std::filesystem::path(argv[0]) : executable) / "address-book.so", *log);
     auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
     const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
                             *new posix::PosixLocalTime()};

@@ -30,6 +30,19 @@ bool showing(AtspiAccessible* node)
     return inState(node, ATSPI_STATE_SHOWING);
 }
 
+// Calls `visit` for each showing child of `node`, in order, until it returns false.
+void forEachShowingChild(AtspiAccessible* node, const std::function<bool(AtspiAccessible*)>& visit)
+{
+    const gint count = atspi_accessible_get_child_count(node, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+        if (child == nullptr) continue;
+        const bool goOn = !showing(child) || visit(child);
+        g_object_unref(child);
+        if (!goOn) return;
+    }
+}
+
 struct Button {
     int x = 0;
     std::string name;
@@ -70,13 +83,10 @@ void collect(AtspiAccessible* node, DialogContents& out, std::vector<Button>& bu
         return;
     }
     if (depth > 12) return;
-    const gint count = atspi_accessible_get_child_count(node, nullptr);
-    for (gint i = 0; i < count; ++i) {
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
-        if (child == nullptr) continue;
-        if (showing(child)) collect(child, out, buttons, depth + 1);
-        g_object_unref(child);
-    }
+    forEachShowingChild(node, [&](AtspiAccessible* child) {
+        collect(child, out, buttons, depth + 1);
+        return true;
+    });
 }
 
 // Reads the dialogs of process `pid` until `use` returns true for one that shows `text`.
@@ -130,13 +140,10 @@ AtspiAccessible* findButton(AtspiAccessible* node, const std::string& name, int 
     }
     if (depth > 12) return nullptr;
     AtspiAccessible* found = nullptr;
-    const gint count = atspi_accessible_get_child_count(node, nullptr);
-    for (gint i = 0; i < count && found == nullptr; ++i) {
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
-        if (child == nullptr) continue;
-        if (showing(child)) found = findButton(child, name, depth + 1);
-        g_object_unref(child);
-    }
+    forEachShowingChild(node, [&](AtspiAccessible* child) {
+        found = findButton(child, name, depth + 1);
+        return found == nullptr;
+    });
     return found;
 }
 
@@ -149,13 +156,10 @@ void collectEditableFields(AtspiAccessible* node, std::vector<AtspiAccessible*>&
         return;
     }
     if (depth > 12) return;
-    const gint count = atspi_accessible_get_child_count(node, nullptr);
-    for (gint i = 0; i < count; ++i) {
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
-        if (child == nullptr) continue;
-        if (showing(child)) collectEditableFields(child, out, depth + 1);
-        g_object_unref(child);
-    }
+    forEachShowingChild(node, [&](AtspiAccessible* child) {
+        collectEditableFields(child, out, depth + 1);
+        return true;
+    });
 }
 
 } // namespace
