@@ -2,9 +2,11 @@
 // list, filtered into records and written as upload bodies of 500, next to the floor of the
 // libraries alone on the same data (libplist reading the export, nlohmann-json writing the same
 // records), measured alternately in one run so that a busy moment of the machine hits both. Run
-// it through scripts/bench; its argument is the number of payments (100,000 by default).
+// it through scripts/bench; its argument is the number of payments (100,000 by default). Then the
+// longest the main loop waits while a whole run goes through the application's own scheduler.
 #include "bank_export.h"
 #include "bridges/bank_records.h"
+#include "main_loop_stall.h"
 #include "measure.h"
 #include "posix/libplist_reader.h"
 #include "posix/posix_local_time.h"
@@ -12,6 +14,7 @@
 #include <malloc.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,5 +126,14 @@ int main(int argc, char** argv)
     // The verdict is told, not enforced: on a machine busy with other work the libraries alone
     // may take that long.
     std::printf("\n%s 1 s for %d payments\n", oursMedian < 1.0 ? "under" : "OVER", payments);
+
+    // The reading and filtering go to a worker; what stays on the main loop is one batch at a
+    // time. The window must never wait longer than a frame.
+    std::vector<double> stalls;
+    for (int round = 0; round < rounds; ++round) stalls.push_back(bench::longestStallDuringBankSync(exported));
+    const double longest = *std::max_element(stalls.begin(), stalls.end());
+    std::printf("\nthe main loop's longest stall during a whole run: median %.1f ms, worst %.1f ms of %d runs: %s\n",
+                bench::median(stalls) * 1e3, longest * 1e3, rounds,
+                longest <= 0.016 ? "within a frame" : "OVER a frame");
     return 0;
 }

@@ -64,7 +64,7 @@ std::string idText(const PropertyValue& value)
 {
     switch (value.kind()) {
     case PropertyKind::Boolean: return *value.boolean() ? "true" : "false";
-    case PropertyKind::Integer: return std::to_string(*value.integer());
+    case PropertyKind::Integer: return value.integer()->decimal();
     case PropertyKind::Real: return numberText(*value.real());
     case PropertyKind::Text: return std::string(*value.text());
     case PropertyKind::Date: return utcTimestamp(*value.date());
@@ -76,10 +76,12 @@ std::string idText(const PropertyValue& value)
     return "";
 }
 
-std::optional<double> numberOf(const PropertyValue& value)
+// A number that can be an amount: infinities and not-a-number are no amount of money.
+std::optional<double> amountOf(const PropertyValue& value)
 {
-    if (const auto integer = value.integer()) return static_cast<double>(*integer);
-    return value.real();
+    const auto number = value.integer() ? std::optional<double>(value.integer()->real()) : value.real();
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    return number;
 }
 
 std::optional<PropertyDate> dateOf(const PropertyValue& value)
@@ -201,10 +203,9 @@ private:
 
 Kept recordWith(const PropertyValue& transaction, DayCache& days)
 {
-    const auto amount = numberOf(transaction.find("amount"));
+    const auto amount = amountOf(transaction.find("amount"));
     if (!amount) return Dropped::NoAmount;
-    // Not-a-number is below nothing, so it is dropped here too.
-    if (!(*amount < 0)) return Dropped::NotOutgoing;
+    if (*amount >= 0) return Dropped::NotOutgoing;
     if (const auto booked = transaction.find("booked").boolean(); booked && !*booked) return Dropped::NotBooked;
     auto date = dateOf(transaction.find("bookingDate"));
     if (!date) date = dateOf(transaction.find("valueDate"));
@@ -239,6 +240,15 @@ std::vector<Record> records(const PropertyValue& transactions, const LocalTime& 
         if (auto* made = std::get_if<Record>(&record)) kept.push_back(std::move(*made));
     }
     return kept;
+}
+
+std::optional<std::vector<Record>> readExport(const PropertyListReader& reader, const std::string& text,
+                                              const LocalTime& zone)
+{
+    const auto exported = reader.read(text);
+    const auto transactions = exported ? transactionsOf(exported->root()) : PropertyValue();
+    if (!transactions) return std::nullopt;
+    return records(transactions, zone);
 }
 
 nlohmann::json recordJson(const Record& record)

@@ -70,6 +70,12 @@ Kept recordOf(const PropertyValue& transaction, const LocalTime& zone);
 // The records of every kept transaction of an array, in export order.
 std::vector<Record> records(const PropertyValue& transactions, const LocalTime& zone);
 
+// The records of an export's text, read by `reader`; nothing when the text is no property list
+// or holds no transactions. Asks nothing of the main thread, so that a long export can be read
+// away from it; the document is gone when it returns.
+std::optional<std::vector<Record>> readExport(const PropertyListReader& reader, const std::string& text,
+                                              const LocalTime& zone);
+
 // The upload body of `count` records from `start`: {"transactions":[...]} as compact UTF-8 JSON.
 // Nothing when a text of a record is not valid UTF-8 and so cannot be written.
 std::optional<std::string> uploadBody(const std::vector<Record>& records, size_t start, size_t count);

@@ -1,6 +1,7 @@
 #include "bridges/bank_sync.h"
 
 #include "bridges/bank_page.h"
+#include "bridges/service_page.h"
 #include "config/config.h"
 #include "config/contract.h"
 #include "config/settings_keys.h"
@@ -11,14 +12,6 @@ namespace orvanta {
 namespace {
 
 constexpr size_t batchSize = Contract::bankBatchSize;
-
-// Whether the page is one of the service's: the batches carry the user's payments, and only the
-// service may receive them, whatever the window shows when a timer fires.
-bool showsService(const WebView& page)
-{
-    const auto address = Url::parse(page.currentUrl());
-    return address && address->host() == Config::serviceHost();
-}
 
 } // namespace
 
@@ -74,17 +67,17 @@ void BankSync::run(std::weak_ptr<WebView> page, bool manual)
         if (auto self = weak.lock()) self->exportTimedOut(number);
     });
     auto handle = ports_.scripts.run(script, [weak = weak_from_this(), number](ScriptOutcomeKind outcome) {
-        if (auto self = weak.lock()) self->exported(number, outcome);
+        if (auto self = weak.lock()) self->exported(number, std::move(outcome));
     });
     if (isCurrent(number)) run_->script = std::move(handle);
 }
 
-void BankSync::exported(std::uint64_t number, const ScriptOutcomeKind& outcome)
+void BankSync::exported(std::uint64_t number, ScriptOutcomeKind outcome)
 {
     if (!isCurrent(number)) return;
     run_->timeout->cancel();
-    if (const auto* result = std::get_if<ScriptOutcome::Result>(&outcome)) {
-        startUpload(result->text);
+    if (auto* result = std::get_if<ScriptOutcome::Result>(&outcome)) {
+        startUpload(std::move(result->text));
     } else if (const auto* error = std::get_if<ScriptOutcome::Error>(&outcome)) {
         scriptFailed(*error);
     } else {
@@ -96,7 +89,9 @@ void BankSync::exportTimedOut(std::uint64_t number)
 {
     if (!isCurrent(number)) return;
     if (run_->script) run_->script->cancel();
-    exportFailed();
+    // Told like the banking application's own failures, in the words its system gives an event
+    // that found no answer in time.
+    scriptFailed(ScriptOutcome::Error {exportTimedOutNumber, "AppleEvent timed out."});
 }
 
 void BankSync::scriptFailed(const ScriptOutcome::Error& error)
@@ -117,19 +112,41 @@ void BankSync::exportFailed()
     finish(run_->manual ? std::optional(Bank::failurePayload(Bank::Failure::Failed)) : std::nullopt);
 }
 
-void BankSync::startUpload(const std::string& text)
+void BankSync::startUpload(std::string text)
 {
-    const auto exported = ports_.propertyLists.read(text);
-    const auto transactions = exported ? Bank::transactionsOf(exported->root()) : PropertyValue();
-    if (!transactions) return exportFailed();
+    // A long export takes a good second to read and filter; that happens away from the main
+    // loop, so the window goes on drawing meanwhile. The worker gets only what it reads with,
+    // all of which lives as long as the process.
+    const auto number = run_->number;
+    ports_.scheduler.background([weak = weak_from_this(), number, text = std::move(text),
+                                 &reader = ports_.propertyLists, &zone = ports_.localTime,
+                                 &scheduler = ports_.scheduler] {
+        auto records = Bank::readExport(reader, text, zone);
+        scheduler.post([weak, number, records = std::move(records)]() mutable {
+            if (auto self = weak.lock()) self->exportRead(number, std::move(records));
+        });
+    });
+}
 
-    auto records = Bank::records(transactions, ports_.localTime);
+void BankSync::exportRead(std::uint64_t number, std::optional<std::vector<Bank::Record>> records)
+{
+    if (!isCurrent(number)) return;
+    if (!records) return exportFailed();
     // Told to the page for automatic runs too: they found nothing, which is no failure.
-    if (records.empty()) return finish(Bank::countsPayload({}, !run_->manual));
-    const auto body = Bank::uploadBody(records, 0, std::min(batchSize, records.size()));
-    if (!body) return finish(Bank::failurePayload(Bank::Failure::Failed));
-    run_->records = std::move(records);
+    if (records->empty()) return finish(Bank::countsPayload({}, !run_->manual));
+    const auto body = Bank::uploadBody(*records, 0, std::min(batchSize, records->size()));
+    if (!body) {
+        release(std::move(*records));
+        return finish(Bank::failurePayload(Bank::Failure::Failed));
+    }
+    run_->records = std::move(*records);
     upload(0, *body);
+}
+
+void BankSync::release(std::vector<Bank::Record> records)
+{
+    // Freeing a hundred thousand records takes longer than a frame; a worker does it.
+    if (records.size() > batchSize) ports_.scheduler.background([records = std::move(records)] {});
 }
 
 void BankSync::upload(size_t start, const std::string& body)
@@ -171,6 +188,7 @@ void BankSync::finish(const std::optional<nlohmann::json>& payload)
 {
     const auto page = run_->page;
     if (run_->timeout) run_->timeout->cancel();
+    release(std::move(run_->records));
     run_.reset();
     if (payload) done(page, *payload);
 }

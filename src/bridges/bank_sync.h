@@ -45,6 +45,9 @@ public:
 
     // How long the banking application may take to export before the run counts as failed.
     static constexpr Duration exportTimeout = std::chrono::seconds(120);
+    // The error number a run that timed out is logged with: the one the banking application's
+    // system gives an event that got no answer in time.
+    static constexpr std::int64_t exportTimedOutNumber = -1712;
 
     // Starts one run in `page`, asked for by the user (`manual`) or by the timers. Returns once
     // the export is under way; everything after it comes asynchronously.
@@ -65,11 +68,14 @@ private:
     };
 
     explicit BankSync(BankSyncPorts ports);
-    void exported(std::uint64_t number, const ScriptOutcomeKind& outcome);
+    void exported(std::uint64_t number, ScriptOutcomeKind outcome);
     void exportTimedOut(std::uint64_t number);
     void scriptFailed(const ScriptOutcome::Error& error);
     void exportFailed();
-    void startUpload(const std::string& text);
+    void startUpload(std::string text);
+    void exportRead(std::uint64_t number, std::optional<std::vector<Bank::Record>> records);
+    // Lets go of records in a way that never holds up the window.
+    void release(std::vector<Bank::Record> records);
     // Sends the batch from `start` with its body already written.
     void upload(size_t start, const std::string& body);
     void uploaded(std::uint64_t number, size_t start, const ScriptResult& answer);

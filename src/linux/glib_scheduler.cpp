@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <memory>
+
 namespace orvanta::gtk {
 namespace {
 
@@ -62,6 +64,21 @@ void GlibScheduler::post(std::function<void()> work)
         },
         new std::function<void()>(std::move(work)),
         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void GlibScheduler::background(std::function<void()> work)
+{
+    // Made on first use and kept: its threads wait for the next piece of work, so a run pays for
+    // no new thread, and an application that never needs one makes none.
+    if (pool_ == nullptr) {
+        pool_ = g_thread_pool_new(
+            [](gpointer data, gpointer) {
+                std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(data));
+                (*work)();
+            },
+            nullptr, 2, FALSE, nullptr);
+    }
+    g_thread_pool_push(pool_, new std::function<void()>(std::move(work)), nullptr);
 }
 
 std::shared_ptr<Cancellable> GlibScheduler::after(Duration delay, std::function<void()> work)

@@ -16,8 +16,30 @@ struct PropertyDate {
     double secondsSince2001 = 0;
 };
 
-// The kinds of value the formats have. Integers are signed 64-bit, as the formats store them;
-// values the formats know but the desktop does not (archiver references) are Other.
+// An integer as the document writes it. Both formats hold integers from -2^63 up to 2^64-1: a
+// signed 64-bit value, or an unsigned one above the signed range, told apart by the document and
+// not by the bits, which are the same for -1 and 2^64-1.
+struct PropertyInteger {
+    std::uint64_t bits = 0;
+    bool negative = false;
+
+    static constexpr PropertyInteger of(std::int64_t value) { return {static_cast<std::uint64_t>(value), value < 0}; }
+    static constexpr PropertyInteger unsignedOf(std::uint64_t value) { return {value, false}; }
+
+    double real() const
+    {
+        return negative ? static_cast<double>(static_cast<std::int64_t>(bits)) : static_cast<double>(bits);
+    }
+    // In decimal, as the document has it.
+    std::string decimal() const
+    {
+        return negative ? std::to_string(static_cast<std::int64_t>(bits)) : std::to_string(bits);
+    }
+    friend constexpr bool operator==(const PropertyInteger&, const PropertyInteger&) = default;
+};
+
+// The kinds of value the formats have; values the formats know but the desktop does not
+// (archiver references) are Other.
 enum class PropertyKind { Other, Boolean, Integer, Real, Text, Date, Data, Array, Dictionary };
 
 class PropertyDocument;
@@ -47,7 +69,7 @@ public:
     explicit operator bool() const { return node_ != nullptr; }
     PropertyKind kind() const;
     std::optional<bool> boolean() const;
-    std::optional<std::int64_t> integer() const;
+    std::optional<PropertyInteger> integer() const;
     std::optional<double> real() const;
     // Texts and bytes stay in the document.
     std::optional<std::string_view> text() const;
@@ -101,7 +123,7 @@ public:
 
     virtual PropertyKind kind(Node node) const = 0;
     virtual std::optional<bool> boolean(Node node) const = 0;
-    virtual std::optional<std::int64_t> integer(Node node) const = 0;
+    virtual std::optional<PropertyInteger> integer(Node node) const = 0;
     virtual std::optional<double> real(Node node) const = 0;
     virtual std::optional<std::string_view> text(Node node) const = 0;
     virtual std::optional<PropertyDate> date(Node node) const = 0;
@@ -172,7 +194,7 @@ inline std::optional<bool> PropertyValue::boolean() const
 {
     return node_ != nullptr ? document_->boolean(node_) : std::nullopt;
 }
-inline std::optional<std::int64_t> PropertyValue::integer() const
+inline std::optional<PropertyInteger> PropertyValue::integer() const
 {
     return node_ != nullptr ? document_->integer(node_) : std::nullopt;
 }

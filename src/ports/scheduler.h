@@ -26,6 +26,9 @@ public:
     // The one call that may come from any thread: a worker hands its result to the main thread
     // with it. The work runs on the main thread, after what is already due.
     virtual void post(std::function<void()> work) = 0;
+    // Runs `work` on a thread away from the main one, for work too long to hold the window up;
+    // it hands its result back with post(). The work must not touch what the main thread owns.
+    virtual void background(std::function<void()> work) = 0;
     // The others are for the main thread only.
     virtual std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) = 0;
     // Repeats every interval; the platform may fire up to `tolerance` late to save power.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvanta::posix {
 namespace {
@@ -28,6 +29,22 @@ plist_t nodeOf(PropertyDocument::Node node)
 {
     // The document hands out its nodes only as values to read; nothing writes through them.
     return const_cast<void*>(node);
+}
+
+// Whether an integer whose high bit is set was written as a negative number rather than as an
+// unsigned one of 2^63 or more. libplist keeps every integer in 64 bits and remembers which of
+// the two the document wrote, but says so only when it writes the value out again: with a minus,
+// or as the unsigned digits. Only such integers pay for the look, and an amount or an id is
+// rarely one.
+bool writtenNegative(plist_t node)
+{
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    if (xml == nullptr) return false;
+    const bool negative = std::string_view(xml, length).find("<integer>-") != std::string_view::npos;
+    plist_to_xml_free(xml);
+    return negative;
 }
 
 class ArrayCursor final : public PropertyCursor {
@@ -123,14 +140,13 @@ public:
         plist_get_bool_val(nodeOf(node), &value);
         return value != 0;
     }
-    std::optional<std::int64_t> integer(Node node) const override
+    std::optional<PropertyInteger> integer(Node node) const override
     {
         if (plist_get_node_type(nodeOf(node)) != PLIST_UINT) return std::nullopt;
-        // libplist keeps every integer in 64 bits; the formats' integers are signed, so a
-        // negative one comes back as its two's complement.
-        std::uint64_t value = 0;
-        plist_get_uint_val(nodeOf(node), &value);
-        return static_cast<std::int64_t>(value);
+        std::uint64_t bits = 0;
+        plist_get_uint_val(nodeOf(node), &bits);
+        if (bits <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return PropertyInteger {bits};
+        return PropertyInteger {bits, writtenNegative(nodeOf(node))};
     }
     std::optional<double> real(Node node) const override
     {

@@ -24,7 +24,8 @@ struct PropertyList {
     using Array = std::vector<PropertyList>;
     // In the order the document has them.
     using Dictionary = std::vector<PropertyEntry>;
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, PropertyDate, PropertyData, Array, Dictionary>
+    std::variant<std::monostate, bool, PropertyInteger, double, std::string, PropertyDate, PropertyData, Array,
+                 Dictionary>
         value;
 
     template <typename T> const T* as() const { return std::get_if<T>(&value); }
@@ -52,7 +53,7 @@ public:
         struct Visitor {
             PropertyKind operator()(std::monostate) const { return PropertyKind::Other; }
             PropertyKind operator()(bool) const { return PropertyKind::Boolean; }
-            PropertyKind operator()(std::int64_t) const { return PropertyKind::Integer; }
+            PropertyKind operator()(PropertyInteger) const { return PropertyKind::Integer; }
             PropertyKind operator()(double) const { return PropertyKind::Real; }
             PropertyKind operator()(const std::string&) const { return PropertyKind::Text; }
             PropertyKind operator()(const PropertyDate&) const { return PropertyKind::Date; }
@@ -63,7 +64,7 @@ public:
         return std::visit(Visitor {}, of(node).value);
     }
     std::optional<bool> boolean(Node node) const override { return valueOf<bool>(node); }
-    std::optional<std::int64_t> integer(Node node) const override { return valueOf<std::int64_t>(node); }
+    std::optional<PropertyInteger> integer(Node node) const override { return valueOf<PropertyInteger>(node); }
     std::optional<double> real(Node node) const override { return valueOf<double>(node); }
     std::optional<std::string_view> text(Node node) const override
     {
@@ -152,7 +153,12 @@ namespace orvanta::testing::plist {
 
 inline PropertyList integer(std::int64_t value)
 {
-    return {value};
+    return {PropertyInteger::of(value)};
+}
+// An integer above the signed range, as both formats can write one.
+inline PropertyList unsignedInteger(std::uint64_t value)
+{
+    return {PropertyInteger::unsignedOf(value)};
 }
 inline PropertyList real(double value)
 {

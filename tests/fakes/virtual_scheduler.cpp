@@ -27,6 +27,11 @@ void VirtualScheduler::post(std::function<void()> work)
     inbox_.push_back(std::move(work));
 }
 
+void VirtualScheduler::background(std::function<void()> work)
+{
+    std::thread(std::move(work)).join();
+}
+
 void VirtualScheduler::takeInbox()
 {
     std::vector<std::function<void()>> posted;

@@ -18,6 +18,9 @@ namespace orvanta::testing {
 class VirtualScheduler final : public Scheduler {
 public:
     void post(std::function<void()> work) override;
+    // Runs the work on a thread of its own and waits for it, so that what it posts arrives as a
+    // worker's result does: on the main queue, once the test's clock moves.
+    void background(std::function<void()> work) override;
     std::shared_ptr<Cancellable> after(Duration delay, std::function<void()> work) override;
     std::shared_ptr<Cancellable> every(Duration interval, Duration tolerance, std::function<void()> work) override;
     TimePoint now() const override { return now_; }

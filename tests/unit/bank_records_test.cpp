@@ -54,11 +54,21 @@ TEST(BankRecordsTest, WhichTransactionsAreUploadedAndHow)
         std::string expected;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"an outgoing payment", payment(1, -12.5), recordText("1", "2026-01-05", "-12.5")},
         {"amount 0", payment(1, 0), "dropped: not outgoing"},
         {"a positive amount", payment(1, 80), "dropped: not outgoing"},
-        {"an amount that is not a number", payment(1, nan), "dropped: not outgoing"},
+        {"an amount that is not a number", payment(1, nan), "dropped: no amount"},
+        {"an amount of minus infinity", payment(1, -inf), "dropped: no amount"},
+        {"an amount of infinity", payment(1, inf), "dropped: no amount"},
+        {"a positive integer amount above the signed range", payment(1, -1, {{"amount", unsignedInteger(1ULL << 63)}}),
+         "dropped: not outgoing"},
+        {"the largest positive integer amount", payment(1, -1, {{"amount", unsignedInteger(~0ULL)}}),
+         "dropped: not outgoing"},
+        {"the most negative integer amount",
+         payment(1, -1, {{"amount", integer(std::numeric_limits<std::int64_t>::min())}}),
+         recordText("1", "2026-01-05", "-9.223372036854776e+18")},
         {"no amount", payment(1, -1, {{"amount", absent()}}), "dropped: no amount"},
         {"an amount as text", payment(1, -1, {{"amount", text("-5")}}), "dropped: no amount"},
         {"an integer amount", payment(1, -1, {{"amount", integer(-5)}}), recordText("1", "2026-01-05", "-5.0")},
@@ -79,6 +89,8 @@ TEST(BankRecordsTest, WhichTransactionsAreUploadedAndHow)
         {"the id as text", payment(1, -1, {{"id", text("TX-0815")}}), recordText("TX-0815", "2026-01-05", "-1.0")},
         {"no id", payment(1, -1, {{"id", absent()}}), recordText("", "2026-01-05", "-1.0")},
         {"a negative id", payment(-3, -1), recordText("-3", "2026-01-05", "-1.0")},
+        {"an id above the signed range", payment(1, -1, {{"id", unsignedInteger(~0ULL)}}),
+         recordText("18446744073709551615", "2026-01-05", "-1.0")},
         {"a fractional id", payment(1, -1, {{"id", real(12.5)}}), recordText("12.5", "2026-01-05", "-1.0")},
         {"no currency", payment(1, -1, {{"currency", absent()}}), recordText("1", "2026-01-05", "-1.0", "EUR")},
         {"an empty currency stays empty", payment(1, -1, {{"currency", text("")}}),

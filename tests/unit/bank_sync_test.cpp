@@ -57,6 +57,13 @@ protected:
         }
         return told;
     }
+    // The banking application answers with `text`, and the worker that reads it hands the
+    // records back.
+    void answerExport(const std::string& text)
+    {
+        scripts.answer(text);
+        scheduler.runDue();
+    }
     // Answers every upload waiting in the page with `answer`, one after another, as the page does.
     void answerUploads(const ScriptResult& answer)
     {
@@ -178,7 +185,7 @@ TEST_F(BankSyncTest, AnAutomaticRunNeedsTheApplicationRunning)
 TEST_F(BankSyncTest, RecordsGoUpInBatchesOfFiveHundredAndThePageHearsTheSums)
 {
     bank->run(page, true);
-    scripts.answer(exportOf(1234, {payment(9000, 50), payment(9001, -1, {{"booked", boolean(false)}})}));
+    answerExport(exportOf(1234, {payment(9000, 50), payment(9001, -1, {{"booked", boolean(false)}})}));
     ASSERT_EQ(uploads(), std::vector<size_t> {500}) << "one batch at a time";
     answerUploads({true, {100, 7}, {}});
     ASSERT_EQ(answered.size(), 3u);
@@ -217,7 +224,7 @@ TEST_F(BankSyncTest, OddPageAnswersCountWhatTheyCan)
     for (const auto& c : cases) {
         page->scripts.clear();
         bank->run(page, true);
-        scripts.answer(exportOf(1001));
+        answerExport(exportOf(1001));
         for (const auto& answer : c.answers) {
             scheduler.runDue();
             ASSERT_FALSE(page->scripts.empty()) << c.name;
@@ -233,7 +240,7 @@ TEST_F(BankSyncTest, ARunWhileOneRunsIsDroppedWithoutAWord)
     bank->run(page, true);
     bank->run(page, true);
     EXPECT_EQ(scripts.runs.size(), 1u) << "during the export";
-    scripts.answer(exportOf(600));
+    answerExport(exportOf(600));
     bank->run(page, true);
     bank->run(page, false);
     EXPECT_EQ(scripts.runs.size(), 1u) << "during the upload";
@@ -260,7 +267,7 @@ TEST_F(BankSyncTest, OnlyAManualRunThatUploadedSwitchesTheAutomaticRunsOn)
         settings.values.erase("BankSync");
         page->scripts.clear();
         bank->run(page, c.manual);
-        scripts.answer(exportOf(c.records, {payment(77, 5)}));
+        answerExport(exportOf(c.records, {payment(77, 5)}));
         answerUploads({true, {0, 0}, {}});
         EXPECT_EQ(settings.values.contains("BankSync"), c.switchedOn) << c.name;
         EXPECT_EQ(payloads(),
@@ -320,19 +327,12 @@ TEST_F(BankSyncTest, AFailedExportIsToldToTheUserOnlyAndNotLogged)
     const Case cases[] = {
         {"no command to run the script", [&] { scripts.end(ScriptOutcome::Unavailable {"no osascript"}); }},
         {"the command died", [&] { scripts.end(ScriptOutcome::Broken {"signal"}); }},
-        {"no result", [&] { scripts.answer(""); }},
-        {"not a property list", [&] { scripts.answer("<html>"); }},
+        {"no result", [&] { answerExport(""); }},
+        {"not a property list", [&] { answerExport("<html>"); }},
         {"no transactions in it",
          [&] {
              propertyLists.documents["accounts"] = dict({{"accounts", array()}});
-             scripts.answer("accounts");
-         }},
-        {"no answer in two minutes",
-         [&] {
-             scheduler.advance(BankSync::exportTimeout - std::chrono::milliseconds(1));
-             ASSERT_TRUE(bank->running());
-             scheduler.advance(std::chrono::milliseconds(1));
-             EXPECT_TRUE(scripts.runs.back()->cancelled) << "the command is ended";
+             answerExport("accounts");
          }},
     };
     for (const bool manual : {true, false}) {
@@ -350,13 +350,31 @@ TEST_F(BankSyncTest, AFailedExportIsToldToTheUserOnlyAndNotLogged)
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(BankSyncTest, AnExportWithNoAnswerInTwoMinutesFailsAndIsLoggedLikeTheApplicationsOwnErrors)
+{
+    for (const bool manual : {true, false}) {
+        page->scripts.clear();
+        log.lines.clear();
+        bank->run(page, manual);
+        scheduler.advance(BankSync::exportTimeout - std::chrono::milliseconds(1));
+        ASSERT_TRUE(bank->running());
+        scheduler.advance(std::chrono::milliseconds(1));
+        EXPECT_TRUE(scripts.runs.back()->cancelled) << "the command is ended";
+        EXPECT_EQ(log.lines,
+                  std::vector<std::string> {"Orvanta Kontoabgleich: AppleScript-Fehler -1712 appleevent timed out."});
+        EXPECT_EQ(payloads(),
+                  manual ? std::vector<std::string> {R"({"error":"failed"})"} : std::vector<std::string> {});
+        EXPECT_FALSE(bank->running());
+    }
+}
+
 TEST_F(BankSyncTest, AnExportThatAnswersLateAfterTheTimeLimitIsIgnored)
 {
     bank->run(page, true);
     scheduler.advance(BankSync::exportTimeout);
     const auto exported = exportOf(3);
     scripts.runs.back()->cancelled = false; // as if the answer was already on its way
-    scripts.answer(exported);
+    answerExport(exported);
     EXPECT_EQ(payloads(), std::vector<std::string> {R"({"error":"failed"})"});
     EXPECT_TRUE(uploads().empty());
 }
@@ -366,7 +384,7 @@ TEST_F(BankSyncTest, ABatchThatCannotBeWrittenFailsEitherKindOfRun)
     for (const bool manual : {true, false}) {
         page->scripts.clear();
         bank->run(page, manual);
-        scripts.answer(exportOf(2, {payment(5, -5, {{"purpose", text("Miete \xC3")}})}));
+        answerExport(exportOf(2, {payment(5, -5, {{"purpose", text("Miete \xC3")}})}));
         EXPECT_EQ(payloads(), std::vector<std::string> {R"({"error":"failed"})"});
         EXPECT_TRUE(uploads().empty());
         EXPECT_FALSE(bank->running());
@@ -379,7 +397,7 @@ TEST_F(BankSyncTest, ABatchThatCannotBeWrittenFailsEitherKindOfRun)
     for (int i = 0; i < 501; ++i) many.push_back(payment(i, -1));
     many.push_back(payment(999, -1, {{"name", text("\xFF")}}));
     propertyLists.documents["late fault"] = {std::move(many)};
-    scripts.answer("late fault");
+    answerExport("late fault");
     answerUploads({true, {500, 500}, {}});
     EXPECT_EQ(answered.size(), 1u);
     EXPECT_EQ(payloads(), std::vector<std::string> {R"({"error":"failed"})"});
@@ -389,20 +407,33 @@ TEST_F(BankSyncTest, ABatchThatCannotBeWrittenFailsEitherKindOfRun)
 TEST_F(BankSyncTest, PaymentsGoOnlyToTheServicesPage)
 {
     bank->run(page, true);
-    const auto exported = exportOf(700);
     page->url = "https://elsewhere.example/api";
-    scripts.answer(exported);
+    answerExport(exportOf(700));
     EXPECT_TRUE(uploads().empty()) << "not sent to another host";
+    EXPECT_EQ(payloads(), std::vector<std::string> {R"({"auto":false,"matched":0,"received":0})"});
+
+    // The window leaves the service while the first of three batches is out, and comes back
+    // before the third.
+    page->scripts.clear();
+    page->url = servicePage;
+    bank->run(page, true);
+    answerExport(exportOf(1200));
+    ASSERT_EQ(uploads(), std::vector<size_t> {500});
+    auto first = std::move(page->scripts.front());
+    page->scripts.clear();
+    page->url = "https://elsewhere.example/api";
+    first.completion({true, {500, 400}, {}});
+    EXPECT_TRUE(uploads().empty()) << "the second batch is not sent elsewhere";
     page->url = servicePage;
     answerUploads({true, {200, 100}, {}});
-    EXPECT_EQ(answered.size(), 1u) << "the second batch finds the service again";
-    EXPECT_EQ(payloads(), std::vector<std::string> {R"({"auto":false,"matched":100,"received":200})"});
+    EXPECT_EQ(answered.size(), 1u) << "the third batch finds the service again";
+    EXPECT_EQ(payloads(), std::vector<std::string> {R"({"auto":false,"matched":500,"received":700})"});
 }
 
 TEST_F(BankSyncTest, ARunWhosePageIsGoneEndsQuietly)
 {
     bank->run(page, true);
-    scripts.answer(exportOf(600));
+    answerExport(exportOf(600));
     // The window goes while the first batch is out; the engine then fails the call.
     auto pending = std::move(page->scripts.front());
     page.reset();
@@ -418,7 +449,7 @@ TEST_F(BankSyncTest, TheBankIsNotHeldByItsRuns)
     std::weak_ptr<BankSync> weak = bank;
     bank.reset();
     EXPECT_TRUE(weak.expired());
-    scripts.answer(exportOf(1));
+    answerExport(exportOf(1));
     scheduler.advance(BankSync::exportTimeout);
     EXPECT_TRUE(page->scripts.empty());
 }

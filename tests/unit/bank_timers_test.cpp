@@ -98,6 +98,7 @@ TEST_F(BankTimersTest, ThePageAsksForAManualRunInTheMainWindow)
     propertyLists.documents["one"] = {
         PropertyList::Array {{PropertyList::Dictionary {{"amount", {-3.0}}, {"bookingDate", {PropertyDate {0}}}}}}};
     scripts.answer("one");
+    scheduler.runDue();
     ASSERT_EQ(desktop.webView->scripts.size(), 1u);
     EXPECT_EQ(desktop.webView->scripts[0].script, BankPage::uploadScript());
     desktop.webView->answerValue({1, 0});

@@ -43,12 +43,12 @@ TEST(LibplistReaderTest, ReadsAnXmlExportWhereItLies)
     ASSERT_EQ(transactions.kind(), PropertyKind::Array);
     ASSERT_EQ(transactions.size(), 1u);
     const auto first = *transactions.items().begin();
-    EXPECT_EQ(first.find("id").integer(), 4711);
+    EXPECT_EQ(first.find("id").integer(), PropertyInteger::of(4711));
     EXPECT_EQ(first.find("amount").real(), -12.5);
     EXPECT_EQ(first.find("booked").boolean(), true);
     EXPECT_EQ(first.find("bookingDate").date()->secondsSince2001, 789300000.0);
     EXPECT_EQ(first.find("name").text(), "Müller & Söhne");
-    EXPECT_EQ(first.find("balance").integer(), -3) << "negative integers stay negative";
+    EXPECT_EQ(first.find("balance").integer(), PropertyInteger::of(-3)) << "negative integers stay negative";
     EXPECT_EQ(first.find("raw").data(), std::string_view("\x00\x01\x02", 3));
     std::vector<std::string> keys;
     for (const auto& member : first.members()) keys.emplace_back(member.key);
@@ -77,6 +77,40 @@ TEST(LibplistReaderTest, ReadsTheBinaryFormToo)
     EXPECT_EQ(first.find("valueDate").date()->secondsSince2001, 789300000.5);
 }
 
+// Both formats hold integers from -2^63 to 2^64-1; the bits of the largest ones are those of
+// negative numbers, and only the document says which it wrote.
+TEST(LibplistReaderTest, IntegersKeepTheSignTheDocumentWrote)
+{
+    const char* const cases[] = {
+        "0", "-1", "9223372036854775807", "9223372036854775808", "18446744073709551615", "-9223372036854775808",
+    };
+    for (const char* number : cases) {
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                                            "<array><integer>") +
+            number + "</integer></array></plist>";
+        const auto fromXml = posix::LibplistReader().read(xml);
+        ASSERT_TRUE(fromXml) << number;
+        const auto read = (*fromXml->root().items().begin()).integer();
+        ASSERT_TRUE(read) << number;
+        EXPECT_EQ(read->decimal(), number) << "XML";
+        EXPECT_EQ(read->negative, number[0] == '-') << number;
+
+        // The same document in the binary form, as libplist writes it.
+        plist_t root = nullptr;
+        plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
+        ASSERT_NE(root, nullptr) << number;
+        char* bytes = nullptr;
+        std::uint32_t length = 0;
+        plist_to_bin(root, &bytes, &length);
+        plist_free(root);
+        const std::string binary(bytes, length);
+        std::free(bytes);
+        const auto fromBinary = posix::LibplistReader().read(binary);
+        ASSERT_TRUE(fromBinary) << number;
+        EXPECT_EQ((*fromBinary->root().items().begin()).integer()->decimal(), number) << "binary";
+    }
+}
+
 // A value in words, with everything a reader of the document can ask of it.
 std::string describe(const PropertyValue& value)
 {
@@ -85,7 +119,7 @@ std::string describe(const PropertyValue& value)
     switch (value.kind()) {
     case PropertyKind::Other: out << (value ? "other" : "none"); break;
     case PropertyKind::Boolean: out << (*value.boolean() ? "true" : "false"); break;
-    case PropertyKind::Integer: out << *value.integer(); break;
+    case PropertyKind::Integer: out << value.integer()->decimal(); break;
     case PropertyKind::Real: out << *value.real() << 'r'; break;
     case PropertyKind::Text: out << '"' << *value.text() << '"'; break;
     case PropertyKind::Date: out << "date " << value.date()->secondsSince2001; break;
