@@ -1,6 +1,7 @@
 #include "bridges/contacts_sync.h"
 
 #include "bridges/contact_record.h"
+#include "bridges/service_page.h"
 #include "config/config.h"
 #include "config/contract.h"
 
@@ -116,7 +117,7 @@ void ContactsSync::requestAccess(std::function<void(bool)> answer)
 
 void ContactsSync::userAnswered(std::size_t chosen)
 {
-    const bool granted = chosen == 0;
+    const bool granted = chosen == contactsAllowButton;
     ports_.access.write(granted ? ContactsAccess::Granted : ContactsAccess::Denied);
     auto waiting = std::move(waiting_);
     waiting_.clear();
@@ -145,13 +146,16 @@ void ContactsSync::upload(std::weak_ptr<WebView> webView, std::shared_ptr<const 
     auto view = webView.lock();
     if (!view) return;
     if (start >= records->size()) return done(*view, contactsImportedPayload(total));
+    const std::size_t next = start + static_cast<std::size_t>(Contract::contactsBatchSize);
+    // The window may have gone to another site while the books were read or the question was
+    // open: a batch goes only to the service's own page, and one that cannot counts nothing.
+    if (!showsService(*view)) return upload(webView, records, next, total);
     const auto body = contactsUploadBody(*records, start);
     if (!body) return done(*view, contactsImportedPayload(total));
 
     view->callAsync(contactsUploadScript(), {{"body", *body}},
-                    [webView, records, start, total](const ScriptResult& result) {
-                        upload(webView, records, start + static_cast<std::size_t>(Contract::contactsBatchSize),
-                               total + importedCount(result));
+                    [webView, records, next, total](const ScriptResult& result) {
+                        upload(webView, records, next, total + importedCount(result));
                     });
 }
 

@@ -40,8 +40,10 @@ nlohmann::json contactsImportedPayload(std::int64_t total);
 std::optional<std::string> contactsDoneScript(const nlohmann::json& payload);
 
 // The question that asks the user once whether the address book may go to the service at
-// `serviceHost`, saying what is sent: allowing is the first button, declining the cancel button.
+// `serviceHost`, saying what is sent. Declining is the first button, the default and the cancel
+// button; allowing is the second.
 Choice contactsAccessQuestion(std::string_view serviceHost, Language language);
+inline constexpr std::size_t contactsAllowButton = 1;
 
 // The desktop objects the import works with. All outlive it.
 struct ContactsSyncPorts {

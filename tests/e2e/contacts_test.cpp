@@ -74,17 +74,19 @@ protected:
         EXPECT_TRUE(book.activateAction("open", "('/kontakte?sync=1', 'Kontakte')"));
         return before;
     }
-    // Answers the access question with a key: Return allows, Escape declines. The application
-    // runs on the address book's bus, where no screen reader could press the dialog's buttons.
+    // Answers the access question with keys. Return and Escape decline; allowing takes the
+    // focus back from the default button to "Erlauben" first. The application runs on the
+    // address book's bus, where no screen reader could press the dialog's buttons.
     static constexpr const char* answeringKeys = "answers the access question with keys through xdotool";
-    bool answer(const std::string& key)
+    bool answer(const std::vector<std::string>& keys)
     {
         const auto dialog = app.waitForWindowTitled(question, 30s);
         if (!dialog) return false;
         focusWindow(*dialog);
-        pressKey(key);
+        for (const auto& key : keys) pressKey(key);
         return waitUntil([&] { return !app.windowTitled(question); });
     }
+    bool allow() { return answer({"shift+Tab", "Return"}); }
     // The payload the page's hook got, after `before`.
     std::optional<Json> payload(size_t before)
     {
@@ -128,7 +130,7 @@ TEST_F(ContactsTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsThe
     startSignedIn();
 
     size_t before = sync();
-    ASSERT_TRUE(answer("Return")) << "no access question";
+    ASSERT_TRUE(allow()) << "no access question";
     EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
     auto posted = uploads(before);
     ASSERT_EQ(posted.size(), 1u);
@@ -154,7 +156,7 @@ TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothi
     startSignedIn();
 
     const size_t before = sync();
-    ASSERT_TRUE(answer("Return"));
+    ASSERT_TRUE(allow());
     EXPECT_EQ(payload(before), (Json {{"imported", 400}}));
     const auto posted = uploads(before);
     ASSERT_EQ(posted.size(), 6u);
@@ -174,10 +176,15 @@ TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
     ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
     startSignedIn();
 
-    size_t before = sync();
-    ASSERT_TRUE(answer("Escape"));
-    EXPECT_EQ(payload(before), (Json {{"denied", true}}));
-    EXPECT_TRUE(uploads(before).empty());
+    // Return declines too: the page may raise the question while the user types into it.
+    for (const char* key : {"Escape", "Return"}) {
+        fs::remove(decisionFile());
+        const size_t before = sync();
+        ASSERT_TRUE(answer({key})) << key;
+        EXPECT_EQ(payload(before), (Json {{"denied", true}})) << key;
+        EXPECT_TRUE(uploads(before).empty()) << key;
+    }
+    size_t before = 0;
 
     before = sync();
     EXPECT_EQ(payload(before), (Json {{"denied", true}})) << "denied at once";
@@ -186,7 +193,7 @@ TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
 
     fs::remove(decisionFile());
     before = sync();
-    ASSERT_TRUE(answer("Return")) << "not asked again after the decision was removed";
+    ASSERT_TRUE(allow()) << "not asked again after the decision was removed";
     EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
 }
 
@@ -253,7 +260,7 @@ TEST_F(ContactsWithoutServiceTest, NoAddressBookServiceImportsNothing)
     ORVANTA_NEEDS_X11(answeringKeys);
     startSignedIn();
     const size_t before = sync();
-    ASSERT_TRUE(answer("Return"));
+    ASSERT_TRUE(allow());
     EXPECT_EQ(payload(before), (Json {{"imported", 0}}));
     EXPECT_TRUE(uploads(before).empty());
 }

@@ -93,17 +93,24 @@ TEST(ContactsUploadTest, TheQuestionSaysWhatGoesWhereInBothLanguages)
     EXPECT_EQ(german.title, "Kontakte an Orvanta übergeben?");
     EXPECT_NE(german.message.find("bei w.example"), std::string::npos) << german.message;
     EXPECT_NE(german.message.find("Telefonnummern"), std::string::npos);
-    EXPECT_EQ(german.buttons, (std::vector<std::string> {"Erlauben", "Nicht erlauben"}));
-    EXPECT_EQ(german.cancelButton, 1u);
+    EXPECT_EQ(german.buttons, (std::vector<std::string> {"Nicht erlauben", "Erlauben"}))
+        << "declining first: the default, which a Return typed for the page presses";
+    EXPECT_EQ(german.cancelButton, 0u);
+    EXPECT_EQ(german.buttons[contactsAllowButton], "Erlauben");
     const Choice english = contactsAccessQuestion("w.example", Language::English);
-    EXPECT_EQ(english.buttons, (std::vector<std::string> {"Allow", "Don\u2019t Allow"}));
+    EXPECT_EQ(english.buttons, (std::vector<std::string> {"Don\u2019t Allow", "Allow"}));
     EXPECT_NE(english.message.find("at w.example"), std::string::npos) << english.message;
-    EXPECT_EQ(english.cancelButton, 1u);
+    EXPECT_EQ(english.cancelButton, 0u);
 }
 
 class ContactsSyncTest : public testing::CoreFixture {
 protected:
-    ContactsSyncTest() { settings.values["BaseURL"] = "https://w.example"; }
+    ContactsSyncTest()
+    {
+        settings.values["BaseURL"] = "https://w.example";
+        page->url = servicePage;
+    }
+    static constexpr const char* servicePage = "https://w.example/kontakte";
 
     std::shared_ptr<ContactsSync> sync = ContactsSync::create({contacts, contactsAccess, dialogs, scheduler});
     testing::Journal journal;
@@ -251,7 +258,7 @@ TEST_F(ContactsSyncTest, TheUserIsAskedOnceAndTheAnswerIsRemembered)
     scheduler.runDue();
     EXPECT_EQ(dialogs.choices.size(), 1u);
 
-    dialogs.choose(0);
+    dialogs.choose(contactsAllowButton);
     EXPECT_EQ(contactsAccess.writes, std::vector<ContactsAccess> {ContactsAccess::Granted});
     ASSERT_EQ(contacts.waiting(), 2u);
     contacts.read();
@@ -273,7 +280,7 @@ TEST_F(ContactsSyncTest, ADenialIsToldAtOnceWithoutReadingUntilTheDecisionIsRemo
 {
     contacts.contacts = withEmails(2);
     run();
-    dialogs.choose(1);
+    dialogs.choose(0);
     EXPECT_EQ(contactsAccess.decision, ContactsAccess::Denied);
     EXPECT_EQ(payload(), (Json {{"denied", true}}));
 
@@ -290,7 +297,7 @@ TEST_F(ContactsSyncTest, ADenialIsToldAtOnceWithoutReadingUntilTheDecisionIsRemo
     contactsAccess.decision = ContactsAccess::Undecided;
     run();
     ASSERT_EQ(dialogs.choices.size(), 2u);
-    dialogs.choose(0);
+    dialogs.choose(contactsAllowButton);
     contacts.read();
     scheduler.runDue();
     EXPECT_EQ(batch().size(), 2u);
@@ -310,11 +317,31 @@ TEST_F(ContactsSyncTest, NothingReachesAPageThatIsGone)
 
     // Also between two batches.
     page = std::make_shared<FakeWebView>(WebViewConfig {}, journal);
+    page->url = servicePage;
     contacts.contacts = withEmails(500);
     runRead();
     auto first = std::move(page->scripts.front());
     page.reset();
     first.completion({true, 400, {}});
+}
+
+TEST_F(ContactsSyncTest, BatchesGoOnlyToTheServicesPage)
+{
+    contactsAccess.decision = ContactsAccess::Granted;
+    contacts.contacts = withEmails(500);
+    // The window went elsewhere while the books were read.
+    page->url = "https://elsewhere.example/kontakte";
+    runRead();
+    ASSERT_EQ(page->scripts.size(), 1u) << "only the end is told";
+    EXPECT_EQ(payload(), (Json {{"imported", 0}}));
+
+    // Back on the service after the first batch: the second one goes.
+    page->url = servicePage;
+    runRead();
+    ASSERT_EQ(batch().size(), 400u);
+    page->url = "https://w.example.evil.example/";
+    page->answerValue(400);
+    EXPECT_EQ(payload(), (Json {{"imported", 400}})) << "the last batch stays home";
 }
 
 // The page's message reaches the import through the window's message channel.
@@ -328,7 +355,7 @@ TEST_F(ContactsSyncTest, ThePagesSyncContactsMessageStartsAnImport)
     EXPECT_TRUE(dialogs.choices.empty());
     view.postMessage("w.example", {{"action", "syncContacts"}});
     ASSERT_EQ(dialogs.choices.size(), 1u);
-    dialogs.choose(1);
+    dialogs.choose(0);
     ASSERT_FALSE(view.scripts.empty());
     EXPECT_EQ(view.scripts.back().script, "window.OrvantaAppleDone && window.OrvantaAppleDone({\"denied\":true})");
 }
