@@ -26,6 +26,7 @@ int GtkAppShell::run(int argc, char** argv)
 void GtkAppShell::onStartup(GApplication* application, gpointer data)
 {
     auto* self = static_cast<GtkAppShell*>(data);
+    self->launchActivationPending_ = (g_application_get_flags(application) & G_APPLICATION_IS_SERVICE) == 0;
     // The application holds itself, so hiding its only window never ends it.
     g_application_hold(application);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onTerminateSignal, application);
@@ -66,10 +67,10 @@ void GtkAppShell::onOpenCommandAction(GSimpleAction*, GVariant*, gpointer data)
 void GtkAppShell::onActivate(GApplication*, gpointer data)
 {
     auto* self = static_cast<GtkAppShell*>(data);
-    // The first activation belongs to the launch, which has shown the window already; every
-    // later one is another start of the application: a reopen.
-    if (!self->launchActivationSeen_) {
-        self->launchActivationSeen_ = true;
+    // The launch's own activation comes after the launch has shown the window already; every
+    // other one is another start of the application: a reopen.
+    if (self->launchActivationPending_) {
+        self->launchActivationPending_ = false;
         return;
     }
     if (auto delegate = self->delegate_.lock()) delegate->applicationShouldHandleReopen(self->hasVisibleWindows());
@@ -85,7 +86,7 @@ void GtkAppShell::onOpen(GApplication*, GFile** files, gint count, const gchar*,
         g_free(uri);
     }
     // A start with addresses is no reopen, but the launch's own activation is then not coming.
-    self->launchActivationSeen_ = true;
+    self->launchActivationPending_ = false;
     if (auto delegate = self->delegate_.lock()) delegate->applicationOpenUrls(uris);
 }
 

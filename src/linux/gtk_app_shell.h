@@ -38,7 +38,10 @@ private:
 
     GtkApplication* application_;
     std::weak_ptr<AppDelegate> delegate_;
-    bool launchActivationSeen_ = false;
+    // Whether the launch's own activation is still to come: only a start from the command line
+    // has one. A start by the bus for an action (a notification clicked while the application
+    // was not running) has none, and its first activation is already a reopen.
+    bool launchActivationPending_ = false;
     // Whether one of the application's windows has the focus.
     bool active_ = false;
     guint inactiveCheck_ = 0;

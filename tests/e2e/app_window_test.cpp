@@ -73,6 +73,23 @@ TEST_F(AppWindowTest, ClosingHidesTheWindowAndASecondStartBringsTheSameOneBack)
     EXPECT_EQ(app.terminate(), 0);
 }
 
+// A notification clicked while the application was not running: the bus starts it as a service
+// and hands it the action. No launch activation comes then, so the first reopen is the user's.
+TEST_F(AppWindowTest, StartedByTheBusForAnActionTheFirstReopenBringsTheWindowBack)
+{
+    ASSERT_TRUE(app.start({.arguments = {"--gapplication-service"}, .waitForFirstLoad = false}))
+        << "no window appeared";
+    const size_t openings = app.openingsLogged();
+    ASSERT_TRUE(activateAction("open", "('/arbeitsplatz?v=1042', 'Angebot Dachsanierung')"));
+    ASSERT_TRUE(app.waitForOpening(openings)) << "the action opened the case";
+
+    app.closeWindow();
+    ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "closing hides the window";
+    Process second = app.startAnother();
+    EXPECT_EQ(second.wait(15s), 0);
+    EXPECT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the first reopen shows the window";
+}
+
 TEST_F(AppWindowTest, AMovedAndResizedWindowComesBackThereAfterARestart)
 {
     ORVANTA_NEEDS_X11("moves the window and reads its place through Xlib; on Wayland no client places a window");

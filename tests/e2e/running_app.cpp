@@ -72,8 +72,9 @@ bool RunningApp::start(const StartOptions& options)
 
     auto environment = profile_.environment();
     for (const auto& [key, value] : options.environment) environment[key] = value;
-    const std::vector<std::string> argv =
+    std::vector<std::string> argv =
         options.program.empty() ? std::vector<std::string> {(buildDir() / "orvanta").string()} : options.program;
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
 
     // Each run writes an output of its own, so that what a test reads is this run's.
     const fs::path log = profile_.root() / ("app-" + std::to_string(++runs_) + ".log");

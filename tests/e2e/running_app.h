@@ -20,6 +20,9 @@ namespace e2e {
 struct StartOptions {
     // Settings beside the stand-in's address as BaseURL, which they may replace.
     nlohmann::json settings = nlohmann::json::object();
+    // Arguments of the application's command line, as the desktop may give them
+    // ("--gapplication-service" when the bus starts it).
+    std::vector<std::string> arguments {};
     // Variables beside the profile's own.
     std::map<std::string, std::string> environment {};
     // Has the application log every step of every load ("Orvanta Laden: ..."), which
