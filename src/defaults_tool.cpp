@@ -55,16 +55,16 @@ int main(int argc, char** argv)
             return 2;
         }
         if (!store.write(argv[2], *value)) {
-            std::fprintf(stderr,
-                         "orvanta-defaults: cannot write %s (keys and texts must be UTF-8); nothing was changed\n",
-                         store.file().c_str());
+            std::fprintf(stderr, "orvanta-defaults: cannot write %s: %s; nothing was changed\n", store.file().c_str(),
+                         store.failure().c_str());
             return 1;
         }
         return 0;
     }
     if (command == "delete" && argc == 3) {
         if (!store.remove(argv[2])) {
-            std::fprintf(stderr, "orvanta-defaults: cannot write %s; nothing was changed\n", store.file().c_str());
+            std::fprintf(stderr, "orvanta-defaults: cannot write %s: %s; nothing was changed\n", store.file().c_str(),
+                         store.failure().c_str());
             return 1;
         }
         return 0;

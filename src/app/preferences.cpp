@@ -13,7 +13,12 @@ void AppDelegate::toggleLogin()
 {
     LoginItems& loginItems = ports_.loginItems;
     const LoginItemFailure failure = loginItems.isEnabled() ? loginItems.disable() : loginItems.enable();
-    if (failure) ports_.dialogs.showAlert(AppTexts::loginItemFailed.in(language()), *failure);
+    if (failure) {
+        ports_.dialogs.showAlert(AppTexts::loginItemFailed.in(language()), *failure);
+        // The host's check item flipped its mark as it was chosen, although nothing changed:
+        // the rows go out again even though they are the same.
+        statusRows_.clear();
+    }
     refreshStatusMenu();
 }
 

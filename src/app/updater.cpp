@@ -4,6 +4,7 @@
 
 #include "app/updater_texts.h"
 #include "config/config.h"
+#include "config/contract.h"
 #include "window/navigation_policy.h"
 
 namespace orvanta {
@@ -72,6 +73,8 @@ void Updater::checkForUpdates()
     }
     HttpRequest request;
     request.url = url->str();
+    // Without a limit a server that trickles its answer would keep the menu's entry dead.
+    request.timeout = Contract::requestTimeout;
     ports_.http.get(request, [weak = weak_from_this(), base](HttpResult result) {
         if (auto self = weak.lock()) self->show(readVersionRecord(result, base));
     });

@@ -21,7 +21,6 @@ constexpr Duration pollTolerance = std::chrono::seconds(10);
 // never set it.
 constexpr std::string_view pollIntervalVariable = "ORVANTA_BADGE_INTERVAL_MS";
 constexpr Duration shortestInterval = std::chrono::milliseconds(100);
-constexpr Duration requestTimeout = std::chrono::seconds(20);
 constexpr size_t seenCasesKept = 2000;
 constexpr size_t notificationsPerAnswer = 3;
 
@@ -117,7 +116,7 @@ void BadgePoller::send(const std::vector<Cookie>& store)
     request.url = url->str();
     request.headers = {{"Accept", "application/json"}};
     request.cookieHeader = cookieHeader(selectCookies(store, Config::serviceHost(), isHttps(*url)));
-    request.timeout = requestTimeout;
+    request.timeout = Contract::requestTimeout;
     // Sent also without a cookie: the service then answers that nobody is signed in.
     ports_.http.get(request, [weak = weak_from_this()](HttpResult result) {
         if (auto self = weak.lock()) self->complete(readAnswer(result));

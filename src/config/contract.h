@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 // What the application sends to the workspace service and relies on from it: paths, endpoints,
@@ -49,6 +50,9 @@ inline constexpr std::string_view authRedeem = "/auth/app/redeem";
 inline constexpr std::string_view authCallbackScheme = "orvanta";
 inline constexpr std::string_view bankEndpoint = "/api/app/bank";
 inline constexpr std::string_view contactsEndpoint = "/api/app/contacts";
+// How long a request of the application's own to the service may take, redirects and a body
+// that trickles in included, before it counts as unanswered.
+inline constexpr std::chrono::seconds requestTimeout {20};
 inline constexpr int bankBatchSize = 500;
 inline constexpr int contactsBatchSize = 400;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -294,7 +295,9 @@ nlohmann::json JsonFileSettings::snapshot() const
 bool JsonFileSettings::write(std::string_view key, const nlohmann::json& value)
 {
     // A value the file could not be read back with is refused, as one that is not UTF-8 is.
-    if (nestedDeeperThan(value, maxDepth - 1)) return false;
+    if (nestedDeeperThan(value, maxDepth - 1)) {
+        return refuse("values may be nested " + std::to_string(maxDepth - 1) + " levels deep at most");
+    }
     return modify([&](nlohmann::json& object) { object[std::string(key)] = value; });
 }
 
@@ -309,11 +312,12 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
+    failure_.clear();
     FileLock lock(file_.string() + ".lock");
-    if (!lock.held()) return false;
+    if (!lock.held()) return refuseWithErrno();
 
     Contents contents = *load();
-    if (contents.state == FileState::Corrupt && !moveAside()) return false;
+    if (contents.state == FileState::Corrupt && !moveAside()) return refuseWithErrno();
 
     const nlohmann::json before = contents.object;
     change(contents.object);
@@ -325,12 +329,23 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
         text = contents.object.dump(2) + "\n";
     } catch (const nlohmann::json::exception&) {
         // A key or text that is not UTF-8 has no JSON form. The file keeps what it had.
-        return false;
+        return refuse("keys and texts must be UTF-8");
     }
     // The version kept for reads is no longer the file's. The new one is read back once it has
     // aged: kept now, a change by another writer within the same clock step would go unseen.
     forget();
     return replaceWith(text);
+}
+
+bool JsonFileSettings::refuse(std::string why)
+{
+    failure_ = std::move(why);
+    return false;
+}
+
+bool JsonFileSettings::refuseWithErrno()
+{
+    return refuse(errno != 0 ? std::strerror(errno) : "the file could not be written");
 }
 
 bool JsonFileSettings::moveAside() const
@@ -346,15 +361,25 @@ bool JsonFileSettings::replaceWith(const std::string& text)
 {
     std::string temporary = file_.string() + std::string(temporaryInfix) + std::string(temporaryRandomChars, 'X');
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
+    if (fd < 0) return refuseWithErrno();
 
+    // The first step that fails tells why; on a full disk that is the writing or the syncing.
     bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
     ok = ::close(fd) == 0 && ok;
-    if (ok && beforeReplace) ok = beforeReplace();
-    if (ok) ok = ::rename(temporary.c_str(), file_.c_str()) == 0;
+    if (!ok && error == 0) error = errno;
+    if (ok && beforeReplace) {
+        ok = beforeReplace();
+        if (!ok) error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), file_.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return false;
+        errno = error;
+        return refuseWithErrno();
     }
     syncFolder(file_.parent_path());
     return true;

@@ -48,6 +48,9 @@ public:
 
     // The whole object as it is stored now (empty when the file is missing or unreadable).
     nlohmann::json snapshot() const;
+    // Why the last write or removal was refused, in the system's words where the system refused
+    // it ("No space left on device"); empty after one that was stored.
+    const std::string& failure() const { return failure_; }
     const std::filesystem::path& file() const { return file_; }
 
     // Runs once the new contents are durable in the temporary file, just before it replaces the
@@ -90,8 +93,13 @@ private:
     bool modify(const std::function<void(nlohmann::json&)>& change);
     bool moveAside() const;
     bool replaceWith(const std::string& text);
+    // Notes `why` as the reason of the change that is failing, and fails it.
+    bool refuse(std::string why);
+    // The same with the system's text for errno as it is now.
+    bool refuseWithErrno();
 
     std::filesystem::path file_;
+    std::string failure_;
     // Reads are const to callers; the parsed file they keep is not part of the settings' value.
     mutable std::mutex cacheLock_;
     mutable std::optional<Cached> cache_;

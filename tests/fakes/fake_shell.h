@@ -82,16 +82,21 @@ public:
         if (auto d = delegate.lock()) d->statusMenuNeedsUpdate();
         return rows;
     }
-    // The user chooses the first shown row with this title. Quitting is the adapter's own.
+    // The user chooses the first shown row with this title. Quitting is the adapter's own. Like
+    // a host's check item, a checked row flips its own mark as it is chosen; only rows set anew
+    // put it back.
     void userChooses(const std::string& title)
     {
-        for (const auto& row : rows) {
+        for (auto& row : rows) {
             if (row.separator || row.title != title) continue;
             if (!row.enabled) throw std::logic_error("the row is disabled: " + title);
-            if (row.action.command == MenuCommand::Terminate) {
+            if (row.checked) row.checked = !*row.checked;
+            // A copy: the delegate may set the rows anew while it handles the choice.
+            const MenuAction action = row.action;
+            if (action.command == MenuCommand::Terminate) {
                 quitRequested = true;
             } else if (auto d = delegate.lock()) {
-                d->statusMenuDidChoose(row.action);
+                d->statusMenuDidChoose(action);
             }
             return;
         }

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +252,54 @@ TEST_F(JsonFileSettingsTest, AWriteInterruptedBeforeTheRenameLeavesTheOldFileInt
     store.beforeReplace = nullptr;
     EXPECT_TRUE(store.write("BaseURL", "http://next.example"));
     EXPECT_EQ(store.read("BaseURL"), Json("http://next.example"));
+}
+
+// A write the system refuses says the system's reason, and loses nothing. The file-size limit
+// makes the writing itself fail, as a full disk does, without a disk to fill.
+TEST_F(JsonFileSettingsTest, AFailedWriteSaysTheSystemsReasonAndLosesNothing)
+{
+    JsonFileSettings store(file);
+    ASSERT_TRUE(store.write("BaseURL", "http://kept.example"));
+    EXPECT_EQ(store.failure(), "");
+    const std::string before = readRaw(file);
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        Json value;
+        std::string failure;
+    };
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small {64, limit.rlim_max};
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const Case cases[] = {
+        {"no room for the new contents", [&] { setrlimit(RLIMIT_FSIZE, &small); }, std::string(200, 'x'),
+         std::strerror(EFBIG)},
+        {"the disk full when syncing",
+         [&] {
+             store.beforeReplace = [] {
+                 errno = ENOSPC;
+                 return false;
+             };
+         },
+         "http://lost.example", "No space left on device"},
+        {"a text that is not UTF-8", [] {}, "\xFF", "keys and texts must be UTF-8"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        EXPECT_FALSE(store.write("BaseURL", c.value)) << c.name;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        store.beforeReplace = nullptr;
+        EXPECT_EQ(store.failure(), c.failure) << c.name;
+        EXPECT_EQ(readRaw(file), before) << c.name;
+        EXPECT_EQ(siblings(), (std::vector<fs::path> {"defaults.json", "defaults.json.lock"}))
+            << c.name << ": no temporary file is left";
+    }
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_TRUE(store.write("BaseURL", "http://next.example"));
+    EXPECT_EQ(store.failure(), "") << "a stored write clears the reason";
 }
 
 TEST_F(JsonFileSettingsTest, AKeyOrTextThatIsNotUtf8IsRefusedAndLosesNothing)

@@ -167,6 +167,8 @@ TEST_F(UpdaterTest, OneCheckAtATimeUntilItsDialogIsGone)
     delegate->checkUpdates();
     delegate->checkUpdates();
     EXPECT_EQ(updateHttp.requests.size(), 2u);
+    EXPECT_EQ(updateHttp.requests.back().timeout, std::chrono::seconds(20))
+        << "a server that trickles its answer cannot keep the entry dead";
     updateHttp.answer(HttpFailure {"Connection refused"});
     delegate->checkUpdates();
     EXPECT_EQ(updateHttp.requests.size(), 2u) << "its dialog is still up";
