@@ -96,8 +96,7 @@ std::optional<Geometry> changedArea(const Image& before, const Image& after, con
     int right = -1;
     int bottom = -1;
     for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, std::min(before.height, after.height)); ++y) {
-        for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, std::min(before.width, after.width));
-             ++x) {
+        for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, std::min(before.width, after.width)); ++x) {
             if (near(before.pixel(x, y), after.pixel(x, y), 8)) continue;
             left = std::min(left, x);
             right = std::max(right, x);

@@ -80,7 +80,13 @@ std::vector<WordSeen> readWords(const fs::path& screenshot, const Geometry& area
 // The words read in `area`, joined by spaces.
 std::string readText(const fs::path& screenshot, const Geometry& area);
 std::optional<WordSeen> findWord(const std::vector<WordSeen>& words, const std::string& text);
-inline int centreX(const Geometry& g) { return g.x + g.width / 2; }
-inline int centreY(const Geometry& g) { return g.y + g.height / 2; }
+inline int centreX(const Geometry& g)
+{
+    return g.x + g.width / 2;
+}
+inline int centreY(const Geometry& g)
+{
+    return g.y + g.height / 2;
+}
 
 } // namespace e2e

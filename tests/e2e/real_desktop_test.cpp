@@ -61,7 +61,8 @@ protected:
     }
     bool addCase(int id, const std::string& subject)
     {
-        return standIn.addCase({{"id", id}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", subject}, {"summary", ""}});
+        return standIn.addCase(
+            {{"id", id}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", subject}, {"summary", ""}});
     }
     // Waits for dunst's `count`th notification and for its bubble, and returns the bubble's place.
     std::optional<Geometry> waitForBubble(size_t count)
@@ -86,14 +87,16 @@ TEST_F(RealDesktopTest, ABubbleClickedOpensItsCaseAlsoWithTheWindowClosedThrough
         const char* word;
         bool windowClosed;
     };
-    for (const Case& c : {Case {4001, "Erster Vorgang", "Erster", false}, Case {4002, "Zweiter Vorgang", "Zweiter", true}}) {
+    for (const Case& c :
+         {Case {4001, "Erster Vorgang", "Erster", false}, Case {4002, "Zweiter Vorgang", "Zweiter", true}}) {
         SCOPED_TRACE(c.subject);
         if (c.windowClosed) {
             activate(app.window());
             pressKey("alt+F4");
             ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "the window manager's close did nothing";
             screen.take("window-closed");
-            EXPECT_TRUE(nothingWithin(1s, [&] { return !app.running(); })) << "closing the window ended the application";
+            EXPECT_TRUE(nothingWithin(1s, [&] { return !app.running(); }))
+                << "closing the window ended the application";
         }
         const size_t posted = desktop->notifications().size();
         ASSERT_TRUE(addCase(c.id, c.subject));
@@ -194,8 +197,8 @@ TEST_F(RealDesktopTest, ThePanelDrawsTheItemsIconsAndItsMenuRowsReachTheApplicat
     const int emptyInk = darkPixels(*emptyShot, icon);
     const int fullInk = darkPixels(*fullShot, icon);
     EXPECT_GT(emptyInk, 0) << "nothing dark drawn at " << icon;
-    EXPECT_GT(fullInk, emptyInk + 4) << "the full icon is not drawn: " << fullInk << " dark pixels against "
-                                     << emptyInk << " at " << icon;
+    EXPECT_GT(fullInk, emptyInk + 4) << "the full icon is not drawn: " << fullInk << " dark pixels against " << emptyInk
+                                     << " at " << icon;
 
     // The menu opens under the item; its row "Kontakte" is found on the screen and clicked.
     clickAt(centreX(*full), centreY(*full));
