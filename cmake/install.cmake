@@ -10,10 +10,12 @@ set(ORVANTA_SCREENSHOT_URL "${ORVANTA_HOMEPAGE}/download/linux/app.orvanta.Deskt
     "Where the screenshot that scripts/package takes with the demo is published; the metainfo names it")
 set(ORVANTA_LICENSE "LicenseRef-proprietary" CACHE STRING "The project's licence as an SPDX expression")
 
-# The installed program finds the tray's icons in the icon folder of its own installation, by the
-# way from its own folder to it, so an installation under any prefix, or one unpacked elsewhere,
-# shows them whatever the desktop's data folders say.
-file(RELATIVE_PATH _orvanta_icons_from_program "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/icons")
+# The installed program finds the tray's icon folder in its own installation, by the way from its
+# own folder to it, so an installation under any prefix, or one unpacked elsewhere, shows them
+# whatever the desktop's data folders say. The folder is the program's own, beside the desktop's
+# icon theme, since its index would be another package's file there.
+set(_orvanta_tray_icons "${CMAKE_INSTALL_DATADIR}/orvanta/tray-icons")
+file(RELATIVE_PATH _orvanta_icons_from_program "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/orvanta/tray-icons")
 target_compile_definitions(orvanta PRIVATE ORVANTA_INSTALLED_ICONS="${_orvanta_icons_from_program}")
 
 # The same for the program's modules.
@@ -23,6 +25,7 @@ target_compile_definitions(orvanta PRIVATE ORVANTA_INSTALLED_MODULES="${_orvanta
 install(TARGETS orvanta orvanta-defaults RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS orvanta-address-book LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/orvanta")
 install(DIRECTORY data/icons/ DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+install(DIRECTORY "${ORVANTA_TRAY_ICONS}/" DESTINATION "${_orvanta_tray_icons}")
 install(FILES data/man/orvanta.1 data/man/orvanta-defaults.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
 # The desktop entry, the service file and the metainfo name the program by its path and the

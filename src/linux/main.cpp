@@ -34,15 +34,15 @@ std::shared_ptr<orvanta::AppDelegate> delegate;
 
 namespace {
 
-// The icon folder that holds the tray's icons of our own. A program started from the build tree
-// finds them in the source tree's data folder; an installed one in its own installation's icon
-// folder, reached from the program's folder, so that an installation under any prefix, or a
-// package unpacked elsewhere, shows them although the desktop's data folders do not name it.
-// Empty leaves the tray host to look in the desktop's icon theme.
+// The icon folder that holds the tray's icons of our own, a theme of its own that a host can
+// search alone. A program started from the build tree finds it in the build tree; an installed
+// one in its own installation, reached from the program's folder, so that an installation under
+// any prefix, or a package unpacked elsewhere, shows them although the desktop's data folders do
+// not name it. Empty leaves the tray host to look in the desktop's icon theme.
 std::filesystem::path trayIconFolder(const std::filesystem::path& executable)
 {
     const std::filesystem::path folder = executable.parent_path();
-    if (folder == std::filesystem::path(ORVANTA_BUILD_TREE)) return ORVANTA_SOURCE_ICONS;
+    if (folder == std::filesystem::path(ORVANTA_BUILD_TREE)) return ORVANTA_BUILD_TRAY_ICONS;
     const std::filesystem::path installed = (folder / ORVANTA_INSTALLED_ICONS).lexically_normal();
     std::error_code error;
     return std::filesystem::is_directory(installed / "hicolor", error) ? installed : std::filesystem::path();

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <httplib.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -214,6 +216,13 @@ std::vector<nlohmann::json> StandIn::requestsFor(const std::string& target) cons
     return out;
 }
 
+bool StandIn::addCase(const nlohmann::json& item) const
+{
+    httplib::Client browser("127.0.0.1", port_);
+    const auto answer = browser.Post("/__cases", item.dump(), "application/json");
+    return answer && answer->status == 204;
+}
+
 std::vector<nlohmann::json> StandIn::notes(const std::string& event) const
 {
     std::vector<nlohmann::json> out;
@@ -319,6 +328,19 @@ bool activateAction(const std::string& name, const std::string& parameter)
     return call.wait(10s) == 0;
 }
 
+std::string outputOf(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+                     std::chrono::milliseconds timeout)
+{
+    static int runs = 0;
+    const fs::path output =
+        fs::temp_directory_path() / ("orvanta-output-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    Process process(argv, environment, output);
+    process.wait(timeout);
+    std::string text = process.output();
+    fs::remove(output);
+    return text;
+}
+
 void clickAt(int x, int y)
 {
     Process click({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, {},
@@ -338,9 +360,26 @@ void typeText(const std::string& text)
     type.wait(60s);
 }
 
+bool canPressKeys()
+{
+    const char* keys = std::getenv("ORVANTA_WAYLAND_KEYS");
+    return onX11() || (keys != nullptr && std::string(keys) == "wtype");
+}
+
 void pressKey(const std::string& key)
 {
-    Process press({"/usr/bin/xdotool", "key", "--", key}, {}, "/dev/null");
+    std::vector<std::string> argv {"/usr/bin/xdotool", "key", "--", key};
+    if (!onX11()) {
+        // "ctrl+shift+plus": the modifiers held down around the last key, then let go.
+        std::vector<std::string> parts;
+        std::istringstream names(key);
+        for (std::string part; std::getline(names, part, '+');) parts.push_back(part);
+        argv = {"/usr/bin/wtype"};
+        for (size_t i = 0; i + 1 < parts.size(); ++i) argv.insert(argv.end(), {"-M", parts[i]});
+        argv.insert(argv.end(), {"-k", parts.back()});
+        for (size_t i = 0; i + 1 < parts.size(); ++i) argv.insert(argv.end(), {"-m", parts[i]});
+    }
+    Process press(argv, {}, "/dev/null");
     press.wait(10s);
 }
 

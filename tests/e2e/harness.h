@@ -24,6 +24,11 @@ fs::path buildDir();
 // (tests/e2e/wayland-run), where no client can look at another's windows or make input for it.
 bool onX11();
 
+// Whether keys can be pressed into the focused window: on X11 through xdotool, and on a Wayland
+// compositor with a seat that wtype types through (tests/e2e/sway-run). weston's headless
+// backend has none, so there no key reaches a window.
+bool canPressKeys();
+
 // Polls `condition` until it holds or the time is up; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s,
                std::chrono::milliseconds step = 50ms);
@@ -100,6 +105,9 @@ public:
     size_t recordCount() const { return records().size(); }
     // Requests whose target is exactly `target`.
     std::vector<nlohmann::json> requestsFor(const std::string& target) const;
+    // Adds a waiting case ({"id", "lane", "from", "subject", "summary"}) for the signed-in user;
+    // returns whether the stand-in took it.
+    bool addCase(const nlohmann::json& item) const;
     // Events the stand-in noted, such as "loaded" for a page's load event.
     std::vector<nlohmann::json> notes(const std::string& event) const;
     // Waits for a note of `event`, about `detail` if one is given, among the records from the
@@ -139,6 +147,10 @@ private:
     TempDir dir_;
 };
 
+// Runs a program to its end, or for `timeout` at most, and returns what it printed.
+std::string outputOf(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
+                     std::chrono::milliseconds timeout = 60s);
+
 // Activates an action of the running application over the session bus, as the desktop does;
 // `parameter` is in GVariant text form, for example "('/inbox', 'Posteingang')".
 bool activateAction(const std::string& name, const std::string& parameter = "");
@@ -146,7 +158,8 @@ bool activateAction(const std::string& name, const std::string& parameter = "");
 // Clicks at a point of the screen (xdotool).
 void clickAt(int x, int y);
 // Gives a window the keyboard focus, types text into it and presses keys such as "Return",
-// "Escape" or "ctrl+a" (xdotool).
+// "Escape" or "ctrl+a" (xdotool). pressKey also types on a Wayland seat where canPressKeys()
+// says so (wtype), into the window the compositor gave the focus.
 void focusWindow(unsigned long window);
 void typeText(const std::string& text);
 void pressKey(const std::string& key);

@@ -73,7 +73,7 @@ TEST_F(MenuBarTest, TheMenusAreTitledInTheSessionsLanguage)
     }
 }
 
-TEST_F(MenuBarTest, TheMenusKeysReachTheirActionsAndEveryOtherKeyReachesThePage)
+TEST_F(MenuBarTest, KeysTheMenuDoesNotNameReachThePageAndControlCCopiesItsSelection)
 {
     ORVANTA_NEEDS_X11("presses the keys through xdotool and reads the copied text with xclip");
     ASSERT_TRUE(app.start()) << "no window or no first page";
@@ -90,26 +90,39 @@ TEST_F(MenuBarTest, TheMenusKeysReachTheirActionsAndEveryOtherKeyReachesThePage)
         EXPECT_TRUE(pageSawKey(seen, first)) << key << " did not reach the page";
     }
 
-    // Control-Plus zooms the page: its layout grows, so fewer CSS pixels fit its width.
-    ASSERT_EQ(lastWidth(), content.width);
-    first = standIn.recordCount();
-    pressKey("ctrl+plus");
-    ASSERT_TRUE(standIn.waitForNote("width", std::nullopt, first, 5s)) << "the page's width did not change";
-    EXPECT_EQ(lastWidth(), std::round(content.width / 1.1));
-    // The key is the menu's: the page never sees it.
-    for (const auto& key : standIn.notes("key"))
-        EXPECT_EQ(key.value("detail", "").find("ctrl+shift"), std::string::npos);
-    first = standIn.recordCount();
-    pressKey("ctrl+0");
-    ASSERT_TRUE(standIn.waitForNote("width", std::nullopt, first, 5s));
-    EXPECT_EQ(lastWidth(), content.width);
-
     // Control-C copies the page's selection: the sentence a click selected.
     pressKey("ctrl+c");
     std::string copied;
     EXPECT_TRUE(
         waitUntil([&] { return (copied = clipboardText(profile.root())) == "Orvanta kopiert diesen Satz."; }, 5s))
         << "the clipboard holds: " << copied;
+}
+
+// The zoom and go keys, also on a Wayland seat: there the compositor has given the new window the
+// focus.
+TEST_F(MenuBarTest, TheZoomAndGoKeysReachTheirActions)
+{
+    ORVANTA_NEEDS_KEYS("presses the menu's keys");
+    ASSERT_TRUE(app.start()) << "no window or no first page";
+    const size_t records = standIn.recordCount();
+    ASSERT_TRUE(app.open(keysPage, "Tasten"));
+    ASSERT_TRUE(standIn.waitForNote("loaded", keysPage, records));
+    ASSERT_TRUE(standIn.waitForNote("width", std::nullopt, records)) << "the page never reported its width";
+    if (onX11()) focusWindow(app.window());
+    const double width = lastWidth();
+
+    // Control-Plus zooms the page: its layout grows, so fewer CSS pixels fit its width.
+    size_t first = standIn.recordCount();
+    pressKey("ctrl+plus");
+    ASSERT_TRUE(standIn.waitForNote("width", std::nullopt, first, 5s)) << "the page's width did not change";
+    EXPECT_EQ(lastWidth(), std::round(width / 1.1));
+    // The key is the menu's: the page never sees it.
+    for (const auto& key : standIn.notes("key"))
+        EXPECT_EQ(key.value("detail", "").find("ctrl+shift"), std::string::npos);
+    first = standIn.recordCount();
+    pressKey("ctrl+0");
+    ASSERT_TRUE(standIn.waitForNote("width", std::nullopt, first, 5s));
+    EXPECT_EQ(lastWidth(), width);
 
     // Control-2 opens the inbox.
     pressKey("ctrl+2");
@@ -119,19 +132,18 @@ TEST_F(MenuBarTest, TheMenusKeysReachTheirActionsAndEveryOtherKeyReachesThePage)
 
 TEST_F(MenuBarTest, ControlWHidesTheWindowAndControlQQuits)
 {
-    ORVANTA_NEEDS_X11("presses the keys through xdotool");
+    ORVANTA_NEEDS_KEYS("presses the window's keys");
     ASSERT_TRUE(app.start()) << "no window or no first page";
-    const auto window = app.window();
-    focusWindow(window);
+    if (onX11()) focusWindow(app.window());
     pressKey("ctrl+w");
-    EXPECT_TRUE(waitUntil([&] { return !app.x11().isViewable(window); }, 10s)) << "the window stayed";
+    EXPECT_TRUE(waitUntil([&] { return !app.windowShown(); }, 10s)) << "the window stayed";
     EXPECT_TRUE(nothingWithin(1s, [&] { return !app.running(); })) << "closing the window ended the application";
 
     // Back on screen as another start brings it, the window takes the quit key.
     Process second = app.startAnother();
     ASSERT_EQ(second.wait(15s), 0);
-    ASSERT_TRUE(waitUntil([&] { return app.x11().isViewable(window); }));
-    focusWindow(window);
+    ASSERT_TRUE(waitUntil([&] { return app.windowShown(); }));
+    if (onX11()) focusWindow(app.window());
     pressKey("ctrl+q");
     ASSERT_TRUE(waitUntil([&] { return !app.running(); }, 10s)) << "the application did not quit";
     EXPECT_EQ(app.terminate(), 0) << "it ended as a quit ends it";

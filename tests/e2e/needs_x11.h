@@ -11,3 +11,8 @@
 
 #define ORVANTA_NEEDS_X11(reason)                                                                                      \
     if (!::e2e::onX11()) GTEST_SKIP() << "needs X11: " << (reason)
+
+// Tests that press keys run on X11 and on a Wayland compositor with a seat (tests/e2e/sway-run),
+// and are skipped on one without (weston's headless backend).
+#define ORVANTA_NEEDS_KEYS(reason)                                                                                     \
+    if (!::e2e::canPressKeys()) GTEST_SKIP() << "needs a seat to type on: " << (reason)

@@ -27,19 +27,6 @@ std::string fileText(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs a program to its end and returns what it printed.
-std::string outputOf(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {})
-{
-    static int runs = 0;
-    const fs::path output =
-        fs::temp_directory_path() / ("orvanta-package-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-    Process process(argv, environment, output);
-    process.wait(60s);
-    std::string text = process.output();
-    fs::remove(output);
-    return text;
-}
-
 // The value of a desktop entry or service file's key in its first group.
 std::optional<std::string> keyValue(const std::string& text, const std::string& key)
 {
@@ -48,13 +35,6 @@ std::optional<std::string> keyValue(const std::string& text, const std::string& 
         if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
     }
     return std::nullopt;
-}
-
-// The first quoted text of a gdbus answer: "(<'orvanta-tray-symbolic'>,)".
-std::string quoted(const std::string& answer)
-{
-    std::smatch match;
-    return std::regex_search(answer, match, std::regex("'([^']*)'")) ? match[1].str() : std::string();
 }
 
 // The desktop's data folders, as this machine has them.
@@ -94,20 +74,6 @@ protected:
     }
 
     static fs::path installed(const std::string& path) { return unpacked_->path() / path; }
-    // The icons' files as a host finds them, one per name; `searchFirst` as an item's
-    // IconThemePath, searched before the desktop's data folders.
-    std::vector<std::string> lookUpIcons(const std::vector<std::string>& names, const std::string& searchFirst,
-                                         const std::string& dataFolders)
-    {
-        std::vector<std::string> argv {(buildDir() / "tests" / "orvanta-test-icon-lookup").string()};
-        if (!searchFirst.empty()) argv.insert(argv.end(), {"--path", searchFirst});
-        argv.insert(argv.end(), names.begin(), names.end());
-        std::istringstream lines(outputOf(argv, {{"XDG_DATA_DIRS", dataFolders}}));
-        std::vector<std::string> files;
-        for (std::string line; std::getline(lines, line);) files.push_back(line);
-        files.resize(names.size());
-        return files;
-    }
     bool insidePackage(const std::string& file) const
     {
         return !file.empty() && file.rfind(unpacked_->path().string() + "/", 0) == 0;
@@ -231,21 +197,20 @@ TEST_F(PackageTest, TheInstalledProgramLoadsTheFirstPageAndItsTrayIconsResolveIn
         << "no window";
 
     // The tray host reads the item's icon and the folder to look for it in first.
-    const auto property = [](const char* name) {
-        return quoted(busCall("app.orvanta.Desktop", TrayMenu::itemPath,
-                              {"org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name}));
-    };
-    const std::string iconName = property("IconName");
-    const std::string themePath = property("IconThemePath");
+    const std::string iconName = trayItemProperty("IconName");
+    const std::string themePath = trayItemProperty("IconThemePath");
     ASSERT_FALSE(iconName.empty());
-    EXPECT_EQ(fs::path(themePath), installed("usr/share/icons")) << "the item names another icon folder";
+    EXPECT_EQ(fs::path(themePath), installed("usr/share/orvanta/tray-icons")) << "the item names another icon folder";
 
     // Both of the tray's icons, as a host whose own data folders know nothing of the package
-    // finds them: only through the folder the item names.
+    // finds them: only through the folder the item names, before its data folders or alone.
     const std::vector<std::string> names {iconName, "orvanta-tray-symbolic", "orvanta-tray-full-symbolic"};
-    const auto files = lookUpIcons(names, themePath, systemDataFolders());
-    for (size_t i = 0; i < names.size(); ++i) {
-        EXPECT_TRUE(insidePackage(files[i])) << names[i] << " resolved to '" << files[i] << "'";
+    for (const bool alone : {false, true}) {
+        const auto files = lookUpIcons(names, themePath, systemDataFolders(), alone);
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_TRUE(insidePackage(files[i]))
+                << names[i] << (alone ? " in the item's folder alone" : "") << " resolved to '" << files[i] << "'";
+        }
     }
 }
 

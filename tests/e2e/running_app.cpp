@@ -185,6 +185,18 @@ bool RunningApp::open(const std::string& path, const std::string& title)
     return activateAction("open", "('" + path + "', '" + title + "')");
 }
 
+bool RunningApp::signIn()
+{
+    if (!open("/test/sign-in")) return false;
+    return waitUntil([&] {
+        for (const auto& request : standIn_.records()) {
+            const std::string target = request.value("target", "");
+            if ((target == startPage || target == "/vorzimmer") && request.value("signedIn", false)) return true;
+        }
+        return false;
+    });
+}
+
 bool RunningApp::openAndClick(const std::string& path)
 {
     const size_t records = standIn_.recordCount();

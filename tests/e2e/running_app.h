@@ -81,6 +81,10 @@ public:
     StandIn& standIn() { return standIn_; }
     const Profile& profile() const { return profile_; }
 
+    // Signs the window in on the stand-in's sign-in page; returns once the stand-in has seen the
+    // signed-in window load its start page. The badge poll takes the window's session at the next
+    // start.
+    bool signIn();
     // Opens a page through the session bus, as the desktop does when a notification is clicked.
     bool open(const std::string& path, const std::string& title = "");
     // Opens a page whose link covers it all and clicks it as the user would.

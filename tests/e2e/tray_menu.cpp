@@ -1,8 +1,8 @@
 #include "tray_menu.h"
 
-#include <unistd.h>
-
+#include <map>
 #include <regex>
+#include <sstream>
 
 namespace e2e {
 
@@ -11,14 +11,34 @@ std::string busCall(const std::string& destination, const std::string& path, con
     std::vector<std::string> argv {"/usr/bin/gdbus", "call",          "--session", "--dest",
                                    destination,      "--object-path", path,        "--method"};
     argv.insert(argv.end(), method.begin(), method.end());
-    static int calls = 0;
-    const fs::path output =
-        fs::temp_directory_path() / ("orvanta-bus-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
-    Process gdbus(argv, {}, output);
-    gdbus.wait(10s);
-    std::string text = gdbus.output();
-    fs::remove(output);
-    return text;
+    return outputOf(argv, {}, 10s);
+}
+
+std::string trayItemProperty(const std::string& name)
+{
+    const std::string answer = busCall("app.orvanta.Desktop", TrayMenu::itemPath,
+                                       {"org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
+    std::smatch match;
+    return std::regex_search(answer, match, std::regex("'([^']*)'")) ? match[1].str() : std::string();
+}
+
+std::vector<std::string> lookUpIcons(const std::vector<std::string>& names, const std::string& itemFolder,
+                                     const std::string& dataFolders, bool itemFolderOnly)
+{
+    std::vector<std::string> argv {(buildDir() / "tests" / "orvanta-test-icon-lookup").string()};
+    if (itemFolderOnly) argv.push_back("--only");
+    if (!itemFolder.empty()) argv.insert(argv.end(), {"--path", itemFolder});
+    argv.insert(argv.end(), names.begin(), names.end());
+    // GTK's warnings about names it cannot find share the output: only the answers count.
+    std::istringstream lines(outputOf(argv, {{"XDG_DATA_DIRS", dataFolders}}, 30s));
+    std::map<std::string, std::string> found;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) found[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    std::vector<std::string> files;
+    for (const auto& name : names) files.push_back(found[name]);
+    return files;
 }
 
 std::string TrayMenu::layout(bool aboutToShow) const

@@ -13,6 +13,17 @@ namespace e2e {
 // Calls a method on the session bus and returns gdbus's answer in GVariant text form.
 std::string busCall(const std::string& destination, const std::string& path, const std::vector<std::string>& method);
 
+// A property of the application's tray item, as a tray host reads it: the first text of the
+// answer ("IconName" gives "orvanta-tray-symbolic"), or empty.
+std::string trayItemProperty(const std::string& name);
+
+// Where a tray host finds icons by name (tests/e2e/icon_lookup.cpp): one file per name, empty
+// where the name does not resolve. `itemFolder`, the item's IconThemePath, is searched before
+// `dataFolders` (as XDG_DATA_DIRS); with `itemFolderOnly` it is searched alone, as by a host that
+// gives the item an icon theme of its own with that folder as its whole search path.
+std::vector<std::string> lookUpIcons(const std::vector<std::string>& names, const std::string& itemFolder,
+                                     const std::string& dataFolders, bool itemFolderOnly = false);
+
 struct MenuRowSeen {
     int id = 0;
     std::string label;

@@ -21,8 +21,12 @@ public:
     explicit MockNotificationDaemon(const fs::path& logFile)
         : process_({"/usr/bin/python3", "-m", "dbusmock", "--template", "notification_daemon"}, {}, logFile)
     {
+        // Asked before it owns its name, the bus would start the desktop's own notification
+        // server (dunst's service file names it) in its place: the name is waited for first.
         EXPECT_TRUE(waitUntil([&] {
-            return calls().find("a(tsav)") != std::string::npos || calls().rfind("([", 0) == 0;
+            return busCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           {"org.freedesktop.DBus.NameHasOwner", "org.freedesktop.Notifications"}) == "(true,)\n" &&
+                (calls().find("a(tsav)") != std::string::npos || calls().rfind("([", 0) == 0);
         })) << "the notification service did not come up";
     }
     ~MockNotificationDaemon() { process_.terminate(); }
@@ -134,28 +138,14 @@ protected:
             browser.Get("/api/app/badge", httplib::Headers {{"Cookie", cookie.substr(0, cookie.find(';'))}});
         return badge && badge->status == 200 ? nlohmann::json::parse(badge->body)["open"].get<std::int64_t>() : -1;
     }
-    bool addCase(const nlohmann::json& item)
-    {
-        httplib::Client browser("127.0.0.1", standIn.port());
-        const auto answer = browser.Post("/__cases", item.dump(), "application/json");
-        return answer && answer->status == 204;
-    }
+    bool addCase(const nlohmann::json& item) { return standIn.addCase(item); }
 
     // Starts the application, signs the window in and starts it again, so that the first poll
     // goes with the window's session; returns the launcher's update of that poll.
     std::optional<LauncherEntryWatch::Update> startSignedIn()
     {
         if (!app.start()) return std::nullopt;
-        if (!app.open("/test/sign-in")) return std::nullopt;
-        const bool signedIn = waitUntil([&] {
-            for (const auto& request : standIn.records()) {
-                if (request.value("target", "") == RunningApp::startPage && request.value("signedIn", false))
-                    return true;
-                if (request.value("target", "") == "/vorzimmer" && request.value("signedIn", false)) return true;
-            }
-            return false;
-        });
-        if (!signedIn) return std::nullopt;
+        if (!app.signIn()) return std::nullopt;
         return restart();
     }
     // Starts the application again; its start polls. Returns the launcher's update of that poll.
@@ -254,6 +244,26 @@ TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutU
     EXPECT_FALSE(refused->visible);
     EXPECT_TRUE(menuRow("Nicht angemeldet").has_value());
     EXPECT_FALSE(menuRow(headline).has_value());
+}
+
+// A tray host finds the item's icons through the folder the item names, whether it searches
+// that folder before its own data folders or gives the item an icon theme made of that folder
+// alone; the data folders here know nothing of the icons, as on a desktop without them installed.
+TEST_F(WaitingCasesTest, TheTrayIconsResolveInTheFolderTheItemNames)
+{
+    ASSERT_TRUE(app.start());
+    std::string folder;
+    ASSERT_TRUE(waitUntil([&] { return !(folder = trayItemProperty("IconThemePath")).empty(); }))
+        << "the item names no icon folder";
+    const std::vector<std::string> names {trayItemProperty("IconName"), "orvanta-tray-symbolic",
+                                          "orvanta-tray-full-symbolic"};
+    for (const bool alone : {false, true}) {
+        const auto files = lookUpIcons(names, folder, "/usr/share", alone);
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(files[i].rfind(folder + "/", 0), 0u)
+                << names[i] << (alone ? " in the item's folder alone" : "") << " resolved to '" << files[i] << "'";
+        }
+    }
 }
 
 // A case that arrives while the user looks at the workspace is still posted, but quietly: the

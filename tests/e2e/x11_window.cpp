@@ -68,16 +68,53 @@ std::string windowName(Display* display, Window window)
     return out;
 }
 
-std::vector<Window> topLevels(Display* display)
+std::vector<Window> children(Display* display, Window window)
 {
     Window root = 0;
     Window parent = 0;
-    Window* children = nullptr;
+    Window* list = nullptr;
     unsigned int count = 0;
     std::vector<Window> out;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        out.assign(children, children + count);
-        if (children != nullptr) XFree(children);
+    if (XQueryTree(display, window, &root, &parent, &list, &count) != 0) {
+        out.assign(list, list + count);
+        if (list != nullptr) XFree(list);
+    }
+    return out;
+}
+
+bool hasWmState(Display* display, Window window)
+{
+    const Atom property = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data != nullptr) XFree(data);
+    return type != None;
+}
+
+// The application's windows as a window manager manages them: the children of the root and,
+// under a window manager that puts each into a frame of its own, the windows it manages inside
+// those frames (the ones it gave a WM_STATE).
+void addManaged(Display* display, Window frame, int depth, std::vector<Window>& out)
+{
+    for (Window child : children(display, frame)) {
+        if (hasWmState(display, child)) {
+            out.push_back(child);
+        } else if (depth > 0) {
+            addManaged(display, child, depth - 1, out);
+        }
+    }
+}
+
+std::vector<Window> topLevels(Display* display)
+{
+    std::vector<Window> out = children(display, DefaultRootWindow(display));
+    const size_t roots = out.size();
+    for (size_t i = 0; i < roots; ++i) {
+        if (!hasWmState(display, out[i])) addManaged(display, out[i], 2, out);
     }
     return out;
 }
