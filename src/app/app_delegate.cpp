@@ -18,7 +18,8 @@ constexpr std::uint32_t instructionModifiers = MacKeys::controlKey | MacKeys::op
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
     , hotKey_(ports.hotKeys, ports.scheduler)
-    , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler}))
+    , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler,
+                                                   ports.options.badgeInterval}))
     , updater_(Updater::create(UpdaterPorts {ports.updateHttp, ports.dialogs, ports.launcher}))
     , contactsSync_(ContactsSync::create(
           ContactsSyncPorts {ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
@@ -33,8 +34,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
-    main_ = MainWindow::create(
-        MainWindowPorts {ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher, ports_.random, ports_.dialogs});
+    main_ = MainWindow::create(MainWindowPorts {ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher,
+                                                ports_.random, ports_.dialogs, ports_.options});
     main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
         if (auto self = weak.lock()) self->pageRequested(request);
     };

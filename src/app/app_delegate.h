@@ -9,6 +9,7 @@
 #include "bridges/badge_poller.h"
 #include "bridges/bank_sync.h"
 #include "bridges/contacts_sync.h"
+#include "config/run_options.h"
 #include "ports/cookie_store.h"
 #include "ports/http_client.h"
 #include "ports/launcher_badge.h"
@@ -56,6 +57,8 @@ struct AppPorts {
     ContactsAccessStore& contactsAccess;
     // The banking application, its export script and the user's time zone.
     BankDesktop bank;
+    // What benchmarks and tests told this run.
+    RunOptions options {};
 };
 
 struct StatusMenuState;

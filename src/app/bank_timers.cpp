@@ -15,19 +15,6 @@ constexpr Duration bankSyncInterval = std::chrono::seconds(10800);
 constexpr Duration firstBankSync = std::chrono::seconds(90);
 // Tests shorten the first automatic run, in milliseconds, so that they need not wait a minute
 // and a half; users never set it.
-constexpr std::string_view firstBankSyncVariable = "ORVANTA_BANK_FIRST_RUN_MS";
-constexpr Duration shortestFirstBankSync = std::chrono::milliseconds(100);
-
-Duration firstBankSyncDelay()
-{
-    const auto text = Config::environment().variable(firstBankSyncVariable);
-    if (text && !text->empty() && text->size() <= 5 &&
-        std::ranges::all_of(*text, [](char c) { return c >= '0' && c <= '9'; })) {
-        const Duration delay = std::chrono::milliseconds(std::stoi(*text));
-        if (delay >= shortestFirstBankSync && delay < firstBankSync) return delay;
-    }
-    return firstBankSync;
-}
 
 } // namespace
 
@@ -39,7 +26,7 @@ void AppDelegate::startBankTimers()
     ports_.scheduler.every(bankSyncInterval, Duration::zero(), [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->bankTimerFired();
     });
-    ports_.scheduler.after(firstBankSyncDelay(), [weak = weak_from_this()] {
+    ports_.scheduler.after(ports_.options.bankFirstRun.value_or(firstBankSync), [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->bankTimerFired();
     });
 }

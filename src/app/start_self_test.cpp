@@ -8,7 +8,6 @@
 namespace orvanta {
 namespace {
 
-constexpr std::string_view smokeOpenVariable = "ORVANTA_SMOKE_OPEN";
 constexpr Duration openAfter = std::chrono::milliseconds(5000);
 // Long enough for the loading overlay to be drawn, short enough for the page not to be there.
 constexpr Duration pictureAfter = std::chrono::milliseconds(300);
@@ -20,8 +19,8 @@ constexpr std::string_view pictureLogLine = "Orvanta Starttest: Lade-Ebene als B
 
 void AppDelegate::smokeOpen()
 {
-    const auto value = Config::environment().variable(smokeOpenVariable);
-    if (!value || value->empty()) return;
+    const auto& value = ports_.options.selfTestPicture;
+    if (!value) return;
     ports_.scheduler.after(openAfter, [weak = weak_from_this(), value = *value] {
         auto self = weak.lock();
         if (!self) return;

@@ -17,10 +17,6 @@ namespace {
 constexpr Duration pollInterval = std::chrono::seconds(60);
 // Lets the system gather the poll with other wake-ups.
 constexpr Duration pollTolerance = std::chrono::seconds(10);
-// Benchmarks and tests shorten the interval, in milliseconds, to put the poll under stress; users
-// never set it.
-constexpr std::string_view pollIntervalVariable = "ORVANTA_BADGE_INTERVAL_MS";
-constexpr Duration shortestInterval = std::chrono::milliseconds(100);
 constexpr size_t seenCasesKept = 2000;
 constexpr size_t notificationsPerAnswer = 3;
 
@@ -56,16 +52,6 @@ std::optional<BadgeInfo> readAnswer(const HttpResult& result)
 
 // The interval from the environment, in whole milliseconds from 100 up to the minute; anything
 // else is the minute. A shortened interval fires on time, as a stress run needs it to.
-std::pair<Duration, Duration> intervalAndTolerance()
-{
-    const auto text = Config::environment().variable(pollIntervalVariable);
-    if (text && !text->empty() && text->size() <= 5 &&
-        std::ranges::all_of(*text, [](char c) { return c >= '0' && c <= '9'; })) {
-        const Duration interval = std::chrono::milliseconds(std::stoi(*text));
-        if (interval >= shortestInterval && interval < pollInterval) return {interval, Duration::zero()};
-    }
-    return {pollInterval, pollTolerance};
-}
 
 bool isHttps(const Url& url)
 {
@@ -91,7 +77,9 @@ BadgePoller::BadgePoller(BadgePollerPorts ports)
 void BadgePoller::start()
 {
     poll();
-    const auto [interval, tolerance] = intervalAndTolerance();
+    // A shortened interval puts the poll under stress, so it is kept to exactly.
+    const Duration interval = ports_.interval.value_or(pollInterval);
+    const Duration tolerance = ports_.interval ? Duration::zero() : pollTolerance;
     timer_ = ports_.scheduler.every(interval, tolerance, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->poll();
     });

@@ -21,6 +21,8 @@ struct BadgePollerPorts {
     CookieStore& cookies;
     Notifier& notifier;
     Scheduler& scheduler;
+    // A shorter interval than the minute, for benchmarks and tests, polled without tolerance.
+    std::optional<Duration> interval {};
 };
 
 // Asks the service once a minute, and whenever asked, how many cases wait and which arrived last.

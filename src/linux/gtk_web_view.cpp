@@ -72,7 +72,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
-    installPageRequests();
+    installPageRequests(config.mockCaptureDevices);
 }
 
 GtkWebView::~GtkWebView()

@@ -58,7 +58,7 @@ private:
 
     void installMessageBridge(const WebViewConfig& config);
     void installNavigationHints();
-    void installPageRequests();
+    void installPageRequests(bool mockCaptureDevices);
     DownloadId track(WebKitDownload* download);
     void stopTimeout();
 

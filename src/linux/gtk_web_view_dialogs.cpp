@@ -9,10 +9,6 @@
 namespace orvanta::gtk {
 namespace {
 
-// Set by the end-to-end tests only: the virtual display has no microphone or camera, and without
-// a device the engine refuses a page's request before anyone is asked.
-constexpr const char* mockCaptureVariable = "ORVANTA_MOCK_CAPTURE_DEVICES";
-
 // A script dialog the page's script waits on, until it is answered. The engine closes a dialog
 // itself when the signal returns, unless someone took a reference to answer it later: so within
 // the signal an answer is only set, and a reference is taken only for a reply still held when the
@@ -150,13 +146,15 @@ PermissionRequest translatePermission(WebKitPermissionRequest* request, const st
 
 } // namespace
 
-void GtkWebView::installPageRequests()
+void GtkWebView::installPageRequests(bool mockCaptureDevices)
 {
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     // Pages may ask for the microphone and the camera, as they may in the platform's web view
     // elsewhere; whether they get them is decided per request.
     webkit_settings_set_enable_media_stream(settings, TRUE);
-    if (g_getenv(mockCaptureVariable) != nullptr) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+    // Asked for by the end-to-end tests only: the virtual display has no microphone or camera, and
+    // without a device the engine refuses a page's request before anyone is asked.
+    if (mockCaptureDevices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(view_, "run-file-chooser", G_CALLBACK(onRunFileChooser), this);

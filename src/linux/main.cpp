@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 #include "config/config.h"
+#include "config/run_options.h"
 #include "linux/app_indicator_status_item.h"
 #include "linux/desktop_applications.h"
 #include "linux/desktop_hot_keys.h"
@@ -100,9 +101,10 @@ int main(int argc, char** argv)
     auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
     const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
                             *new posix::PosixLocalTime()};
-    delegate = std::make_shared<AppDelegate>(AppPorts {
-        *desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier, *statusItem,
-        *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess, bank});
+    delegate = std::make_shared<AppDelegate>(
+        AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier,
+                  *statusItem, *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess,
+                  bank, readRunOptions([environment](std::string_view name) { return environment->variable(name); })});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

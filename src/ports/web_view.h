@@ -50,6 +50,8 @@ struct WebViewConfig {
     bool inspectable = false;
     std::string messageChannel;
     std::shared_ptr<ScriptMessageHandler> messageHandler;
+    // The engine's stand-in microphone and camera, for a display that has neither.
+    bool mockCaptureDevices = false;
 };
 
 struct LoadRequest {

@@ -45,6 +45,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.messageHandler = messageHandler_;
     config.underPageColour = K::background;
     config.inspectable = settings::boolValue(Config::settings(), SettingsKey::inspectable);
+    config.mockCaptureDevices = ports_.options.mockCaptureDevices;
     webView_ = ports_.desktop.makeWebView(config);
 
     WindowStyle style;
@@ -60,8 +61,8 @@ MainWindow::MainWindow(MainWindowPorts ports)
     overlay_ = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
     hint_ = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
 
-    openings_ = std::make_shared<Openings>(
-        Openings::Parts {ports_.scheduler, ports_.log, *window_, *webView_, *overlay_, *hint_});
+    openings_ = std::make_shared<Openings>(Openings::Parts {ports_.scheduler, ports_.log, *window_, *webView_,
+                                                            *overlay_, *hint_, ports_.options.traceOpenings});
     downloads_ = std::make_shared<Downloads>(Downloads::Parts {ports_.dialogs, ports_.launcher, ports_.log, *webView_});
     signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {*webView_, *window_, ports_.scheduler, ports_.random,
                                                                   ports_.launcher, ports_.log,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/run_options.h"
+
 #include "ports/desktop.h"
 #include "ports/dialogs.h"
 #include "ports/launcher.h"
@@ -34,6 +36,8 @@ struct MainWindowPorts {
     Launcher& launcher;
     SecureRandom& random;
     Dialogs& dialogs;
+    // What benchmarks and tests told this run.
+    RunOptions options {};
 };
 
 // The controller of the one workspace window: it owns the window and its web view and answers

@@ -26,8 +26,7 @@ std::string pathOf(const std::string& address)
 
 Openings::Openings(Parts parts)
     : parts_(parts)
-    , tracing_(Config::environment().variable("ORVANTA_SMOKE_OPEN").has_value() ||
-               settings::boolValue(Config::settings(), SettingsKey::traceOpen))
+    , tracing_(parts.traceAlways || settings::boolValue(Config::settings(), SettingsKey::traceOpen))
 {
 }
 

@@ -29,6 +29,8 @@ public:
         WebView& webView;
         LoadingOverlay& overlay;
         HintPill& hint;
+        // Traces every opening whatever the setting says, for the start self-test.
+        bool traceAlways = false;
     };
 
     explicit Openings(Parts parts);

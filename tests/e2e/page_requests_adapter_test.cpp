@@ -63,12 +63,7 @@ struct PageRequestDelegate final : orvanta::WebViewDelegate {
 
 class PageRequestsAdapterTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        gtk_init(nullptr, nullptr);
-        // The virtual display has no microphone or camera; the engine's stand-ins take their place.
-        g_setenv("ORVANTA_MOCK_CAPTURE_DEVICES", "1", TRUE);
-    }
+    static void SetUpTestSuite() { gtk_init(nullptr, nullptr); }
 
     void SetUp() override
     {
@@ -77,6 +72,8 @@ protected:
         config.messageChannel = "orvanta";
         config.messageHandler = handler;
         config.userAgentSuffix = "Test/1";
+        // The virtual display has no microphone or camera; the engine's stand-ins take their place.
+        config.mockCaptureDevices = true;
         view = std::make_unique<orvanta::gtk::GtkWebView>(context, config);
         delegate->view = view.get();
         view->setDelegate(delegate);

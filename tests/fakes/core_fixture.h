@@ -115,13 +115,15 @@ public:
     FakePropertyListReader propertyLists;
     FakeLocalTime localTime;
     BankDesktop bankDesktop {applications, scripts, propertyLists, localTime};
+    // What a benchmark or a test would tell the run.
+    RunOptions options;
 
-    MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs}; }
+    MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs, options}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop, scheduler,  log,      launcher,   random,         dialogs,
-                         http,    cookies,    notifier, statusItem, launcherBadge,  loginItems,
-                         hotKeys, updateHttp, menuBar,  contacts,   contactsAccess, bankDesktop};
+        return AppPorts {desktop,        scheduler,   log,           launcher,   random,  dialogs,    http,    cookies,
+                         notifier,       statusItem,  launcherBadge, loginItems, hotKeys, updateHttp, menuBar, contacts,
+                         contactsAccess, bankDesktop, options};
     }
 };
 

@@ -34,7 +34,7 @@ protected:
     BadgePoller& poller()
     {
         if (!poller_) {
-            poller_ = BadgePoller::create(BadgePollerPorts {http, cookies, notifier, scheduler});
+            poller_ = BadgePoller::create(BadgePollerPorts {http, cookies, notifier, scheduler, options.badgeInterval});
             poller_->onUpdate = [this](const std::optional<BadgeInfo>& badge) { updates.push_back(badge); };
         }
         return *poller_;
@@ -114,17 +114,14 @@ TEST_F(BadgePollerTest, StartPollsAtOnceAndThenEveryMinute)
     EXPECT_EQ(http.requests.size(), 4u);
 }
 
-// A stress run shortens the interval through the environment; nothing else moves it off the
-// minute.
-TEST_F(BadgePollerTest, OnlyWholeMillisecondsFrom100UpToTheMinuteShortenTheInterval)
+// A stress run shortens the interval, and the poll keeps to it exactly.
+TEST_F(BadgePollerTest, AShortenedIntervalIsKeptToExactly)
 {
-    const std::vector<std::pair<std::string, int>> cases {
-        {"100", 100},   {"1000", 1000},   {"59999", 59999},         {"99", 60000},
-        {"0", 60000},   {"60000", 60000}, {"-500", 60000},          {"2.5", 60000},
-        {"abc", 60000}, {"", 60000},      {"99999999999999", 60000}};
-    for (const auto& [text, millis] : cases) {
-        SCOPED_TRACE("ORVANTA_BADGE_INTERVAL_MS=" + text);
-        environment.variables["ORVANTA_BADGE_INTERVAL_MS"] = text;
+    const std::vector<std::pair<std::optional<std::chrono::milliseconds>, int>> cases {
+        {100ms, 100}, {59999ms, 59999}, {std::nullopt, 60000}};
+    for (const auto& [interval, millis] : cases) {
+        SCOPED_TRACE(millis);
+        options.badgeInterval = interval;
         http.requests.clear();
         poller_.reset();
         poller().start();

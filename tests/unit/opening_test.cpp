@@ -403,7 +403,7 @@ TEST_F(OpeningTest, TimingsKeepTheLastTwentyWithStartTimeWayAndResult)
 
 TEST_F(OpeningTest, ReadinessPollsAreNumberedBoundedAndTracedEveryTenth)
 {
-    environment.variables["ORVANTA_SMOKE_OPEN"] = "";
+    options.traceOpenings = true;
     controller = MainWindow::create(ports());
     web().url = std::string(base) + "/vorzimmer";
     log.lines.clear();

@@ -30,7 +30,13 @@ protected:
         return std::count_if(log.lines.begin(), log.lines.end(),
                              [](const std::string& line) { return line.starts_with("Orvanta Starttest"); });
     }
-    void requestSelfTest(const std::string& file) { environment.variables["ORVANTA_SMOKE_OPEN"] = file; }
+    void requestSelfTest(const std::string& file)
+    {
+        options = readRunOptions([&](std::string_view name) -> std::optional<std::string> {
+            if (name == "ORVANTA_SMOKE_OPEN") return file;
+            return std::nullopt;
+        });
+    }
 
     size_t launched = 0;
 };
