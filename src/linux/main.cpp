@@ -15,6 +15,7 @@
 #include "linux/launcher_entry_badge.h"
 #include "linux/loaded_contact_store.h"
 #include "linux/soup_http_client.h"
+#include "linux/web_sandbox.h"
 #include "linux/webkit_cookie_store.h"
 #include "posix/contacts_access_file.h"
 #include "posix/json_file_settings.h"
@@ -64,10 +65,12 @@ int main(int argc, char** argv)
     using namespace orvanta;
 
     // The platform's pieces live as long as the process; nothing is torn down before it ends.
+    auto* log = new posix::StderrLog();
+    // The trial run of the sandbox runs while the toolkit starts.
+    auto sandboxed = gtk::checkWebSandbox(*log);
     auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile());
     auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile());
     auto* environment = new gtk::GtkEnvironment();
-    auto* log = new posix::StderrLog();
     auto* scheduler = new gtk::GlibScheduler();
     Config::bind(*settings, *windowState, *environment);
 
@@ -75,7 +78,8 @@ int main(int argc, char** argv)
     // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
     app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
     auto* desktop = new gtk::GtkDesktop(
-        app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"});
+        app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"},
+        std::move(sandboxed));
 
     auto* launcher = new gtk::GtkLauncher();
     auto* random = new posix::SystemRandom();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ports/log.h"
+
+#include <functional>
+
+namespace orvanta::gtk {
+
+// Looks at the system for the engine's sandbox and starts the trial run of bubblewrap at once,
+// in the background. The returned call, made when the engine's context is made, before the
+// first web process starts, waits for the run, logs the line of a start without the sandbox and
+// says whether the sandbox goes on.
+//
+// The engine runs bubblewrap and the bus proxy from fixed places; ORVANTA_SANDBOX_PROBE names
+// another program for the trial run only, for the tests of a system that cannot make the
+// namespaces.
+std::function<bool()> checkWebSandbox(Log& log);
+
+} // namespace orvanta::gtk
