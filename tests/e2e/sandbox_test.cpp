@@ -50,10 +50,11 @@ TEST_F(SandboxTest, TheWebProcessRunsInARootOfItsOwnWithoutTheUsersFiles)
     for (pid_t process : processes) {
         SCOPED_TRACE("web process " + std::to_string(process));
         EXPECT_NE(mountNamespaceOf(process), ours);
-        // The system's libraries are there, so the look into its root works, and the file is not.
+        // The system's libraries are there, so the look into its root works, and the file is not,
+        // nor its folder. (Of the home itself the engine grants a few folders of fonts and caches.)
         EXPECT_TRUE(fs::exists(seenBy(process, "/usr/lib")));
         EXPECT_FALSE(fs::exists(seenBy(process, letter)));
-        EXPECT_FALSE(fs::exists(seenBy(process, profile.root())));
+        EXPECT_FALSE(fs::exists(seenBy(process, letter.parent_path())));
     }
     EXPECT_EQ(app.output().find(unconfinedLine), std::string::npos) << app.output();
 }
