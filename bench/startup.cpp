@@ -115,7 +115,7 @@ std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string
     // fixed point of the measurement that every subject shares, not a wait for anything.
     std::this_thread::sleep_for(1s);
     Sample sample {static_cast<double>(loadedAt - startMillis), pssMegabytes(subject.pid()),
-                   bench::ussMegabytes(subject.pid())};
+                   bench::ussMegabytes(subject.pid()), std::nullopt, 0};
     if (const auto finished = engineLoadFinishedAt(subject.outputLines())) {
         sample.engineMillis = static_cast<double>(*finished - startMillis);
     }
@@ -152,7 +152,7 @@ std::optional<std::pair<Sample, Sample>> memoryAfterOpenings(int count)
         }
         // The same fixed second after the last page as at start-up.
         std::this_thread::sleep_for(1s);
-        appMemory = {0, pssMegabytes(app.pid()), bench::ussMegabytes(app.pid())};
+        appMemory = {0, pssMegabytes(app.pid()), bench::ussMegabytes(app.pid()), std::nullopt, 0};
         printByProgram("orvanta", app.pid());
         app.terminate();
     }
@@ -171,7 +171,7 @@ std::optional<std::pair<Sample, Sample>> memoryAfterOpenings(int count)
         }
     }
     std::this_thread::sleep_for(1s);
-    const Sample bareMemory {0, pssMegabytes(bare.pid()), bench::ussMegabytes(bare.pid())};
+    const Sample bareMemory {0, pssMegabytes(bare.pid()), bench::ussMegabytes(bare.pid()), std::nullopt, 0};
     printByProgram("bare WebKitGTK", bare.pid());
     bare.terminate();
     return std::pair {appMemory, bareMemory};

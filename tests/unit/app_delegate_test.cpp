@@ -26,12 +26,8 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->main());
     const Journal window {
-        "menuBar.install",
-        "makeWebView",
-        "makeWindow",
-        "centre",
-        "load https://workspace.orvanta.example/vorzimmer?source=mac",
-        "present",
+        "menuBar.install", "makeWebView", "load https://workspace.orvanta.example/vorzimmer?source=mac",
+        "makeWindow",      "centre",      "present",
     };
     EXPECT_EQ(desktop.journal, window);
     // The window's activation that comes with it polls nothing yet.
