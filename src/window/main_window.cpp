@@ -46,12 +46,6 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.underPageColour = K::background;
     config.inspectable = settings::boolValue(Config::settings(), SettingsKey::inspectable);
     webView_ = ports_.desktop.makeWebView(config);
-    // The first page is asked for before the window is built: the engine starts its processes
-    // from this call, and they come up while the toolkit builds the window. The load's steps
-    // reach the controller later, from the main loop, once it is the web view's delegate.
-    if (const auto address = Config::base().resolve(Contract::startPage)) {
-        webView_->load(LoadRequest {address->str(), K::loadTimeout});
-    }
 
     WindowStyle style;
     style.title = std::string(K::title);
@@ -92,6 +86,8 @@ void MainWindow::finishCreation()
 
     webView_->setDelegate(weak_from_this());
     messageHandler_->target = weak_from_this();
+
+    load(Contract::startPage);
 }
 
 void MainWindow::saveFrame()
