@@ -26,8 +26,12 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->main());
     const Journal window {
-        "menuBar.install", "makeWebView", "load https://workspace.orvanta.example/vorzimmer?source=mac",
-        "makeWindow",      "centre",      "present",
+        "menuBar.install",
+        "makeWebView",
+        "makeWindow",
+        "centre",
+        "load https://workspace.orvanta.example/vorzimmer?source=mac",
+        "present",
     };
     EXPECT_EQ(desktop.journal, window);
     // The window's activation that comes with it polls nothing yet.
