@@ -1,15 +1,20 @@
 // Start-up cost of the application next to the bare engine and, where installed, Chromium's app
-// mode: time from process start to the first page's load event, and the proportional memory
-// (PSS) of the whole process tree once the page has loaded. Then the memory after many openings,
-// next to the bare engine loading the same pages as often. Run it through scripts/bench.
+// mode, each of the first two with the engine's sandbox on and off: time from process start to
+// the engine's first finished load and to the page's own load event, and the proportional memory
+// (PSS) of the whole process tree once the page has loaded, with the sandbox's own helper
+// processes (the bus proxies and bubblewrap) apart. Then the memory after many openings, next to
+// the bare engine loading the same pages as often, both in the sandbox. Run it through
+// scripts/bench.
 #include "measure.h"
 #include "running_app.h"
 
 #include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <thread>
 
 using namespace e2e;
@@ -57,13 +62,48 @@ struct Sample {
     double millis = 0;
     double pssMegabytes = 0;
     double ussMegabytes = 0;
+    // The time to the engine's first finished load, where the subject tells it.
+    std::optional<double> engineMillis;
+    // The PSS of the sandbox's own processes: the bus proxies and bubblewrap's.
+    double helperMegabytes = 0;
 };
+
+// The programs the engine's sandbox adds to a process tree (names cut to 15 characters).
+bool sandboxHelper(const std::string& program)
+{
+    return program == "xdg-dbus-proxy" || program == "bwrap";
+}
+
+// When the subject's engine first finished a load, in milliseconds of the wall clock: the
+// application's traced load step "fertig" with its log line's local time, or the bare engine's
+// own line.
+std::optional<std::int64_t> engineLoadFinishedAt(const std::vector<std::string>& lines)
+{
+    static const std::regex bare(R"(^reference-webview: load finished (\d+) )");
+    static const std::regex app(R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)\.(\d{3}) .*Orvanta Laden: fertig \()");
+    for (const auto& line : lines) {
+        std::smatch match;
+        if (std::regex_search(line, match, bare)) return std::stoll(match[1]);
+        if (std::regex_search(line, match, app)) {
+            std::tm tm {};
+            if (::strptime(match[1].str().c_str(), "%Y-%m-%d %H:%M:%S", &tm) == nullptr) return std::nullopt;
+            tm.tm_isdst = -1;
+            return static_cast<std::int64_t>(std::mktime(&tm)) * 1000 + std::stoi(match[2]);
+        }
+    }
+    return std::nullopt;
+}
 
 // Starts one subject, waits for its page's load event at the stand-in, and measures.
 std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string>& program,
-                              const std::string& breakdownName)
+                              const std::map<std::string, std::string>& environment, const std::string& breakdownName)
 {
-    if (!subject.start({.waitForWindow = false, .program = program, .timeout = 60s})) {
+    // The application traces its loads for the time of the engine's first finished one.
+    if (!subject.start({.environment = environment,
+                        .traceLoads = program.empty(),
+                        .waitForWindow = false,
+                        .program = program,
+                        .timeout = 60s})) {
         std::fprintf(stderr, "no page load from %s:\n%s\n", program.empty() ? "orvanta" : program[0].c_str(),
                      subject.output().c_str());
         return std::nullopt;
@@ -75,7 +115,13 @@ std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string
     // fixed point of the measurement that every subject shares, not a wait for anything.
     std::this_thread::sleep_for(1s);
     Sample sample {static_cast<double>(loadedAt - startMillis), pssMegabytes(subject.pid()),
-                   bench::ussMegabytes(subject.pid())};
+                   bench::ussMegabytes(subject.pid()), std::nullopt, 0};
+    if (const auto finished = engineLoadFinishedAt(subject.outputLines())) {
+        sample.engineMillis = static_cast<double>(*finished - startMillis);
+    }
+    for (const auto& [name, megabytes] : pssMegabytesByProgram(subject.pid())) {
+        if (sandboxHelper(name)) sample.helperMegabytes += megabytes;
+    }
     if (!breakdownName.empty()) printByProgram(breakdownName, subject.pid());
     // Ends every process of the subject before the next one starts.
     subject.terminate();
@@ -84,9 +130,9 @@ std::optional<Sample> measure(RunningApp& subject, const std::vector<std::string
 
 // The application's and the bare engine's memory after `count` openings: the application
 // alternates a full load of the overview with a router opening of a case; the bare engine loads
-// the same two pages in turn. One after the other, each alone, as at start-up: running side by
-// side, the two would share the engine's libraries and each count only half of them. Returns the
-// two PSS values in MB.
+// the same two pages in turn, both with the sandbox on. One after the other, each alone, as at
+// start-up: running side by side, the two would share the engine's libraries and each count only
+// half of them. Returns the two PSS values in MB.
 std::optional<std::pair<Sample, Sample>> memoryAfterOpenings(int count)
 {
     std::printf("\nPSS by program after %d openings (MB)\n", count);
@@ -106,12 +152,12 @@ std::optional<std::pair<Sample, Sample>> memoryAfterOpenings(int count)
         }
         // The same fixed second after the last page as at start-up.
         std::this_thread::sleep_for(1s);
-        appMemory = {0, pssMegabytes(app.pid()), bench::ussMegabytes(app.pid())};
+        appMemory = {0, pssMegabytes(app.pid()), bench::ussMegabytes(app.pid()), std::nullopt, 0};
         printByProgram("orvanta", app.pid());
         app.terminate();
     }
     RunningApp bare;
-    const std::vector<std::string> program {(buildDir() / "bench" / "reference-webview").string(),
+    const std::vector<std::string> program {(buildDir() / "bench" / "reference-webview").string(), "--sandbox",
                                             bare.standIn().base() + RunningApp::startPage,
                                             bare.standIn().base() + overview, bare.standIn().base() + routed};
     if (!bare.start({.waitForWindow = false, .program = program, .timeout = 60s})) {
@@ -125,7 +171,7 @@ std::optional<std::pair<Sample, Sample>> memoryAfterOpenings(int count)
         }
     }
     std::this_thread::sleep_for(1s);
-    const Sample bareMemory {0, pssMegabytes(bare.pid()), bench::ussMegabytes(bare.pid())};
+    const Sample bareMemory {0, pssMegabytes(bare.pid()), bench::ussMegabytes(bare.pid()), std::nullopt, 0};
     printByProgram("bare WebKitGTK", bare.pid());
     bare.terminate();
     return std::pair {appMemory, bareMemory};
@@ -145,22 +191,30 @@ int main(int argc, char** argv)
         std::unique_ptr<RunningApp> app;
         // What to start in the application's place; nothing for the application itself.
         std::vector<std::string> program;
-        std::vector<double> millis;
-        std::vector<double> pss;
-        std::vector<double> uss;
+        std::map<std::string, std::string> environment;
+        // The subject it is compared with: the bare engine with the same sandbox.
+        size_t reference = 0;
+        std::vector<double> millis {};
+        std::vector<double> engineMillis {};
+        std::vector<double> pss {};
+        std::vector<double> uss {};
+        std::vector<double> helpers {};
     };
     std::vector<Subject> subjects;
-    subjects.push_back({"orvanta", std::make_unique<RunningApp>(), {}, {}, {}, {}});
-    {
+    const auto bareEngine = [](const std::string& name, bool sandboxed, size_t index) {
         auto app = std::make_unique<RunningApp>();
-        const std::string address = app->standIn().base() + RunningApp::startPage;
-        subjects.push_back({"bare WebKitGTK",
-                            std::move(app),
-                            {(buildDir() / "bench" / "reference-webview").string(), address},
-                            {},
-                            {},
-                            {}});
-    }
+        std::vector<std::string> program {(buildDir() / "bench" / "reference-webview").string()};
+        if (sandboxed) program.push_back("--sandbox");
+        program.push_back(app->standIn().base() + RunningApp::startPage);
+        return Subject {name, std::move(app), std::move(program), {}, index};
+    };
+    // The application without the sandbox is the one whose trial run of bubblewrap fails, as on a
+    // system that cannot make the namespaces.
+    subjects.push_back({"orvanta sandbox", std::make_unique<RunningApp>(), {}, {}, 1});
+    subjects.push_back(bareEngine("bare sandbox", true, 1));
+    subjects.push_back(
+        {"orvanta no sbx", std::make_unique<RunningApp>(), {}, {{"ORVANTA_SANDBOX_PROBE", "/bin/false"}}, 3});
+    subjects.push_back(bareEngine("bare no sbx", false, 3));
     if (fs::exists("/usr/bin/chromium")) {
         auto app = std::make_unique<RunningApp>();
         const std::string address = app->standIn().base() + RunningApp::startPage;
@@ -173,38 +227,44 @@ int main(int argc, char** argv)
                                           "--disable-component-update",
                                           "--disable-sync",
                                           "--window-size=1240,840"};
-        subjects.push_back({"chromium --app", std::move(app), std::move(program), {}, {}, {}});
+        subjects.push_back({"chromium --app", std::move(app), std::move(program), {}, 1});
     }
 
     // Rounds interleave the subjects, so a slow moment of the machine hits all of them alike.
     for (int round = -1; round < rounds; ++round) {
         for (auto& subject : subjects) {
-            const auto sample = measure(*subject.app, subject.program, round == rounds - 1 ? subject.name : "");
+            const auto sample =
+                measure(*subject.app, subject.program, subject.environment, round == rounds - 1 ? subject.name : "");
             if (!sample) return 1;
             if (round < 0) continue;
             subject.millis.push_back(sample->millis);
+            if (sample->engineMillis) subject.engineMillis.push_back(*sample->engineMillis);
             subject.pss.push_back(sample->pssMegabytes);
             subject.uss.push_back(sample->ussMegabytes);
+            subject.helpers.push_back(sample->helperMegabytes);
         }
     }
 
-    const double baseMillis = median(subjects[1].millis);
-    const double basePss = median(subjects[1].pss);
-    const double baseUss = median(subjects[1].uss);
-    const double chromiumPss = subjects.size() > 2 ? median(subjects[2].pss) : 0;
-    std::printf("\nStart-up to the first page's load event, %d rounds after a first run, medians (one page of the "
-                "stand-in)\n\n",
+    std::printf("\nStart-up, %d rounds after a first run, medians (one page of the stand-in): time to the engine's "
+                "first finished load and to the page's own load event; PSS of the whole process tree a second "
+                "later, the sandbox's helpers (bus proxies, bubblewrap) apart; each next to the bare engine with "
+                "the same sandbox\n\n",
                 rounds);
-    std::printf("%-16s %10s %10s %12s %12s %10s %10s %14s\n", "", "time ms", "PSS MB", "time/bare", "PSS/bare",
-                "USS MB", "USS/bare", "PSS/chromium");
+    std::printf("%-16s %9s %9s %9s %9s %8s %8s %8s %9s %8s %9s\n", "", "engine ms", "page ms", "eng/bare", "page/bare",
+                "PSS MB", "helpers", "PSS-hlp", "-hlp/bare", "USS MB", "USS/bare");
     for (const auto& subject : subjects) {
+        const Subject& bare = subjects[subject.reference];
+        const double engine = subject.engineMillis.empty() ? 0 : median(subject.engineMillis);
+        const double bareEngine = bare.engineMillis.empty() ? 0 : median(bare.engineMillis);
         const double millis = median(subject.millis);
         const double pss = median(subject.pss);
+        const double helpers = median(subject.helpers);
         const double uss = median(subject.uss);
-        std::printf("%-16s %10.0f %10.1f %12.2f %12.2f %10.1f %10.2f", subject.name.c_str(), millis, pss,
-                    millis / baseMillis, pss / basePss, uss, uss / baseUss);
-        if (chromiumPss > 0) std::printf(" %14.2f", pss / chromiumPss);
-        std::printf("\n");
+        const double own = pss - helpers;
+        const double bareOwn = median(bare.pss) - median(bare.helpers);
+        std::printf("%-16s %9.0f %9.0f %9.2f %9.2f %8.1f %8.1f %8.1f %9.2f %8.1f %9.2f\n", subject.name.c_str(), engine,
+                    millis, bareEngine > 0 ? engine / bareEngine : 0.0, millis / median(bare.millis), pss, helpers, own,
+                    own / bareOwn, uss, uss / median(bare.uss));
     }
 
     if (openings == 0) return 0;

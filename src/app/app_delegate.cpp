@@ -41,6 +41,22 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     showMain();
 
+    // Until the engine has started the first page's load, the main thread is the engine's: it
+    // starts the web and network processes and answers their first questions. Everything else
+    // of the launch would only hold the page back, and two of its pieces (the badge poll and the
+    // update check) would even reach the service before the page. None of it is needed sooner:
+    // the tray, the hot key and the notifications serve a user who has seen the window, and the
+    // badge and the update only begin their rounds. The actions from outside are the shell's
+    // and are there at once.
+    main_->onFirstLoadStarted = [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->bringUpDesktopServices();
+    };
+    smokeOpen();
+}
+
+void AppDelegate::bringUpDesktopServices()
+{
+    servicesUp_ = true;
     // The tray shows the full tray without a number until the first poll has answered.
     statusItem_ = &ports_.statusItem;
     trayIcon_ = trayIconFull;
@@ -75,7 +91,6 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     startUpdateChecks();
     startBankTimers();
-    smokeOpen();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -89,7 +104,9 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    badge_->poll();
+    // The window's first activation comes with the launch, whose own poll follows the first
+    // page's request.
+    if (servicesUp_) badge_->poll();
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -70,6 +70,8 @@ public:
     // Creates the badge poller, which reads whether it was primed.
     explicit AppDelegate(AppPorts ports);
 
+    // Shows the window with the first page on its way; the rest of the launch follows once the
+    // engine has started that page's load (bringUpDesktopServices).
     void applicationDidFinishLaunching();
     // Sets the main menu bar, in the language of the session at this moment, for the whole run.
     void buildMainMenu();
@@ -150,6 +152,9 @@ public:
     Updater& updater() { return *updater_; }
 
 private:
+    // The launch's part that the first page does not need: the tray item, the hot key, the
+    // notifications, the badge poll, the update checks and the bank timers.
+    void bringUpDesktopServices();
     MainWindow& mainWindow();
     Language language() const;
     void openSection(const Section& section);
@@ -170,6 +175,8 @@ private:
     std::shared_ptr<MainWindow> main_;
     // None until the launch puts the item into the tray.
     StatusItem* statusItem_ = nullptr;
+    // Whether the launch's desktop services are up.
+    bool servicesUp_ = false;
     // Registered at launch, released when the application terminates.
     HotKey hotKey_;
     std::shared_ptr<BadgePoller> badge_;

@@ -25,6 +25,9 @@ struct RunOptions {
     // The engine's stand-in microphone and camera, for a display without either
     // (ORVANTA_MOCK_CAPTURE_DEVICES, set to anything).
     bool mockCaptureDevices = false;
+    // Another program for the trial run of the web processes' sandbox, standing for a system that
+    // cannot make the namespaces (ORVANTA_SANDBOX_PROBE, a path); the engine's own run is as ever.
+    std::optional<std::string> sandboxProbe;
 
     bool operator==(const RunOptions&) const = default;
 };

@@ -37,9 +37,10 @@ void preferLightAppearance()
     g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 
-GtkDesktop::GtkDesktop(GtkApplication* application, WebDataFolders folders)
+GtkDesktop::GtkDesktop(GtkApplication* application, WebDataFolders folders, std::function<bool()> sandboxed)
     : application_(application)
     , folders_(std::move(folders))
+    , sandboxed_(std::move(sandboxed))
 {
 }
 
@@ -50,7 +51,7 @@ GtkDesktop::~GtkDesktop()
 
 WebKitWebContext* GtkDesktop::context()
 {
-    if (context_ == nullptr) context_ = makeWebContext(folders_);
+    if (context_ == nullptr) context_ = makeWebContext(folders_, sandboxed_ && sandboxed_());
     return context_;
 }
 

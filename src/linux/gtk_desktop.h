@@ -6,11 +6,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+
 namespace orvanta::gtk {
 
 class GtkDesktop final : public Desktop {
 public:
-    GtkDesktop(GtkApplication* application, WebDataFolders folders);
+    // `sandboxed` is asked once, when the engine's context is made: whether its web processes
+    // run in the engine's sandbox.
+    GtkDesktop(GtkApplication* application, WebDataFolders folders, std::function<bool()> sandboxed);
     ~GtkDesktop() override;
     GtkDesktop(const GtkDesktop&) = delete;
     GtkDesktop& operator=(const GtkDesktop&) = delete;
@@ -26,6 +30,7 @@ private:
 
     GtkApplication* application_;
     WebDataFolders folders_;
+    std::function<bool()> sandboxed_;
     WebKitWebContext* context_ = nullptr;
 };
 

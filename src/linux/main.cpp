@@ -16,6 +16,7 @@
 #include "linux/launcher_entry_badge.h"
 #include "linux/loaded_contact_store.h"
 #include "linux/soup_http_client.h"
+#include "linux/web_sandbox.h"
 #include "linux/webkit_cookie_store.h"
 #include "posix/contacts_access_file.h"
 #include "posix/json_file_settings.h"
@@ -65,10 +66,14 @@ int main(int argc, char** argv)
     using namespace orvanta;
 
     // The platform's pieces live as long as the process; nothing is torn down before it ends.
+    auto* log = new posix::StderrLog();
+    auto* environment = new gtk::GtkEnvironment();
+    const RunOptions options =
+        readRunOptions([environment](std::string_view name) { return environment->variable(name); });
+    // The trial run of the sandbox runs while the toolkit starts.
+    auto sandboxed = gtk::checkWebSandbox(*log, options.sandboxProbe);
     auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile());
     auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile());
-    auto* environment = new gtk::GtkEnvironment();
-    auto* log = new posix::StderrLog();
     auto* scheduler = new gtk::GlibScheduler();
     Config::bind(*settings, *windowState, *environment);
 
@@ -76,7 +81,8 @@ int main(int argc, char** argv)
     // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
     app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
     auto* desktop = new gtk::GtkDesktop(
-        app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"});
+        app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"},
+        std::move(sandboxed));
 
     auto* launcher = new gtk::GtkLauncher();
     auto* random = new posix::SystemRandom();
@@ -101,10 +107,9 @@ int main(int argc, char** argv)
     auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
     const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
                             *new posix::PosixLocalTime()};
-    delegate = std::make_shared<AppDelegate>(
-        AppPorts {*desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier,
-                  *statusItem, *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess,
-                  bank, readRunOptions([environment](std::string_view name) { return environment->variable(name); })});
+    delegate = std::make_shared<AppDelegate>(AppPorts {
+        *desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier, *statusItem,
+        *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess, bank, options});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

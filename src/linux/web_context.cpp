@@ -24,7 +24,7 @@ WebKitMemoryPressureSettings* pressureSettings(unsigned limit)
 
 } // namespace
 
-WebKitWebContext* makeWebContext(const WebDataFolders& folders)
+WebKitWebContext* makeWebContext(const WebDataFolders& folders, bool sandboxed)
 {
     // The network process reads its settings when it starts, which is with the first load.
     WebKitMemoryPressureSettings* network = pressureSettings(networkProcessLimit);
@@ -44,6 +44,13 @@ WebKitWebContext* makeWebContext(const WebDataFolders& folders)
                                                     "memory-pressure-settings", web, nullptr));
     webkit_memory_pressure_settings_free(web);
     g_object_unref(manager);
+
+    // The pages come from a remote service and are shown all day: their process sees the
+    // system's libraries and fonts but nothing of the user's files, and the session bus only
+    // through the engine's filtering proxy. Nothing of the user's is added to what it sees:
+    // a file chosen for an upload is the engine's own grant, and downloads are written by the
+    // network process, which stays outside. It must be set before the first web process starts.
+    webkit_web_context_set_sandbox_enabled(context, sandboxed);
 
     // A browser's model keeps resources of pages long left and whole pages for going back. One
     // site's pages share their resources, which the disk cache keeps as the web's caching rules

@@ -13,7 +13,8 @@ struct WebDataFolders {
 };
 
 // The engine's context for the one web view of a single-site application: its website data in
-// `folders`, and caches and memory limits sized for one site rather than for a browser.
-WebKitWebContext* makeWebContext(const WebDataFolders& folders);
+// `folders`, caches and memory limits sized for one site rather than for a browser, and its web
+// processes in the engine's sandbox when `sandboxed`.
+WebKitWebContext* makeWebContext(const WebDataFolders& folders, bool sandboxed);
 
 } // namespace orvanta::gtk

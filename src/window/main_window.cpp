@@ -122,6 +122,15 @@ void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
 void MainWindow::didStartNavigation()
 {
     openings_->loadStarted();
+    firstLoadStarted();
+}
+
+void MainWindow::firstLoadStarted()
+{
+    if (!onFirstLoadStarted) return;
+    const auto work = std::move(onFirstLoadStarted);
+    onFirstLoadStarted = nullptr;
+    work();
 }
 
 void MainWindow::didReceiveRedirect()
@@ -143,6 +152,7 @@ void MainWindow::didFailNavigation(bool provisional, const NavigationError& erro
 {
     openings_->loadFailed(provisional, error);
     failures_->loadFailed(provisional, error);
+    firstLoadStarted();
 }
 
 void MainWindow::contentProcessDidTerminate()

@@ -80,6 +80,9 @@ public:
 
     // Hands each page request that passed the message checks to whoever serves it.
     std::function<void(const PageRequestKind&)> onPageRequest;
+    // Runs once, when the engine has started the first page's load, its request on the way, or
+    // has failed it before; for the launch's work that the first page does not need.
+    std::function<void()> onFirstLoadStarted;
 
     // WindowDelegate
     bool windowShouldClose() override;
@@ -118,6 +121,7 @@ public:
 private:
     explicit MainWindow(MainWindowPorts ports);
     void finishCreation();
+    void firstLoadStarted();
 
     MainWindowPorts ports_;
     std::shared_ptr<WeakHandler> messageHandler_;

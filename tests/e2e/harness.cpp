@@ -427,13 +427,15 @@ bool processEnded(pid_t pid)
 
 std::vector<pid_t> webProcessesOf(pid_t pid)
 {
+    // In the engine's sandbox a web process is no child of the application's but one of
+    // bubblewrap's, which the application started.
     std::vector<pid_t> out;
-    for (const auto& [child, parent] : processParents()) {
-        if (parent != pid) continue;
-        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+    for (pid_t descendant : processTree(pid)) {
+        if (descendant == pid) continue;
+        std::ifstream comm("/proc/" + std::to_string(descendant) + "/comm");
         std::string command;
         std::getline(comm, command);
-        if (command.rfind("WebKitWebProces", 0) == 0) out.push_back(child);
+        if (command.rfind("WebKitWebProces", 0) == 0) out.push_back(descendant);
     }
     return out;
 }

@@ -173,7 +173,7 @@ std::set<pid_t> processTree(pid_t root);
 // Whether the process has ended (a zombie nobody reaped yet counts as ended).
 bool processEnded(pid_t pid);
 
-// The engine's web content processes started by `pid`.
+// The engine's web content processes started by `pid`, directly or through its sandbox.
 std::vector<pid_t> webProcessesOf(pid_t pid);
 
 } // namespace e2e

@@ -110,6 +110,10 @@ TEST_F(PackageTest, HoldsTheProgramsAndTheirDesktopFilesButNotTheStandIn)
     for (const char* library : {"libwebkit2gtk-4.1-0", "libgtk-3-0", "libayatana-appindicator3-1"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
+    // The programs the engine runs its web processes' sandbox with, which no library links.
+    for (const char* helper : {"bubblewrap", "xdg-dbus-proxy"}) {
+        EXPECT_NE(depends.find(helper), std::string::npos) << depends;
+    }
     const std::string version = outputOf({"/usr/bin/dpkg-deb", "-f", package_.string(), "Version"});
     EXPECT_EQ(version, std::string(ORVANTA_TEST_VERSION) + "\n");
 }

@@ -206,13 +206,15 @@ TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSu
 }
 
 // The application's own context, sized for one site: the document browser's caches, and its
-// data where it was told; its pages load as any. The back/forward cache stays on, so going back
-// restores a page with what was typed into it.
+// data where it was told; its pages load as any, in the engine's sandbox. The back/forward cache
+// stays on, so going back restores a page with what was typed into it.
 TEST_F(WebViewAdapterTest, TheApplicationsContextIsSizedForOneSiteAndLoadsItsPages)
 {
     TempDir folders("orvanta-web-context");
-    WebKitWebContext* own = orvanta::gtk::makeWebContext({folders.path() / "data", folders.path() / "cache"});
+    WebKitWebContext* own =
+        orvanta::gtk::makeWebContext({folders.path() / "data", folders.path() / "cache"}, /*sandboxed=*/true);
     EXPECT_EQ(webkit_web_context_get_cache_model(own), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+    EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(own));
 
     view.reset();
     orvanta::WebViewConfig config;

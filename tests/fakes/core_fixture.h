@@ -125,6 +125,13 @@ public:
                          notifier,       statusItem,  launcherBadge, loginItems, hotKeys, updateHttp, menuBar, contacts,
                          contactsAccess, bankDesktop, options};
     }
+    // The launch as the shell runs it, on to the engine's start of the first page's load, which
+    // brings up the rest of the launch.
+    void launchUntilFirstLoadStarted(AppDelegate& delegate)
+    {
+        delegate.applicationDidFinishLaunching();
+        desktop.webView->report([](WebViewDelegate& view) { view.didStartNavigation(); });
+    }
 };
 
 } // namespace orvanta::testing

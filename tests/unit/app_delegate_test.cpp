@@ -1,6 +1,8 @@
 #include "app/app_delegate.h"
 #include "fakes/core_fixture.h"
 
+#include <algorithm>
+
 namespace orvanta {
 namespace {
 
@@ -11,32 +13,63 @@ protected:
     std::shared_ptr<AppDelegate> launch()
     {
         auto delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         return delegate;
     }
 };
 
+// The window and its first page come first; the rest of the launch waits until the engine has
+// started that page's load, so that none of it holds the page back or reaches the service first.
 TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
 {
-    auto delegate = launch();
+    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->main());
-    EXPECT_EQ(desktop.journal,
-              (Journal {
-                  "menuBar.install",
-                  "makeWebView",
-                  "makeWindow",
-                  "centre",
-                  "load https://workspace.orvanta.example/vorzimmer?source=mac",
-                  "present",
-                  "statusItem.show",
-                  "hotKeys.installHandler",
-                  "hotKeys.register ctrl+alt+space",
-                  "requestAuthorization",
-                  "allCookies",
-              }));
+    const Journal window {
+        "menuBar.install",
+        "makeWebView",
+        "makeWindow",
+        "centre",
+        "load https://workspace.orvanta.example/vorzimmer?source=mac",
+        "present",
+    };
+    EXPECT_EQ(desktop.journal, window);
+    // The window's activation that comes with it polls nothing yet.
+    delegate->applicationDidBecomeActive();
+    scheduler.runDue();
+    EXPECT_EQ(desktop.journal, window);
+    EXPECT_TRUE(http.requests.empty());
+    EXPECT_TRUE(updateHttp.requests.empty());
+
+    desktop.webView->report([](WebViewDelegate& view) { view.didStartNavigation(); });
+    Journal everything = window;
+    everything.insert(everything.end(),
+                      {
+                          "statusItem.show",
+                          "hotKeys.installHandler",
+                          "hotKeys.register ctrl+alt+space",
+                          "requestAuthorization",
+                          "allCookies",
+                      });
+    EXPECT_EQ(desktop.journal, everything);
     EXPECT_TRUE(desktop.window->isKey());
     EXPECT_FALSE(delegate->last());
     EXPECT_FALSE(delegate->update());
+
+    // Only once.
+    desktop.webView->report([](WebViewDelegate& view) { view.didStartNavigation(); });
+    EXPECT_EQ(desktop.journal, everything);
+}
+
+// A first load that fails before it starts (no network at all) brings the rest up too.
+TEST_F(AppDelegateTest, AFirstLoadThatFailsBringsUpTheRestOfTheLaunch)
+{
+    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    delegate->applicationDidFinishLaunching();
+    desktop.webView->fail(true,
+                          {NavigationError::Kind::Other, "WebKitNetworkError", 1, "offline",
+                           "https://workspace.orvanta.example/vorzimmer?source=mac"});
+    EXPECT_NE(std::find(desktop.journal.begin(), desktop.journal.end(), "statusItem.show"), desktop.journal.end());
 }
 
 TEST_F(AppDelegateTest, BecomingActivePollsAtOnce)

@@ -21,7 +21,7 @@ protected:
     std::shared_ptr<AppDelegate> launch()
     {
         auto delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         return delegate;
     }
     // Ends the export under way with nothing to upload, so that the next run may start.

@@ -348,7 +348,7 @@ TEST_F(ContactsSyncTest, BatchesGoOnlyToTheServicesPage)
 TEST_F(ContactsSyncTest, ThePagesSyncContactsMessageStartsAnImport)
 {
     auto delegate = std::make_shared<AppDelegate>(appPorts());
-    delegate->applicationDidFinishLaunching();
+    launchUntilFirstLoadStarted(*delegate);
     FakeWebView& view = *desktop.webView;
     view.postMessage("other.example", {{"action", "syncContacts"}});
     view.postMessage("w.example", {{"action", "SyncContacts"}});

@@ -43,7 +43,7 @@ protected:
     std::shared_ptr<AppDelegate> launch()
     {
         auto delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         return delegate;
     }
     // The journal's entries of the hot key service, in order.

@@ -236,7 +236,7 @@ protected:
     std::shared_ptr<AppDelegate> launch()
     {
         auto delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         return delegate;
     }
     using Titles = std::vector<std::string>;

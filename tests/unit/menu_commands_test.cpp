@@ -11,7 +11,7 @@ protected:
     MenuCommandsTest()
     {
         delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
     }
     const std::string& lastLoad() const { return desktop.webView->loads.back().url; }
     const std::string& overlayText() const { return desktop.window->overlay.text; }

@@ -14,7 +14,7 @@ protected:
     PreferencesTest()
     {
         delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
     }
     // The row of the status menu as the user sees it when opening the menu.
     const MenuRow& row(MenuCommand command)

@@ -60,10 +60,13 @@ TEST(RunOptionsTest, TheSelfTestAndTheCaptureDevices)
     };
     const Case cases[] = {
         {"nothing set", {}, {}},
-        {"a self-test picture", {{"ORVANTA_SMOKE_OPEN", "/tmp/p.png"}},
+        {"a self-test picture",
+         {{"ORVANTA_SMOKE_OPEN", "/tmp/p.png"}},
          {.selfTestPicture = "/tmp/p.png", .traceOpenings = true}},
         {"the self-test's variable empty: traced, no picture", {{"ORVANTA_SMOKE_OPEN", ""}}, {.traceOpenings = true}},
         {"capture devices, whatever the value", {{"ORVANTA_MOCK_CAPTURE_DEVICES", ""}}, {.mockCaptureDevices = true}},
+        {"another sandbox probe", {{"ORVANTA_SANDBOX_PROBE", "/bin/false"}}, {.sandboxProbe = "/bin/false"}},
+        {"an empty sandbox probe is none", {{"ORVANTA_SANDBOX_PROBE", ""}}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.variables), c.expected) << c.name;
 }

@@ -16,7 +16,7 @@ protected:
     std::shared_ptr<AppDelegate> launch()
     {
         auto delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         launched = desktop.journal.size();
         return delegate;
     }

@@ -24,7 +24,7 @@ protected:
     void launch()
     {
         delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         scheduler.runDue();
     }
     // The poll under way gets this answer.

@@ -119,7 +119,7 @@ protected:
     void launch()
     {
         delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         scheduler.runDue();
     }
     // The tray's update entry, as the tray host has it now, without the menu being opened.

@@ -82,7 +82,7 @@ protected:
     void launch()
     {
         delegate = std::make_shared<AppDelegate>(appPorts());
-        delegate->applicationDidFinishLaunching();
+        launchUntilFirstLoadStarted(*delegate);
         scheduler.runDue();
     }
     static std::string recordOf(const std::string& version, const std::string& url = "/download/orvanta.tar.gz")

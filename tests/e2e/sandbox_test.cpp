@@ -1,0 +1,83 @@
+// The web processes in the engine's sandbox: what they see of the system, and the start on a
+// system that cannot make the sandbox's namespaces.
+#include "running_app_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+const std::string unconfinedLine = "Orvanta Sandbox: aus";
+
+// The mount namespace a process lives in, as the kernel names it ("mnt:[4026531841]").
+std::string mountNamespaceOf(pid_t pid)
+{
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/ns/mnt", error).string();
+}
+
+// A path as the process `pid` sees it in its own root.
+fs::path seenBy(pid_t pid, const fs::path& path)
+{
+    return fs::path("/proc/" + std::to_string(pid) + "/root") / path.relative_path();
+}
+
+size_t linesContaining(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class SandboxTest : public RunningAppTest { };
+
+TEST_F(SandboxTest, TheWebProcessRunsInARootOfItsOwnWithoutTheUsersFiles)
+{
+    const fs::path letter = profile.root() / "Dokumente" / "Brief.txt";
+    fs::create_directories(letter.parent_path());
+    std::ofstream(letter) << "nur für mich\n";
+    ASSERT_TRUE(app.start()) << app.output();
+
+    const auto processes = webProcessesOf(app.pid());
+    ASSERT_FALSE(processes.empty()) << "no web process below the application";
+    const std::string ours = mountNamespaceOf(app.pid());
+    ASSERT_FALSE(ours.empty());
+    EXPECT_TRUE(fs::exists(seenBy(app.pid(), letter))) << "the application itself sees the file";
+    for (pid_t process : processes) {
+        SCOPED_TRACE("web process " + std::to_string(process));
+        EXPECT_NE(mountNamespaceOf(process), ours);
+        // The system's libraries are there, so the look into its root works, and the file is not,
+        // nor its folder. (Of the home itself the engine grants a few folders of fonts and caches.)
+        EXPECT_TRUE(fs::exists(seenBy(process, "/usr/lib")));
+        EXPECT_FALSE(fs::exists(seenBy(process, letter)));
+        EXPECT_FALSE(fs::exists(seenBy(process, letter.parent_path())));
+    }
+    EXPECT_EQ(app.output().find(unconfinedLine), std::string::npos) << app.output();
+}
+
+// A system where bubblewrap cannot make the namespaces (unprivileged user namespaces switched off,
+// or an old container): a bubblewrap that refuses as it would there. The engine would start its
+// web process in it and lose it at once, again and again; the application starts the page
+// without the sandbox and says so once.
+TEST_F(SandboxTest, WhereTheNamespacesCannotBeMadeThePageLoadsWithoutTheSandbox)
+{
+    const fs::path refusing = profile.root() / "bwrap";
+    std::ofstream(refusing) << "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n";
+    ::chmod(refusing.c_str(), 0755);
+    ASSERT_TRUE(app.start({.environment = {{"ORVANTA_SANDBOX_PROBE", refusing.string()}}})) << app.output();
+
+    const std::string output = app.output();
+    EXPECT_EQ(linesContaining(output, unconfinedLine), 1u) << output;
+    EXPECT_NE(output.find("keine Namensräume anlegen, Status 1"), std::string::npos) << output;
+    const auto processes = webProcessesOf(app.pid());
+    ASSERT_FALSE(processes.empty());
+    for (pid_t process : processes) EXPECT_EQ(mountNamespaceOf(process), mountNamespaceOf(app.pid()));
+    EXPECT_EQ(standIn.notes("loaded").size(), 1u);
+}
+
+} // namespace
+} // namespace e2e
