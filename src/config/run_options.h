@@ -13,13 +13,13 @@ namespace orvanta {
 struct RunOptions {
     // The badge poll's interval, shortened to put the poll under stress
     // (ORVANTA_BADGE_INTERVAL_MS: 100 ms and more, less than the minute it stands for).
-    std::optional<std::chrono::milliseconds> badgeInterval;
+    std::optional<std::chrono::milliseconds> badgeInterval {};
     // The first automatic bank run's delay after launch
     // (ORVANTA_BANK_FIRST_RUN_MS: 100 ms and more, less than the 90 s it stands for).
-    std::optional<std::chrono::milliseconds> bankFirstRun;
+    std::optional<std::chrono::milliseconds> bankFirstRun {};
     // Where the start self-test saves its picture of the loading overlay; the self-test also has
     // every opening traced (ORVANTA_SMOKE_OPEN, a path).
-    std::optional<std::string> selfTestPicture;
+    std::optional<std::string> selfTestPicture {};
     // Every opening traced in the log, for the self-test (ORVANTA_SMOKE_OPEN set, also empty).
     bool traceOpenings = false;
     // The engine's stand-in microphone and camera, for a display without either
@@ -27,7 +27,7 @@ struct RunOptions {
     bool mockCaptureDevices = false;
     // Another program for the trial run of the web processes' sandbox, standing for a system that
     // cannot make the namespaces (ORVANTA_SANDBOX_PROBE, a path); the engine's own run is as ever.
-    std::optional<std::string> sandboxProbe;
+    std::optional<std::string> sandboxProbe {};
 
     bool operator==(const RunOptions&) const = default;
 };
