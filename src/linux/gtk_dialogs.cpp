@@ -1,9 +1,5 @@
 #include "linux/gtk_dialogs.h"
 
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
-
 namespace orvanta::gtk {
 namespace {
 
@@ -22,25 +18,6 @@ void onSaveResponse(GtkNativeDialog* dialog, gint response, gpointer data)
     }
     g_object_unref(dialog);
     (*answer)(chosen);
-}
-
-// A chooser asked for from the tray comes over the bus, with no input event of ours behind it,
-// and a window manager that prevents focus stealing then opens it behind the application the
-// user is in. The display is told of the user's action first, at the event's own time or, for a
-// click that reached us over the bus, at the X server's time now, which is the click's within a
-// round trip; the chooser is mapped with it and comes to the front. On Wayland GTK asks the
-// compositor for an activation token of its own when it presents the chooser.
-void noteUserAction(GtkWindow* window)
-{
-#ifdef GDK_WINDOWING_X11
-    GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
-    if (surface == nullptr || !GDK_IS_X11_WINDOW(surface)) return;
-    guint32 time = gtk_get_current_event_time();
-    if (time == GDK_CURRENT_TIME) time = gdk_x11_get_server_time(surface);
-    gdk_x11_window_set_user_time(surface, time);
-#else
-    (void)window;
-#endif
 }
 
 } // namespace
@@ -77,7 +54,6 @@ void GtkDialogs::chooseFolder(const FolderRequest& request, Answer answer)
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     // The chooser answers once, with its one response, whichever way it is closed.
     g_signal_connect(dialog, "response", G_CALLBACK(onSaveResponse), new Answer(std::move(answer)));
-    noteUserAction(parent());
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
