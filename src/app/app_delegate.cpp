@@ -7,17 +7,9 @@
 #include <cassert>
 
 namespace orvanta {
-namespace {
-
-// Control-Option-Space (Control-Alt-Space on other keyboards) brings the instruction prompt.
-constexpr std::uint32_t instructionKeyCode = MacKeys::space;
-constexpr std::uint32_t instructionModifiers = MacKeys::controlKey | MacKeys::optionKey;
-
-} // namespace
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
-    , hotKey_(ports.hotKeys, ports.scheduler)
     , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler,
                                                    ports.options.badgeInterval}))
     , updater_(Updater::create(UpdaterPorts {ports.updateHttp, ports.dialogs, ports.launcher}))
@@ -68,11 +60,11 @@ void AppDelegate::bringUpDesktopServices()
     refreshStatusMenu();
     statusItem_->show();
 
-    // The press action is in place before the key can be pressed.
-    HotKey::onPress = [weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->openCommand();
-    };
-    hotKey_.registerHotKey(instructionKeyCode, instructionModifiers);
+    // A press opens the instruction prompt for as long as the delegate lives.
+    instructionShortcut_ =
+        bindQueued(ports_.shortcuts, ports_.scheduler, instructionShortcut(language()), [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->openCommand();
+        });
 
     // Notifications posted while the user looks at the workspace come quietly.
     badge_->presentation = [weak = weak_from_this()] {
@@ -111,7 +103,7 @@ void AppDelegate::applicationDidBecomeActive()
 
 void AppDelegate::applicationWillTerminate()
 {
-    hotKey_.release();
+    instructionShortcut_.reset();
     if (main_) main_->saveFrame();
 }
 
@@ -185,8 +177,8 @@ void AppDelegate::perform(const MenuAction& action)
     case MenuCommand::ChooseDownloadDir: chooseDownloadDir(); break;
     case MenuCommand::OpenUpdate: openUpdate(); break;
     case MenuCommand::CheckUpdates: checkUpdates(); break;
-    // Quitting is the application's own; the menu's adapter asks for it.
-    case MenuCommand::Terminate: break;
+    // The desktop ends the application, which comes back to applicationWillTerminate.
+    case MenuCommand::Terminate: ports_.desktop.quit(); break;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "bridges/contacts_sync.h"
 #include "config/run_options.h"
 #include "ports/cookie_store.h"
+#include "ports/global_shortcuts.h"
 #include "ports/http_client.h"
 #include "ports/launcher_badge.h"
 #include "ports/login_items.h"
@@ -46,8 +47,8 @@ struct AppPorts {
     StatusItem& statusItem;
     LauncherBadge& launcherBadge;
     LoginItems& loginItems;
-    // The desktop's global hot keys.
-    HotKeys& hotKeys;
+    // The desktop's global shortcuts.
+    GlobalShortcuts& shortcuts;
     // The update check's own HTTP session, without cookies.
     HttpClient& updateHttp;
     // The application's own menu bar, set once at launch.
@@ -177,8 +178,9 @@ private:
     StatusItem* statusItem_ = nullptr;
     // Whether the launch's desktop services are up.
     bool servicesUp_ = false;
-    // Registered at launch, released when the application terminates.
-    HotKey hotKey_;
+    // The instruction prompt's global hot key: bound at launch, given back when the application
+    // terminates. None while the desktop does not hold it for the application.
+    std::unique_ptr<ShortcutBinding> instructionShortcut_;
     std::shared_ptr<BadgePoller> badge_;
     std::optional<BadgeInfo> last_;
     std::optional<UpdateOffer> update_;

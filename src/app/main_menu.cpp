@@ -1,8 +1,9 @@
 // The main menu bar: its five menus as tables, in German and English, with their key equivalents
-// and what they become on a PC keyboard.
+// as the product defines them on a Mac, which become the keys of a PC keyboard.
 #include "app/main_menu.h"
 
 #include "app/app_delegate.h"
+#include "app/mac_keys.h"
 #include "config/config.h"
 #include "window/window_constants.h"
 
@@ -13,10 +14,10 @@ namespace {
 
 constexpr std::string_view productName = "Orvanta";
 
-constexpr unsigned cmd = KeyModifier::command;
-constexpr unsigned option = KeyModifier::option;
-constexpr unsigned shift = KeyModifier::shift;
-constexpr unsigned control = KeyModifier::control;
+constexpr unsigned cmd = MacModifier::command;
+constexpr unsigned option = MacModifier::option;
+constexpr unsigned shift = MacModifier::shift;
+constexpr unsigned control = MacModifier::control;
 
 // One entry of a menu. A row without a title is a separator.
 struct Row {
@@ -25,6 +26,7 @@ struct Row {
     MenuBarAction action = MenuCommand::OpenVorzimmer;
     std::string_view key;
     unsigned modifiers = 0;
+    bool enabled = true;
 };
 const Row line {};
 
@@ -35,10 +37,12 @@ const Row applicationMenu[] = {
     {"Einstellungen \u2026", "Settings \u2026", MenuCommand::OpenSettings, ",", cmd},
     line,
     {"Orvanta ausblenden", "Hide Orvanta", StandardAction::Hide, "h", cmd},
-    {"Andere ausblenden", "Hide Others", StandardAction::HideOthers, "h", cmd | option},
+    // The Linux desktop has no hiding of other applications' windows: the entry stays in its
+    // place, greyed, and its keys go on to the page.
+    {"Andere ausblenden", "Hide Others", StandardAction::HideOthers, "h", cmd | option, false},
     {"Alle einblenden", "Show All", StandardAction::ShowAll, "", cmd},
     line,
-    {"Orvanta beenden", "Quit Orvanta", MenuCommand::Terminate, "q", cmd},
+    {"Orvanta beenden", "Quit Orvanta", MenuCommand::Terminate, quitKey.key, quitKey.modifiers},
 };
 
 const Row editMenu[] = {
@@ -96,7 +100,7 @@ const MenuTable menuTables[] = {
 };
 
 // Full screen is F11 everywhere on the Linux desktop; the menu's own key stays beside it.
-const Accelerator fullScreenKey {"F11", 0};
+const KeyCombination fullScreenKey {.key = "F11"};
 
 std::string in(Language language, std::string_view german, std::string_view english)
 {
@@ -109,11 +113,10 @@ MenuBarEntry entryFor(const Row& row, Language language)
     MenuBarEntry entry;
     entry.title = in(language, row.german, row.english);
     entry.action = row.action;
-    entry.key = std::string(row.key);
-    entry.keyModifiers = row.modifiers;
-    entry.accelerators = pcAccelerators(row.key, row.modifiers);
+    entry.enabled = row.enabled;
+    if (const auto keys = pcKeys({row.key, row.modifiers})) entry.keys.push_back(*keys);
     if (row.action == MenuBarAction(StandardAction::ToggleFullScreen)) {
-        entry.accelerators.insert(entry.accelerators.begin(), fullScreenKey);
+        entry.keys.insert(entry.keys.begin(), fullScreenKey);
     }
     return entry;
 }
@@ -132,17 +135,6 @@ MenuBarModel mainMenuBar(Language language)
         model.menus.push_back(std::move(menu));
     }
     return model;
-}
-
-std::vector<Accelerator> pcAccelerators(std::string_view key, unsigned keyModifiers)
-{
-    if (key.empty()) return {};
-    unsigned modifiers = 0;
-    if ((keyModifiers & KeyModifier::command) != 0) modifiers |= PcModifier::ctrl;
-    if ((keyModifiers & KeyModifier::option) != 0) modifiers |= PcModifier::alt;
-    if ((keyModifiers & KeyModifier::shift) != 0) modifiers |= PcModifier::shift;
-    if ((keyModifiers & KeyModifier::control) != 0) modifiers |= PcModifier::super;
-    return {Accelerator {std::string(key), modifiers}};
 }
 
 std::string_view commandName(MenuCommand command)

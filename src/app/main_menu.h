@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/mac_keys.h"
 #include "config/language.h"
 #include "ports/menu_bar.h"
 
 #include <string_view>
-#include <vector>
 
 namespace orvanta {
 
@@ -12,9 +12,8 @@ namespace orvanta {
 // right. It is built once at launch, so the language chosen then stays for the run.
 MenuBarModel mainMenuBar(Language language);
 
-// A key equivalent on a PC keyboard: Command becomes Control, Option becomes Alt, Shift stays,
-// and Control, whose key Command has taken, becomes Super. Nothing without a key.
-std::vector<Accelerator> pcAccelerators(std::string_view key, unsigned keyModifiers);
+// Quit's key equivalent, in the main menu and in the status menu alike.
+inline constexpr MacKeyEquivalent quitKey {"q", MacModifier::command};
 
 // The name of a delegate command as the desktop's actions and the menus call it ("openInbox").
 std::string_view commandName(MenuCommand command);

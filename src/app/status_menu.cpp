@@ -1,6 +1,9 @@
 #include "app/status_menu.h"
 
 #include "app/graphemes.h"
+#include "app/hot_key.h"
+#include "app/mac_keys.h"
+#include "app/main_menu.h"
 #include "app/menu_commands.h"
 #include "app/texts.h"
 #include "config/config.h"
@@ -11,8 +14,6 @@ namespace {
 constexpr size_t recentEntries = 5;
 constexpr size_t recentTitleLength = 60;
 constexpr std::string_view fromSubjectJoiner = " \u2013 ";
-// The global hot key, Control-Option-Space.
-constexpr std::string_view instructionToolTip = "\u2303\u2325Space";
 
 MenuRow entry(std::string title, MenuCommand command)
 {
@@ -104,7 +105,8 @@ std::vector<MenuRow> statusMenuRows(const StatusMenuState& state)
     rows.push_back(entry(Sections::network.title.in(language), MenuCommand::OpenNetwork));
     rows.push_back(entry(Sections::invoices.title.in(language), MenuCommand::OpenInvoices));
     MenuRow instruction = entry(AppTexts::giveInstruction.in(language), MenuCommand::OpenCommand);
-    instruction.toolTip = std::string(instructionToolTip);
+    // The global hot key, in the Mac's signs: "⌃⌥Space".
+    instruction.toolTip = macKeyText(instructionHotKey);
     rows.push_back(std::move(instruction));
 
     if (state.update) {
@@ -121,7 +123,7 @@ std::vector<MenuRow> statusMenuRows(const StatusMenuState& state)
     rows.push_back(MenuRow::separatorRow());
 
     MenuRow quit = entry(AppTexts::quit.in(language), MenuCommand::Terminate);
-    quit.keyEquivalent = "q";
+    quit.key = pcKeys(quitKey);
     rows.push_back(std::move(quit));
     return rows;
 }

@@ -132,10 +132,6 @@ void AppIndicatorStatusItem::onRowActivated(GtkMenuItem* item, gpointer data)
     if (index >= self->rows_.size()) return;
     // A copy: carrying out the action may set the rows anew.
     const MenuAction action = self->rows_[index].action;
-    if (action.command == MenuCommand::Terminate) {
-        if (GApplication* application = g_application_get_default()) g_application_quit(application);
-        return;
-    }
     if (auto delegate = self->delegate_.lock()) delegate->statusMenuDidChoose(action);
 }
 

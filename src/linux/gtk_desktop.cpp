@@ -72,4 +72,9 @@ std::unique_ptr<Window> GtkDesktop::makeWindow(const WindowStyle& style, WebView
     return std::make_unique<GtkAppWindow>(application_, style, view.widget());
 }
 
+void GtkDesktop::quit()
+{
+    g_application_quit(G_APPLICATION(application_));
+}
+
 } // namespace orvanta::gtk

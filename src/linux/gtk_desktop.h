@@ -21,6 +21,7 @@ public:
 
     std::unique_ptr<WebView> makeWebView(const WebViewConfig& config) override;
     std::unique_ptr<Window> makeWindow(const WindowStyle& style, WebView& content) override;
+    void quit() override;
 
     // The cookies of the web view's persistent website data, the ones the pages sign in with.
     WebKitCookieManager* cookieManager();

@@ -3,7 +3,7 @@
 #include "config/run_options.h"
 #include "linux/app_indicator_status_item.h"
 #include "linux/desktop_applications.h"
-#include "linux/desktop_hot_keys.h"
+#include "linux/desktop_shortcuts.h"
 #include "linux/gio_script_runner.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     auto* loginItems =
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
-    auto* hotKeys = new gtk::DesktopHotKeys(G_APPLICATION(app));
+    auto* shortcuts = new gtk::DesktopShortcuts(G_APPLICATION(app));
     auto* menuBar = new gtk::GtkAppMenuBar(app);
     auto* contacts = new gtk::LoadedContactStore(
         moduleFolder(noExecutable ? std::filesystem::path(argv[0]) : executable) / "address-book.so", *log);
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
                             *new posix::PosixLocalTime()};
     delegate = std::make_shared<AppDelegate>(AppPorts {
         *desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier, *statusItem,
-        *launcherBadge, *loginItems, *hotKeys, *updateHttp, *menuBar, *contacts, *contactsAccess, bank, options});
+        *launcherBadge, *loginItems, *shortcuts, *updateHttp, *menuBar, *contacts, *contactsAccess, bank, options});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ports/keys.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -33,8 +35,8 @@ enum class MenuCommand {
     ToggleNotify,
     ToggleDownloadAsk,
     ChooseDownloadDir,
-    // Not the delegate's: the menu's adapter asks the application to quit, as the application's
-    // own quit command does (which ends in the delegate's applicationWillTerminate).
+    // Quits the application: the delegate asks the desktop to (Desktop::quit), which ends in the
+    // delegate's applicationWillTerminate.
     Terminate,
 };
 
@@ -58,9 +60,8 @@ struct MenuRow {
     std::optional<bool> checked;
     // Shown when the pointer rests on the row; empty for none.
     std::string toolTip;
-    // A key that chooses the row with the platform's command modifier (Control on Linux); empty
-    // for none.
-    std::string keyEquivalent;
+    // The keys that choose the row while its menu is open; nothing for none.
+    std::optional<KeyCombination> key;
 
     static MenuRow separatorRow()
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ports/keys.h"
 #include "ports/menu.h"
 
 #include <functional>
@@ -31,41 +32,16 @@ enum class StandardAction {
 // An entry's action: one of the application delegate's, or a standard one.
 using MenuBarAction = std::variant<MenuCommand, StandardAction>;
 
-// The modifiers of a key equivalent as the menus name them, after the keyboard they were first
-// written for.
-namespace KeyModifier {
-inline constexpr unsigned command = 1u << 0;
-inline constexpr unsigned option = 1u << 1;
-inline constexpr unsigned shift = 1u << 2;
-inline constexpr unsigned control = 1u << 3;
-} // namespace KeyModifier
-
-// The modifiers of a PC keyboard, as Linux desktops name them.
-namespace PcModifier {
-inline constexpr unsigned ctrl = 1u << 0;
-inline constexpr unsigned alt = 1u << 1;
-inline constexpr unsigned shift = 1u << 2;
-inline constexpr unsigned super = 1u << 3;
-} // namespace PcModifier
-
-// A key with PC modifiers that chooses an entry. The key is the character it types ("1", "+",
-// "[") or, for a key that types none, its name ("F11").
-struct Accelerator {
-    std::string key;
-    unsigned modifiers = 0;
-    bool operator==(const Accelerator&) const = default;
-};
-
 struct MenuBarEntry {
     // A separator line shows nothing else and does nothing.
     bool separator = false;
     std::string title;
     MenuBarAction action = MenuCommand::OpenVorzimmer;
-    // The key equivalent as the menus name it: a character (empty for none) and KeyModifier bits.
-    std::string key;
-    unsigned keyModifiers = 0;
-    // The same on a PC keyboard; the first is the one the menu shows. Empty for none.
-    std::vector<Accelerator> accelerators;
+    // Greyed: shown in its place, but it cannot be chosen, and its keys go on to what has the
+    // keyboard focus.
+    bool enabled = true;
+    // The keys that choose the entry; the first is the one the menu shows. Empty for none.
+    std::vector<KeyCombination> keys;
 
     static MenuBarEntry separatorEntry()
     {
@@ -95,9 +71,10 @@ class MenuBar {
 public:
     virtual ~MenuBar() = default;
 
-    // Sets the bar once, for the whole run. `choose` is called on the main thread with the
-    // delegate's command of an entry the user chose; `MenuCommand::Terminate` never comes there,
-    // the adapter quits the application itself. The standard actions are the adapter's own.
+    // Sets the bar once, for the whole run, showing and enabling each entry as the model says.
+    // `choose` is called on the main thread with the delegate's command of an enabled entry the
+    // user chose, quitting (`MenuCommand::Terminate`) among them. The standard actions are the
+    // adapter's own.
     virtual void install(const MenuBarModel& model, std::function<void(MenuCommand)> choose) = 0;
 };
 

@@ -16,8 +16,8 @@ public:
     // call returns. The delegate also sets them after every change of what they show, so a host
     // that never says it is about to show the menu still shows the current rows.
     virtual void statusMenuNeedsUpdate() = 0;
-    // The user chose an enabled row that is not a separator: its action, exactly as it was set.
-    // `MenuCommand::Terminate` never comes here; the adapter quits the application itself.
+    // The user chose an enabled row that is not a separator: its action, exactly as it was set,
+    // quitting (`MenuCommand::Terminate`) among them.
     virtual void statusMenuDidChoose(const MenuAction& action) = 0;
 };
 

@@ -22,6 +22,7 @@ void collect(AtspiAccessible* node, int depth, int maxDepth, std::vector<Accessi
     entry.name = taken(atspi_accessible_get_name(node, nullptr));
     if (AtspiStateSet* states = atspi_accessible_get_state_set(node)) {
         entry.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        entry.sensitive = atspi_state_set_contains(states, ATSPI_STATE_SENSITIVE);
         g_object_unref(states);
     }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(node)) {

@@ -14,6 +14,8 @@ struct AccessibleNode {
     std::string role; // as AT-SPI names it: "panel", "animation", "document web"
     std::string name;
     bool showing = false;
+    // Whether it can be used: false for a greyed menu entry.
+    bool sensitive = false;
     int depth = 0;
     // Where it is in its window, for what has a place on the screen; all 0 otherwise.
     int x = 0;

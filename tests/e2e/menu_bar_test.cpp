@@ -1,5 +1,6 @@
 // The main menu bar in the real application: its menus as a screen reader reads them, and its
 // keys pressed as a user presses them, against the stand-in.
+#include "accessibility.h"
 #include "needs_x11.h"
 #include "running_app_fixture.h"
 
@@ -71,6 +72,29 @@ TEST_F(MenuBarTest, TheMenusAreTitledInTheSessionsLanguage)
             << c.language << ": " << ::testing::PrintToString(titles);
         EXPECT_EQ(app.terminate(), 0);
     }
+}
+
+// The model greys "Andere ausblenden", which has no meaning on a Linux desktop; the bar shows it
+// in its place, greyed, beside entries that can be chosen.
+TEST_F(MenuBarTest, TheEntryTheModelGreysIsGreyedInItsPlace)
+{
+    ASSERT_TRUE(app.start({.environment = {{"LANGUAGE", "de_DE"}}, .waitForFirstLoad = false})) << "no window appeared";
+    const auto entry = [&](const std::string& name) -> std::optional<AccessibleNode> {
+        for (const auto& node : accessibleTree(app.pid(), 12)) {
+            if (node.role == "menu item" && node.name == name) return node;
+        }
+        return std::nullopt;
+    };
+    std::optional<AccessibleNode> greyed;
+    ASSERT_TRUE(waitUntil([&] { return (greyed = entry("Andere ausblenden")).has_value(); }, 10s))
+        << "the entry is not in the menu bar";
+    EXPECT_FALSE(greyed->sensitive);
+    for (const char* name : {"Orvanta ausblenden", "Alle einblenden", "Orvanta beenden"}) {
+        const auto shown = entry(name);
+        ASSERT_TRUE(shown) << name;
+        EXPECT_TRUE(shown->sensitive) << name;
+    }
+    EXPECT_EQ(app.terminate(), 0);
 }
 
 TEST_F(MenuBarTest, KeysTheMenuDoesNotNameReachThePageAndControlCCopiesItsSelection)

@@ -246,6 +246,20 @@ TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutU
     EXPECT_FALSE(menuRow(headline).has_value());
 }
 
+// Quit in the tray menu ends the application as the menu bar's quit does: the delegate asks the
+// desktop to, and it ends with the status of a quit.
+TEST_F(WaitingCasesTest, QuitInTheTrayMenuEndsTheApplication)
+{
+    ASSERT_TRUE(app.start()) << app.output();
+    ASSERT_TRUE(waitForMenuRow("Orvanta beenden"));
+    const auto quit = menuRow("Orvanta beenden");
+    ASSERT_TRUE(quit);
+    EXPECT_TRUE(app.running());
+    clickMenuRow(quit->id);
+    ASSERT_TRUE(waitUntil([&] { return !app.running(); }, 10s)) << "the application did not quit";
+    EXPECT_EQ(app.terminate(), 0) << "it ended as a quit ends it";
+}
+
 // A tray host finds the item's icons through the folder the item names, whether it searches
 // that folder before its own data folders or gives the item an icon theme made of that folder
 // alone; the data folders here know nothing of the icons, as on a desktop without them installed.

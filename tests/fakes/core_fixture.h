@@ -7,7 +7,7 @@
 #include "fakes/fake_contacts.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_environment.h"
-#include "fakes/fake_hot_keys.h"
+#include "fakes/fake_global_shortcuts.h"
 #include "fakes/fake_launcher.h"
 #include "fakes/fake_menu_bar.h"
 #include "fakes/fake_network.h"
@@ -106,7 +106,7 @@ public:
     FakeStatusItem statusItem {desktop.journal};
     FakeLauncherBadge launcherBadge;
     FakeLoginItems loginItems;
-    FakeHotKeys hotKeys {desktop.journal};
+    FakeGlobalShortcuts shortcuts {desktop.journal};
     FakeMenuBar menuBar {desktop.journal};
     FakeContactStore contacts;
     MemoryContactsAccess contactsAccess;
@@ -121,9 +121,10 @@ public:
     MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs, options}; }
     AppPorts appPorts()
     {
-        return AppPorts {desktop,        scheduler,   log,           launcher,   random,  dialogs,    http,    cookies,
-                         notifier,       statusItem,  launcherBadge, loginItems, hotKeys, updateHttp, menuBar, contacts,
-                         contactsAccess, bankDesktop, options};
+        return AppPorts {desktop,       scheduler,      log,         launcher,   random,
+                         dialogs,       http,           cookies,     notifier,   statusItem,
+                         launcherBadge, loginItems,     shortcuts,   updateHttp, menuBar,
+                         contacts,      contactsAccess, bankDesktop, options};
     }
     // The launch as the shell runs it, on to the engine's start of the first page's load, which
     // brings up the rest of the launch.

@@ -376,6 +376,13 @@ public:
         window = made.get();
         return made;
     }
+    // How often the application asked the desktop to end it.
+    int quits = 0;
+    void quit() override
+    {
+        ++quits;
+        journal.push_back("quit");
+    }
 };
 
 } // namespace orvanta::testing

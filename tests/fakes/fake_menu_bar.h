@@ -36,8 +36,8 @@ public:
         }
         return out;
     }
-    // The user chooses the entry titled `title` in the menu titled `menu`. Quitting and the
-    // standard actions are the adapter's own and never reach the application.
+    // The user chooses the entry titled `title` in the menu titled `menu`. The standard actions
+    // are the adapter's own and never reach the application; a greyed entry cannot be chosen.
     void userChooses(const std::string& menu, const std::string& title)
     {
         if (!model) throw std::logic_error("no menu bar is set");
@@ -45,8 +45,9 @@ public:
             if (candidate.title != menu) continue;
             for (const auto& entry : candidate.entries) {
                 if (entry.separator || entry.title != title) continue;
+                if (!entry.enabled) throw std::logic_error("the entry is greyed: " + menu + " > " + title);
                 const auto* command = std::get_if<MenuCommand>(&entry.action);
-                if (command == nullptr || *command == MenuCommand::Terminate) return;
+                if (command == nullptr) return;
                 choose_(*command);
                 return;
             }

@@ -82,9 +82,8 @@ public:
         if (auto d = delegate.lock()) d->statusMenuNeedsUpdate();
         return rows;
     }
-    // The user chooses the first shown row with this title. Quitting is the adapter's own. Like
-    // a host's check item, a checked row flips its own mark as it is chosen; only rows set anew
-    // put it back.
+    // The user chooses the first shown row with this title. Like a host's check item, a checked
+    // row flips its own mark as it is chosen; only rows set anew put it back.
     void userChooses(const std::string& title)
     {
         for (auto& row : rows) {
@@ -93,16 +92,11 @@ public:
             if (row.checked) row.checked = !*row.checked;
             // A copy: the delegate may set the rows anew while it handles the choice.
             const MenuAction action = row.action;
-            if (action.command == MenuCommand::Terminate) {
-                quitRequested = true;
-            } else if (auto d = delegate.lock()) {
-                d->statusMenuDidChoose(action);
-            }
+            if (auto d = delegate.lock()) d->statusMenuDidChoose(action);
             return;
         }
         throw std::logic_error("no row titled " + title);
     }
-    bool quitRequested = false;
 
 private:
     Journal& journal_;

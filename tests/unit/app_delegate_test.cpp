@@ -46,8 +46,7 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
     everything.insert(everything.end(),
                       {
                           "statusItem.show",
-                          "hotKeys.installHandler",
-                          "hotKeys.register ctrl+alt+space",
+                          "shortcuts.bind ctrl+alt+space",
                           "requestAuthorization",
                           "allCookies",
                       });

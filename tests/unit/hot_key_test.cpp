@@ -8,72 +8,57 @@ namespace {
 using testing::describe;
 using testing::Journal;
 
-TEST(KeyCombinationTest, MacKeyCodesAndModifiersGetTheDesktopsNames)
+TEST(InstructionShortcutTest, TheHotKeyIsControlAltSpaceWithItsIdAndDescription)
 {
     struct Case {
-        const char* name;
-        std::uint32_t keyCode;
-        std::uint32_t modifiers;
-        std::optional<std::string> expected;
+        Language language;
+        const char* description;
     };
-    const Case cases[] = {
-        {"control and option on space", 49, 6144, "ctrl+alt+space"},
-        {"control alone", 49, 4096, "ctrl+space"},
-        {"option alone", 49, 2048, "alt+space"},
-        {"shift and command", 49, 512 | 256, "shift+super+space"},
-        {"caps lock and other bits are no modifiers", 49, 1024 | 1, "space"},
-        {"return", 36, 4096, "ctrl+Return"},
-        {"tab", 48, 0, "Tab"},
-        {"escape", 53, 2048, "alt+Escape"},
-        {"a letter moves with the layout", 0, 6144, std::nullopt},
-        {"an unknown code", 999, 6144, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        const auto keys = keyCombination(c.keyCode, c.modifiers);
-        EXPECT_EQ(keys ? std::optional(describe(*keys)) : std::nullopt, c.expected) << c.name;
+    for (const auto& c :
+         {Case {Language::German, "Anweisung geben"}, Case {Language::English, "Give an instruction"}}) {
+        const ShortcutRequest request = instructionShortcut(c.language);
+        EXPECT_EQ(describe(request.keys), "ctrl+alt+space");
+        EXPECT_EQ(request.id, "instruction");
+        EXPECT_EQ(request.description, c.description);
     }
 }
 
 class HotKeyTest : public testing::CoreFixture {
 protected:
-    // The press action is one for the process; each test starts without one.
-    HotKeyTest() { HotKey::onPress = nullptr; }
-    ~HotKeyTest() override { HotKey::onPress = nullptr; }
-
     std::shared_ptr<AppDelegate> launch()
     {
         auto delegate = std::make_shared<AppDelegate>(appPorts());
         launchUntilFirstLoadStarted(*delegate);
         return delegate;
     }
-    // The journal's entries of the hot key service, in order.
-    Journal hotKeyCalls() const
+    // The journal's entries of the global shortcuts, in order.
+    Journal shortcutCalls() const
     {
         Journal out;
         for (const auto& entry : desktop.journal) {
-            if (entry.starts_with("hotKeys.")) out.push_back(entry);
+            if (entry.starts_with("shortcuts.")) out.push_back(entry);
         }
         return out;
     }
 };
 
-TEST_F(HotKeyTest, LaunchSetsThePressActionThenRegistersAfterTheStatusItem)
+TEST_F(HotKeyTest, LaunchBindsTheShortcutWithItsPressActionAfterTheStatusItem)
 {
-    bool pressActionSetWhenRegistering = false;
-    hotKeys.onRegister = [&] { pressActionSetWhenRegistering = static_cast<bool>(HotKey::onPress); };
+    bool pressActionGivenWhenBinding = false;
+    shortcuts.onBind = [&] { pressActionGivenWhenBinding = true; };
     environment.languages = {"en_GB"};
     auto delegate = launch();
 
-    EXPECT_TRUE(pressActionSetWhenRegistering);
+    EXPECT_TRUE(pressActionGivenWhenBinding);
     const auto show = std::find(desktop.journal.begin(), desktop.journal.end(), "statusItem.show");
     ASSERT_NE(show, desktop.journal.end());
-    EXPECT_EQ(Journal(show, show + 4),
-              (Journal {"statusItem.show", "hotKeys.installHandler", "hotKeys.register ctrl+alt+space",
-                        "requestAuthorization"}));
-    ASSERT_EQ(hotKeys.registered.size(), 1u);
-    const auto& registration = hotKeys.registered.begin()->second;
-    EXPECT_EQ(registration.id, "instruction");
-    EXPECT_EQ(registration.description, "Give an instruction");
+    EXPECT_EQ(Journal(show, show + 3),
+              (Journal {"statusItem.show", "shortcuts.bind ctrl+alt+space", "requestAuthorization"}));
+    ASSERT_EQ(shortcuts.bound.size(), 1u);
+    const auto& bound = shortcuts.bound.begin()->second;
+    EXPECT_EQ(bound.request.id, "instruction");
+    EXPECT_EQ(bound.request.description, "Give an instruction");
+    EXPECT_TRUE(bound.pressed) << "the press action is given with the binding";
 }
 
 TEST_F(HotKeyTest, APressIsQueuedAndThenOpensThePromptEachTime)
@@ -82,7 +67,7 @@ TEST_F(HotKeyTest, APressIsQueuedAndThenOpensThePromptEachTime)
     desktop.window->userClicksClose();
     desktop.webView->scripts.clear();
 
-    ASSERT_TRUE(hotKeys.userPresses());
+    ASSERT_TRUE(shortcuts.userPresses());
     EXPECT_FALSE(desktop.window->visible) << "nothing runs inside the desktop's handler";
     EXPECT_TRUE(desktop.webView->scripts.empty());
 
@@ -93,62 +78,53 @@ TEST_F(HotKeyTest, APressIsQueuedAndThenOpensThePromptEachTime)
     EXPECT_EQ(desktop.webView->scripts[0].script, "window.OrvantaOmni ? (OrvantaOmni.open({}), true) : false");
 
     // Pressing again while the prompt is open asks the page again; nothing guards against it.
-    hotKeys.userPresses();
+    shortcuts.userPresses();
     scheduler.runDue();
     EXPECT_EQ(desktop.webView->scripts.size(), 2u);
 }
 
-TEST_F(HotKeyTest, APressAfterTheDelegateIsGoneDoesNothing)
+TEST_F(HotKeyTest, APressQueuedBeforeTheDelegateIsGoneDoesNothingAndTheShortcutGoesWithIt)
 {
     auto delegate = launch();
+    ASSERT_TRUE(shortcuts.userPresses());
     delegate.reset();
+    EXPECT_EQ(shortcutCalls().back(), "shortcuts.release ctrl+alt+space") << "the binding goes with its owner";
     desktop.journal.clear();
-    ASSERT_TRUE(hotKeys.userPresses()) << "the desktop still delivers: nothing was released";
     scheduler.runDue();
     EXPECT_TRUE(desktop.journal.empty());
+    EXPECT_FALSE(shortcuts.userPresses());
 }
 
-TEST_F(HotKeyTest, TerminationReleasesWhatWasObtainedEachOnItsOwn)
+TEST_F(HotKeyTest, TerminationReleasesTheShortcutOnceAndNoPressArrivesAfter)
 {
-    struct Case {
-        const char* name;
-        bool handlersRefused;
-        bool combinationTaken;
-        Journal released;
-    };
-    // The handler is obtained first (reference 1), the combination second (reference 2, or 1
-    // when the handler was refused).
-    const Case cases[] = {
-        {"both", false, false, {"hotKeys.unregister 2", "hotKeys.removeHandler 1"}},
-        {"handler only: another application holds the combination", false, true, {"hotKeys.removeHandler 1"}},
-        {"combination only: no handler was installed", true, false, {"hotKeys.unregister 1"}},
-        {"neither", true, true, {}},
-    };
-    for (const auto& c : cases) {
-        testing::FakeHotKeys service(desktop.journal);
-        service.handlersRefused = c.handlersRefused;
-        service.combinationTaken = c.combinationTaken;
-        HotKey hotKey(service, scheduler);
-        hotKey.registerHotKey(49, 6144);
-        desktop.journal.clear();
-
-        hotKey.release();
-        EXPECT_EQ(hotKeyCalls(), c.released) << c.name;
-        EXPECT_FALSE(hotKey.ref()) << c.name;
-        EXPECT_FALSE(hotKey.handler()) << c.name;
-        EXPECT_TRUE(service.handlers.empty() && service.registered.empty()) << c.name;
-
-        desktop.journal.clear();
-        hotKey.release();
-        EXPECT_TRUE(hotKeyCalls().empty()) << c.name << ": a second release has nothing left to release";
-    }
-}
-
-TEST_F(HotKeyTest, ATakenCombinationLeavesTheApplicationRunningAndQuitReleasesTheRest)
-{
-    hotKeys.combinationTaken = true;
     auto delegate = launch();
-    EXPECT_FALSE(hotKeys.userPresses());
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(shortcutCalls(), (Journal {"shortcuts.bind ctrl+alt+space", "shortcuts.release ctrl+alt+space"}));
+    EXPECT_TRUE(shortcuts.bound.empty());
+    EXPECT_FALSE(shortcuts.userPresses());
+
+    desktop.journal.clear();
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    EXPECT_TRUE(shortcutCalls().empty()) << "nothing is left to release";
+}
+
+TEST_F(HotKeyTest, TheShortcutIsReleasedBeforeTheWindowsFrameIsSaved)
+{
+    auto delegate = launch();
+    desktop.window->userMovesTo({50, 60, 1000, 700});
+    bool bound = false;
+    windowState.onWrite = [&] { bound = !shortcuts.bound.empty(); };
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(windowState.read("OrvantaMain"), nlohmann::json::parse(R"({"x":50,"y":60,"width":1000,"height":700})"));
+    EXPECT_FALSE(bound);
+}
+
+TEST_F(HotKeyTest, ATakenCombinationLeavesTheApplicationRunningAndQuitReleasesNothing)
+{
+    shortcuts.combinationTaken = true;
+    auto delegate = launch();
+    EXPECT_FALSE(shortcuts.userPresses());
     EXPECT_NE(std::find(desktop.journal.begin(), desktop.journal.end(), "requestAuthorization"), desktop.journal.end())
         << "the launch goes on";
     delegate->openCommand();
@@ -156,27 +132,33 @@ TEST_F(HotKeyTest, ATakenCombinationLeavesTheApplicationRunningAndQuitReleasesTh
 
     desktop.journal.clear();
     delegate->applicationWillTerminate();
-    EXPECT_EQ(hotKeyCalls(), (Journal {"hotKeys.removeHandler 1"}));
+    EXPECT_TRUE(shortcutCalls().empty());
 }
 
-TEST_F(HotKeyTest, AfterTerminationNoPressArrives)
+TEST_F(HotKeyTest, DestroyingTheBindingReleasesTheShortcut)
 {
-    auto delegate = launch();
-    delegate->applicationWillTerminate();
-    EXPECT_EQ(hotKeyCalls(),
-              (Journal {"hotKeys.installHandler", "hotKeys.register ctrl+alt+space", "hotKeys.unregister 2",
-                        "hotKeys.removeHandler 1"}));
-    EXPECT_FALSE(hotKeys.userPresses());
+    int presses = 0;
+    auto binding = bindQueued(shortcuts, scheduler, instructionShortcut(Language::German), [&] { ++presses; });
+    ASSERT_TRUE(binding);
+    ASSERT_EQ(shortcuts.bound.size(), 1u);
+    ASSERT_TRUE(shortcuts.userPresses());
+    scheduler.runDue();
+    EXPECT_EQ(presses, 1);
+
+    desktop.journal.clear();
+    binding.reset();
+    EXPECT_EQ(shortcutCalls(), (Journal {"shortcuts.release ctrl+alt+space"}));
+    EXPECT_TRUE(shortcuts.bound.empty());
+    EXPECT_FALSE(shortcuts.userPresses()) << "no press arrives once the binding is gone";
+    scheduler.runDue();
+    EXPECT_EQ(presses, 1);
 }
 
-TEST_F(HotKeyTest, DestroyingTheObjectLeavesTheRegistrationInPlace)
+TEST_F(HotKeyTest, ARefusedCombinationGivesNoBinding)
 {
-    {
-        HotKey hotKey(hotKeys, scheduler);
-        hotKey.registerHotKey(49, 6144);
-    }
-    EXPECT_EQ(hotKeys.registered.size(), 1u);
-    EXPECT_EQ(hotKeys.handlers.size(), 1u);
+    shortcuts.combinationTaken = true;
+    EXPECT_FALSE(bindQueued(shortcuts, scheduler, instructionShortcut(Language::German), [] {}));
+    EXPECT_TRUE(shortcuts.bound.empty());
 }
 
 } // namespace

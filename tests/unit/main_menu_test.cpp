@@ -35,42 +35,29 @@ std::string describe(const MenuBarAction& action)
     return "standard." + describe(std::get<StandardAction>(action));
 }
 
-// A key equivalent as the menu shows it: "⌘⌥H"; the modifiers alone when it has no key.
-std::string describeKey(const std::string& key, unsigned modifiers)
+// A combination as a person reads it: "Ctrl+Shift+Z".
+std::string describe(const KeyCombination& keys)
 {
     std::string out;
-    if ((modifiers & KeyModifier::control) != 0) out += "\u2303";
-    if ((modifiers & KeyModifier::option) != 0) out += "\u2325";
-    if ((modifiers & KeyModifier::shift) != 0) out += "\u21e7";
-    if ((modifiers & KeyModifier::command) != 0) out += "\u2318";
-    for (char c : key) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (keys.control) out += "Ctrl+";
+    if (keys.super) out += "Super+";
+    if (keys.alt) out += "Alt+";
+    if (keys.shift) out += "Shift+";
+    for (char c : keys.key) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
-// A PC accelerator as a person reads it: "Ctrl+Shift+Z".
-std::string describe(const Accelerator& accelerator)
+std::string describe(const std::vector<KeyCombination>& keys)
 {
     std::string out;
-    if ((accelerator.modifiers & PcModifier::ctrl) != 0) out += "Ctrl+";
-    if ((accelerator.modifiers & PcModifier::super) != 0) out += "Super+";
-    if ((accelerator.modifiers & PcModifier::alt) != 0) out += "Alt+";
-    if ((accelerator.modifiers & PcModifier::shift) != 0) out += "Shift+";
-    for (char c : accelerator.key) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string describe(const std::vector<Accelerator>& accelerators)
-{
-    std::string out;
-    for (const auto& accelerator : accelerators) out += (out.empty() ? "" : " ") + describe(accelerator);
+    for (const auto& combination : keys) out += (out.empty() ? "" : " ") + describe(combination);
     return out.empty() ? "-" : out;
 }
 
-// One entry as one line, without its title: action, key equivalent, PC accelerators.
+// One entry as one line, without its title: action, keys, and whether it is greyed.
 std::string describeWithoutTitle(const MenuBarEntry& entry)
 {
-    return describe(entry.action) + " | " + describeKey(entry.key, entry.keyModifiers) + " | " +
-        describe(entry.accelerators);
+    return describe(entry.action) + " | " + describe(entry.keys) + (entry.enabled ? "" : " | greyed");
 }
 
 // The bar as the tables give it: each menu's entries in order, in German and in English, with
@@ -78,7 +65,7 @@ std::string describeWithoutTitle(const MenuBarEntry& entry)
 struct Row {
     const char* german;
     const char* english;
-    // Action, key equivalent, PC accelerators; empty for a separator.
+    // Action, keys, and "greyed" for an entry that cannot be chosen; empty for a separator.
     const char* rest;
 };
 struct Menu {
@@ -92,63 +79,63 @@ const std::vector<Menu> expectedBar = {
     {"Orvanta",
      "Orvanta",
      {
-         {"Über Orvanta", "About Orvanta", "standard.about | ⌘ | -"},
-         {"Nach Updates suchen …", "Check for Updates …", "delegate.checkUpdates | ⌘ | -"},
+         {"Über Orvanta", "About Orvanta", "standard.about | -"},
+         {"Nach Updates suchen …", "Check for Updates …", "delegate.checkUpdates | -"},
          separator,
-         {"Einstellungen …", "Settings …", "delegate.openSettings | ⌘, | Ctrl+,"},
+         {"Einstellungen …", "Settings …", "delegate.openSettings | Ctrl+,"},
          separator,
-         {"Orvanta ausblenden", "Hide Orvanta", "standard.hide | ⌘H | Ctrl+H"},
-         {"Andere ausblenden", "Hide Others", "standard.hideOthers | ⌥⌘H | Ctrl+Alt+H"},
-         {"Alle einblenden", "Show All", "standard.showAll | ⌘ | -"},
+         {"Orvanta ausblenden", "Hide Orvanta", "standard.hide | Ctrl+H"},
+         {"Andere ausblenden", "Hide Others", "standard.hideOthers | Ctrl+Alt+H | greyed"},
+         {"Alle einblenden", "Show All", "standard.showAll | -"},
          separator,
-         {"Orvanta beenden", "Quit Orvanta", "delegate.terminate | ⌘Q | Ctrl+Q"},
+         {"Orvanta beenden", "Quit Orvanta", "delegate.terminate | Ctrl+Q"},
      }},
     {"Bearbeiten",
      "Edit",
      {
-         {"Widerrufen", "Undo", "standard.undo | ⌘Z | Ctrl+Z"},
-         {"Wiederholen", "Redo", "standard.redo | ⇧⌘Z | Ctrl+Shift+Z"},
+         {"Widerrufen", "Undo", "standard.undo | Ctrl+Z"},
+         {"Wiederholen", "Redo", "standard.redo | Ctrl+Shift+Z"},
          separator,
-         {"Ausschneiden", "Cut", "standard.cut | ⌘X | Ctrl+X"},
-         {"Kopieren", "Copy", "standard.copy | ⌘C | Ctrl+C"},
-         {"Einsetzen", "Paste", "standard.paste | ⌘V | Ctrl+V"},
-         {"Alles auswählen", "Select All", "standard.selectAll | ⌘A | Ctrl+A"},
+         {"Ausschneiden", "Cut", "standard.cut | Ctrl+X"},
+         {"Kopieren", "Copy", "standard.copy | Ctrl+C"},
+         {"Einsetzen", "Paste", "standard.paste | Ctrl+V"},
+         {"Alles auswählen", "Select All", "standard.selectAll | Ctrl+A"},
      }},
     {"Gehe zu",
      "Go",
      {
-         {"Anweisung geben …", "Give an instruction …", "delegate.openCommand | ⌘K | Ctrl+K"},
+         {"Anweisung geben …", "Give an instruction …", "delegate.openCommand | Ctrl+K"},
          separator,
-         {"Vorzimmer", "Front office", "delegate.openVorzimmer | ⌘1 | Ctrl+1"},
-         {"Posteingang", "Inbox", "delegate.openInbox | ⌘2 | Ctrl+2"},
-         {"Termine", "Calendar", "delegate.openCalendar | ⌘3 | Ctrl+3"},
-         {"Kontakte", "Contacts", "delegate.openContacts | ⌘4 | Ctrl+4"},
-         {"Netzwerk", "Network", "delegate.openNetwork | ⌘5 | Ctrl+5"},
+         {"Vorzimmer", "Front office", "delegate.openVorzimmer | Ctrl+1"},
+         {"Posteingang", "Inbox", "delegate.openInbox | Ctrl+2"},
+         {"Termine", "Calendar", "delegate.openCalendar | Ctrl+3"},
+         {"Kontakte", "Contacts", "delegate.openContacts | Ctrl+4"},
+         {"Netzwerk", "Network", "delegate.openNetwork | Ctrl+5"},
          separator,
-         {"Zurück", "Back", "delegate.goBack | ⌘[ | Ctrl+["},
-         {"Vorwärts", "Forward", "delegate.goForward | ⌘] | Ctrl+]"},
+         {"Zurück", "Back", "delegate.goBack | Ctrl+["},
+         {"Vorwärts", "Forward", "delegate.goForward | Ctrl+]"},
      }},
     {"Darstellung",
      "View",
      {
-         {"Neu laden", "Reload", "delegate.reload | ⌘R | Ctrl+R"},
+         {"Neu laden", "Reload", "delegate.reload | Ctrl+R"},
          separator,
-         {"Vergrößern", "Zoom In", "delegate.zoomIn | ⌘+ | Ctrl++"},
-         {"Verkleinern", "Zoom Out", "delegate.zoomOut | ⌘- | Ctrl+-"},
-         {"Originalgröße", "Actual Size", "delegate.zoomReset | ⌘0 | Ctrl+0"},
+         {"Vergrößern", "Zoom In", "delegate.zoomIn | Ctrl++"},
+         {"Verkleinern", "Zoom Out", "delegate.zoomOut | Ctrl+-"},
+         {"Originalgröße", "Actual Size", "delegate.zoomReset | Ctrl+0"},
          separator,
          // F11 is full screen on the Linux desktop; the menu's own key stays as the second.
-         {"Vollbild", "Enter Full Screen", "standard.toggleFullScreen | ⌃⌘F | F11 Ctrl+Super+F"},
+         {"Vollbild", "Enter Full Screen", "standard.toggleFullScreen | F11 Ctrl+Super+F"},
      }},
     {"Fenster",
      "Window",
      {
-         {"Im Dock ablegen", "Minimize", "standard.minimize | ⌘M | Ctrl+M"},
-         {"Zoomen", "Zoom", "standard.zoom | ⌘ | -"},
-         {"Fenster schließen", "Close Window", "standard.close | ⌘W | Ctrl+W"},
+         {"Im Dock ablegen", "Minimize", "standard.minimize | Ctrl+M"},
+         {"Zoomen", "Zoom", "standard.zoom | -"},
+         {"Fenster schließen", "Close Window", "standard.close | Ctrl+W"},
          // The windows list: the one window, by its title.
          separator,
-         {"Orvanta", "Orvanta", "delegate.showMain | ⌘ | -"},
+         {"Orvanta", "Orvanta", "delegate.showMain | -"},
      }},
 };
 
@@ -212,23 +199,15 @@ TEST(MainMenuBarTest, TheAboutBoxNamesTheProductAndItsVersion)
     EXPECT_EQ(model.version, Config::version());
 }
 
-TEST(MainMenuBarTest, KeyEquivalentsBecomePcAccelerators)
+TEST(MainMenuBarTest, OnlyHideOthersIsGreyed)
 {
-    struct Case {
-        const char* name;
-        const char* key;
-        unsigned modifiers;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"no key, no accelerator", "", KeyModifier::command, "-"},
-        {"Command is Control", "1", KeyModifier::command, "Ctrl+1"},
-        {"Option is Alt", "h", KeyModifier::command | KeyModifier::option, "Ctrl+Alt+H"},
-        {"Shift stays", "z", KeyModifier::command | KeyModifier::shift, "Ctrl+Shift+Z"},
-        {"Control, taken by Command, is Super", "f", KeyModifier::command | KeyModifier::control, "Ctrl+Super+F"},
-        {"a character is kept as typed", "+", KeyModifier::command, "Ctrl++"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(describe(pcAccelerators(c.key, c.modifiers)), c.expected) << c.name;
+    for (const auto& menu : mainMenuBar(Language::English).menus) {
+        for (const auto& entry : menu.entries) {
+            if (entry.separator) continue;
+            // The Linux desktop has no hiding of other applications' windows.
+            EXPECT_EQ(entry.enabled, entry.action != MenuBarAction(StandardAction::HideOthers)) << entry.title;
+        }
+    }
 }
 
 class MainMenuLaunchTest : public testing::CoreFixture {
@@ -315,6 +294,13 @@ TEST_F(MainMenuLaunchTest, ChosenEntriesReachTheirDelegateActions)
         menuBar.userChooses(c.menu, c.entry);
         EXPECT_TRUE(c.happened()) << c.menu << " > " << c.entry;
     }
+}
+
+TEST_F(MainMenuLaunchTest, QuitAsksTheDesktopToEndTheApplication)
+{
+    auto delegate = launch();
+    menuBar.userChooses("Orvanta", "Orvanta beenden");
+    EXPECT_EQ(desktop.quits, 1);
 }
 
 TEST_F(MainMenuLaunchTest, AnEntryChosenOnceTheDelegateIsGoneDoesNothing)

@@ -119,7 +119,8 @@ TEST_F(StartSelfTest, ADelegateGoneBeforeTheOpeningEndsIt)
     scheduler.advance(4s);
     delegate.reset();
     scheduler.advance(1min);
-    EXPECT_TRUE(sinceLaunch().empty()) << sinceLaunch().front();
+    // The hot key goes with the delegate; nothing else is asked of the desktop.
+    EXPECT_EQ(sinceLaunch(), (testing::Journal {"shortcuts.release ctrl+alt+space"}));
     EXPECT_EQ(selfTestLines(), 0u);
 }
 

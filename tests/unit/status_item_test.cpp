@@ -160,6 +160,18 @@ TEST_F(StatusItemTest, ChosenRowsReachTheirActions)
     EXPECT_TRUE(desktop.window->key);
 }
 
+// Quitting is the application's decision: the delegate asks the desktop to end it, whichever menu
+// it was chosen in.
+TEST_F(StatusItemTest, QuitAsksTheDesktopToEndTheApplication)
+{
+    launch();
+    desktop.journal.clear();
+    statusItem.userOpensMenu();
+    statusItem.userChooses("Orvanta beenden");
+    EXPECT_EQ(desktop.quits, 1);
+    EXPECT_EQ(desktop.journal, (testing::Journal {"quit"})) << "nothing else happens on the way";
+}
+
 TEST_F(StatusItemTest, NotificationsComeQuietlyWhileTheUserLooksAtTheWorkspace)
 {
     settings.values["SeenPrimed"] = true;

@@ -17,7 +17,7 @@ std::string describe(const MenuRow& row)
     out += row.title + " -> " + std::string(commandName(row.action.command));
     if (!row.action.represented.is_null()) out += " " + row.action.represented.dump();
     if (!row.toolTip.empty()) out += " (tip " + row.toolTip + ")";
-    if (!row.keyEquivalent.empty()) out += " (key " + row.keyEquivalent + ")";
+    if (row.key) out += " (key " + testing::describe(*row.key) + ")";
     if (!row.enabled) out += " (disabled)";
     return out;
 }
@@ -62,7 +62,7 @@ TEST(StatusMenuTest, RowsFollowTheStateOfTheMoment)
              "[x] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
              "Download-Ordner: Downloads \u2026 -> chooseDownloadDir",
              "---",
-             "Orvanta beenden -> terminate (key q)",
+             "Orvanta beenden -> terminate (key ctrl+q)",
          }},
         {"twelve waiting, eight recent, an update, every preference turned, English",
          {eight, UpdateOffer {"2.4.1", "https://w.example/download"}, true, false, false, "Belege", Language::English},
@@ -87,7 +87,7 @@ TEST(StatusMenuTest, RowsFollowTheStateOfTheMoment)
              "[ ] Ask where to save downloads -> toggleDownloadAsk",
              "Download folder: Belege \u2026 -> chooseDownloadDir",
              "---",
-             "Quit Orvanta -> terminate (key q)",
+             "Quit Orvanta -> terminate (key ctrl+q)",
          }},
         {"front office clear, an update, German",
          {BadgeInfo {0, {}}, UpdateOffer {"2.4.1", "u"}, false, true, false, "Belege", Language::German},
@@ -107,7 +107,7 @@ TEST(StatusMenuTest, RowsFollowTheStateOfTheMoment)
              "[ ] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
              "Download-Ordner: Belege \u2026 -> chooseDownloadDir",
              "---",
-             "Orvanta beenden -> terminate (key q)",
+             "Orvanta beenden -> terminate (key ctrl+q)",
          }},
         {"one waiting, without sender and without subject",
          {BadgeInfo {1, {item(4711, "", "Rückfrage"), item(4712, "Anna", "")}}, std::nullopt, false, true, true, "D",
@@ -128,7 +128,7 @@ TEST(StatusMenuTest, RowsFollowTheStateOfTheMoment)
              "[x] Bei Downloads nach Speicherort fragen -> toggleDownloadAsk",
              "Download-Ordner: D \u2026 -> chooseDownloadDir",
              "---",
-             "Orvanta beenden -> terminate (key q)",
+             "Orvanta beenden -> terminate (key ctrl+q)",
          }},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(statusMenuRows(c.state)), c.expected) << c.name;

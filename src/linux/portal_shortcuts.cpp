@@ -1,4 +1,6 @@
-#include "linux/portal_hot_keys.h"
+#include "linux/portal_shortcuts.h"
+
+#include "linux/gtk_keys.h"
 
 #include <cstdio>
 
@@ -25,29 +27,73 @@ std::string newToken()
 std::string shortcutTrigger(const KeyCombination& keys)
 {
     return std::string(keys.control ? "CTRL+" : "") + (keys.alt ? "ALT+" : "") + (keys.shift ? "SHIFT+" : "") +
-        (keys.super ? "LOGO+" : "") + keys.key;
+        (keys.super ? "LOGO+" : "") + keysymName(keys);
 }
 
-// One registration: a portal session with one shortcut. The portal answers each call twice: the
+// The connection and the portal on it, shared by the adapter and its sessions, so that a binding
+// may outlive the adapter.
+struct PortalShortcuts::Portal {
+    explicit Portal(GDBusConnection* connection)
+        : bus(G_DBUS_CONNECTION(g_object_ref(connection)))
+    {
+        watch = g_bus_watch_name_on_connection(bus, portalName, G_BUS_NAME_WATCHER_FLAGS_NONE, onAppeared, onVanished,
+                                               this, nullptr);
+    }
+    ~Portal()
+    {
+        g_bus_unwatch_name(watch);
+        g_object_unref(bus);
+    }
+    Portal(const Portal&) = delete;
+    Portal& operator=(const Portal&) = delete;
+
+    // Whether a signal comes from the portal itself; from anyone else it is forged.
+    bool sent(const gchar* sender) const { return sender != nullptr && !owner.empty() && owner == sender; }
+
+    GDBusConnection* bus;
+    guint watch = 0;
+    // The unique name that owns the portal's name now.
+    std::string owner;
+
+private:
+    static void onAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer portal)
+    {
+        static_cast<Portal*>(portal)->owner = owner;
+    }
+    static void onVanished(GDBusConnection*, const gchar*, gpointer portal)
+    {
+        static_cast<Portal*>(portal)->owner.clear();
+    }
+};
+
+// One binding: a portal session with one shortcut. The portal answers each call twice: the
 // call's reply names a Request object, and that object's Response signal carries the outcome,
 // possibly much later, once the user has agreed. The Response is subscribed to before the call,
 // at the path the portal derives from our token, so that it cannot come before we listen.
-struct PortalHotKeys::Session : std::enable_shared_from_this<Session> {
+// Presses are believed only from the portal itself, for this session and shortcut.
+struct PortalShortcuts::Session : std::enable_shared_from_this<Session> {
     enum class Step { CreatingSession, Binding, Bound, Ended };
 
-    Session(GDBusConnection* bus, const std::string& portalOwner, HotKeyRegistration registration)
-        : bus(bus)
-        , portalOwner(portalOwner)
-        , registration(std::move(registration))
+    Session(std::shared_ptr<Portal> portal, ShortcutRequest request, std::function<void()> pressed)
+        : portal(std::move(portal))
+        , bus(this->portal->bus)
+        , request(std::move(request))
+        , pressed(std::move(pressed))
     {
     }
-    ~Session() { stopAwaiting(); }
+    ~Session()
+    {
+        stopAwaiting();
+        stopListening();
+    }
 
+    std::shared_ptr<Portal> portal;
     GDBusConnection* bus;
-    // Owned by PortalHotKeys, which outlives its sessions.
-    const std::string& portalOwner;
-    HotKeyRegistration registration;
+    ShortcutRequest request;
+    std::function<void()> pressed;
     Step step = Step::CreatingSession;
+    // The portal's Activated signal, listened to from the start until the binding is released.
+    guint activationSubscription = 0;
     // The Request object whose Response is awaited, while one is.
     std::string requestPath;
     guint responseSubscription = 0;
@@ -56,6 +102,9 @@ struct PortalHotKeys::Session : std::enable_shared_from_this<Session> {
 
     void start()
     {
+        activationSubscription = g_dbus_connection_signal_subscribe(
+            bus, portalName, shortcutsInterface, "Activated", portalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            onActivated, new Weak(weak_from_this()), [](gpointer data) { delete static_cast<Weak*>(data); });
         step = Step::CreatingSession;
         const std::string token = newToken();
         const std::string sessionToken = newToken();
@@ -76,13 +125,12 @@ struct PortalHotKeys::Session : std::enable_shared_from_this<Session> {
         await(objectPathFor("request", token));
         GVariantBuilder properties;
         g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-        g_variant_builder_add(&properties, "{sv}", "description",
-                              g_variant_new_string(registration.description.c_str()));
+        g_variant_builder_add(&properties, "{sv}", "description", g_variant_new_string(request.description.c_str()));
         g_variant_builder_add(&properties, "{sv}", "preferred_trigger",
-                              g_variant_new_string(shortcutTrigger(registration.keys).c_str()));
+                              g_variant_new_string(shortcutTrigger(request.keys).c_str()));
         GVariantBuilder shortcuts;
         g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-        g_variant_builder_add(&shortcuts, "(sa{sv})", registration.id.c_str(), &properties);
+        g_variant_builder_add(&shortcuts, "(sa{sv})", request.id.c_str(), &properties);
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
@@ -90,22 +138,19 @@ struct PortalHotKeys::Session : std::enable_shared_from_this<Session> {
         call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", sessionPath.c_str(), &shortcuts, "", &options));
     }
 
-    // Gives back what the portal holds for this registration. Nothing answers any more.
+    // Gives back what the portal holds for this binding. Nothing answers any more, and no press
+    // comes.
     void close()
     {
         const bool requestPending = responseSubscription != 0;
         const std::string pending = requestPath;
         stopAwaiting();
+        stopListening();
         step = Step::Ended;
         if (requestPending) closeObject(pending, requestInterface);
         if (!sessionPath.empty()) closeObject(sessionPath, sessionInterface);
         // The application may be on its way out: the calls must have left before it ends.
         g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-    }
-
-    bool delivers(const gchar* session, const gchar* shortcut) const
-    {
-        return step == Step::Bound && sessionPath == session && registration.id == shortcut;
     }
 
 private:
@@ -135,6 +180,12 @@ private:
         responseSubscription = g_dbus_connection_signal_subscribe(
             bus, portalName, requestInterface, "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onResponse,
             new Weak(weak_from_this()), [](gpointer data) { delete static_cast<Weak*>(data); });
+    }
+
+    void stopListening()
+    {
+        if (activationSubscription != 0) g_dbus_connection_signal_unsubscribe(bus, activationSubscription);
+        activationSubscription = 0;
     }
 
     void stopAwaiting()
@@ -172,7 +223,7 @@ private:
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
         auto self = call->session.lock();
-        // A reply to a step the registration has left (or a registration released) changes nothing.
+        // A reply to a step the binding has left (or a binding released) changes nothing.
         if (self && self->step == call->step) self->replied(reply);
         if (reply != nullptr) g_variant_unref(reply);
         g_clear_error(&error);
@@ -191,6 +242,28 @@ private:
         if (responseSubscription != 0 && requestPath != handle) await(handle);
     }
 
+    static void onActivated(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
+                            GVariant* parameters, gpointer data)
+    {
+        if (auto self = static_cast<Weak*>(data)->lock()) self->activated(sender, parameters);
+    }
+
+    // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options), believed only from
+    // the portal and only for this session's shortcut once it is bound.
+    void activated(const gchar* sender, GVariant* parameters)
+    {
+        if (!portal->sent(sender)) return;
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})"))) return;
+        const gchar* session = nullptr;
+        const gchar* shortcut = nullptr;
+        g_variant_get_child(parameters, 0, "&o", &session);
+        g_variant_get_child(parameters, 1, "&s", &shortcut);
+        if (step != Step::Bound || sessionPath != session || request.id != shortcut) return;
+        // A copy, so an action that releases the binding finishes as it began.
+        const auto action = pressed;
+        if (action) action();
+    }
+
     static void onResponse(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
                            GVariant* parameters, gpointer data)
     {
@@ -199,7 +272,7 @@ private:
 
     void responded(const gchar* sender, GVariant* parameters)
     {
-        if (sender == nullptr || portalOwner.empty() || portalOwner != sender) return;
+        if (!portal->sent(sender)) return;
         if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
         guint32 response = 2;
         GVariant* results = nullptr;
@@ -231,101 +304,33 @@ private:
     }
 };
 
-struct PortalHotKeys::Activation {
-    PortalHotKeys* self;
-    std::uint64_t handlerId;
+class PortalShortcuts::Binding final : public ShortcutBinding {
+public:
+    explicit Binding(std::shared_ptr<Session> session)
+        : session_(std::move(session))
+    {
+    }
+    ~Binding() override { session_->close(); }
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+private:
+    std::shared_ptr<Session> session_;
 };
 
-PortalHotKeys::PortalHotKeys(GDBusConnection* bus)
-    : bus_(bus)
+PortalShortcuts::PortalShortcuts(GDBusConnection* bus)
+    : portal_(bus != nullptr ? std::make_shared<Portal>(bus) : nullptr)
 {
-    if (bus_ == nullptr) return;
-    g_object_ref(bus_);
-    portalWatch_ = g_bus_watch_name_on_connection(bus_, portalName, G_BUS_NAME_WATCHER_FLAGS_NONE, onPortalAppeared,
-                                                  onPortalVanished, this, nullptr);
 }
 
-PortalHotKeys::~PortalHotKeys()
-{
-    if (bus_ == nullptr) return;
-    for (const auto& [id, handler] : handlers_) g_dbus_connection_signal_unsubscribe(bus_, handler.subscription);
-    sessions_.clear();
-    g_bus_unwatch_name(portalWatch_);
-    g_object_unref(bus_);
-}
+PortalShortcuts::~PortalShortcuts() = default;
 
-void PortalHotKeys::onPortalAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer data)
+std::unique_ptr<ShortcutBinding> PortalShortcuts::bind(const ShortcutRequest& request, std::function<void()> pressed)
 {
-    static_cast<PortalHotKeys*>(data)->portalOwner_ = owner;
-}
-
-void PortalHotKeys::onPortalVanished(GDBusConnection*, const gchar*, gpointer data)
-{
-    static_cast<PortalHotKeys*>(data)->portalOwner_.clear();
-}
-
-std::optional<HotKeyHandlerRef> PortalHotKeys::installHandler(std::function<void()> pressed)
-{
-    if (bus_ == nullptr) return std::nullopt;
-    const std::uint64_t id = ++lastId_;
-    const guint subscription = g_dbus_connection_signal_subscribe(
-        bus_, portalName, shortcutsInterface, "Activated", portalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onActivated,
-        new Activation {this, id}, [](gpointer data) { delete static_cast<Activation*>(data); });
-    handlers_[id] = {subscription, std::move(pressed)};
-    return HotKeyHandlerRef {id};
-}
-
-std::optional<HotKeyRef> PortalHotKeys::registerHotKey(const HotKeyRegistration& registration)
-{
-    if (bus_ == nullptr) return std::nullopt;
-    auto session = std::make_shared<Session>(bus_, portalOwner_, registration);
-    const std::uint64_t id = ++lastId_;
-    sessions_[id] = session;
+    if (!portal_) return nullptr;
+    auto session = std::make_shared<Session>(portal_, request, std::move(pressed));
     session->start();
-    return HotKeyRef {id};
-}
-
-void PortalHotKeys::unregisterHotKey(HotKeyRef ref)
-{
-    const auto session = sessions_.find(ref.value);
-    if (session == sessions_.end()) return;
-    session->second->close();
-    sessions_.erase(session);
-}
-
-void PortalHotKeys::removeHandler(HotKeyHandlerRef ref)
-{
-    const auto handler = handlers_.find(ref.value);
-    if (handler == handlers_.end()) return;
-    g_dbus_connection_signal_unsubscribe(bus_, handler->second.subscription);
-    handlers_.erase(handler);
-}
-
-void PortalHotKeys::onActivated(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
-                                GVariant* parameters, gpointer data)
-{
-    const auto* activation = static_cast<Activation*>(data);
-    activation->self->activated(activation->handlerId, sender, parameters);
-}
-
-// Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options), believed only from
-// the portal and only for a shortcut of ours.
-void PortalHotKeys::activated(std::uint64_t handlerId, const gchar* sender, GVariant* parameters)
-{
-    if (sender == nullptr || portalOwner_.empty() || portalOwner_ != sender) return;
-    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})"))) return;
-    const gchar* session = nullptr;
-    const gchar* shortcut = nullptr;
-    g_variant_get_child(parameters, 0, "&o", &session);
-    g_variant_get_child(parameters, 1, "&s", &shortcut);
-    bool ours = false;
-    for (const auto& [id, registration] : sessions_) ours = ours || registration->delivers(session, shortcut);
-    if (!ours) return;
-    const auto handler = handlers_.find(handlerId);
-    if (handler == handlers_.end()) return;
-    // A copy, so a handler that removes itself finishes as it began.
-    const auto pressed = handler->second.pressed;
-    pressed();
+    return std::make_unique<Binding>(std::move(session));
 }
 
 } // namespace orvanta::gtk

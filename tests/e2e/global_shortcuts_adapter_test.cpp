@@ -1,8 +1,10 @@
-// The two ways to a global hot key, each against the real thing: keybinder's grab on the X
-// server, and the desktop portal's global shortcuts through their D-Bus conversation.
+// The two ways to a global shortcut, each against the real thing: keybinder's grab on the X
+// server, and the desktop portal's global shortcuts through their D-Bus conversation. Each
+// binding gives its combination back when it is destroyed.
 #include "hot_key_services.h"
-#include "linux/keybinder_hot_keys.h"
-#include "linux/portal_hot_keys.h"
+#include "linux/gtk_keys.h"
+#include "linux/keybinder_shortcuts.h"
+#include "linux/portal_shortcuts.h"
 #include "main_loop.h"
 #include "needs_x11.h"
 
@@ -12,10 +14,10 @@
 namespace e2e {
 namespace {
 
-using orvanta::HotKeyRegistration;
 using orvanta::KeyCombination;
+using orvanta::ShortcutRequest;
 
-const HotKeyRegistration instruction {{"space", true, true, false, false}, "instruction", "Anweisung geben"};
+const ShortcutRequest instruction {{"space", true, true, false, false}, "instruction", "Anweisung geben"};
 
 TEST(HotKeyNamesTest, CombinationsInEachServicesSyntax)
 {
@@ -28,6 +30,9 @@ TEST(HotKeyNamesTest, CombinationsInEachServicesSyntax)
         {{"space", true, true, false, false}, "<Ctrl><Alt>space", "CTRL+ALT+space"},
         {{"Return", false, false, true, true}, "<Shift><Super>Return", "SHIFT+LOGO+Return"},
         {{"Escape", false, false, false, false}, "Escape", "Escape"},
+        // A key named by the sign it types goes by its keysym's name.
+        {{"+", true, false, false, false}, "<Ctrl>plus", "CTRL+plus"},
+        {{"1", true, false, false, true}, "<Ctrl><Super>1", "CTRL+LOGO+1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(orvanta::gtk::gtkAccelerator(c.keys), c.accelerator);
@@ -36,7 +41,7 @@ TEST(HotKeyNamesTest, CombinationsInEachServicesSyntax)
         guint key = 0;
         GdkModifierType modifiers {};
         gtk_accelerator_parse(c.accelerator, &key, &modifiers);
-        EXPECT_EQ(key, gdk_keyval_from_name(c.keys.key.c_str())) << c.accelerator;
+        EXPECT_EQ(key, orvanta::gtk::keyvalOf(c.keys)) << c.accelerator;
     }
 }
 
@@ -49,53 +54,49 @@ protected:
     }
     static void SetUpTestSuite() { gtk_init(nullptr, nullptr); }
 
-    orvanta::gtk::KeybinderHotKeys hotKeys;
+    orvanta::gtk::KeybinderShortcuts shortcuts;
     int presses = 0;
 };
 
-TEST_F(KeybinderAdapterTest, TheGrabDeliversPressesAndIsGivenBackWhileTheProcessRuns)
+TEST_F(KeybinderAdapterTest, TheGrabDeliversPressesAndDestroyingTheBindingGivesItBackWhileTheProcessRuns)
 {
-    const auto handler = hotKeys.installHandler([&] { ++presses; });
-    ASSERT_TRUE(handler);
-    const auto ref = hotKeys.registerHotKey(instruction);
-    ASSERT_TRUE(ref);
+    auto binding = shortcuts.bind(instruction, [&] { ++presses; });
+    ASSERT_TRUE(binding);
     EXPECT_FALSE(KeyGrabber::canGrab()) << "the grab is ours";
 
     pressKey("ctrl+alt+space");
     EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
 
-    hotKeys.unregisterHotKey(*ref);
-    EXPECT_TRUE(KeyGrabber::canGrab()) << "unregistering gives the combination back at once";
-    hotKeys.removeHandler(*handler);
+    binding.reset();
+    EXPECT_TRUE(KeyGrabber::canGrab()) << "destroying the binding gives the combination back at once";
 }
 
 TEST_F(KeybinderAdapterTest, ACombinationAnotherClientHoldsIsRefusedAndCanBeHadOnceItLetsGo)
 {
-    hotKeys.installHandler([&] { ++presses; });
     {
         KeyGrabber grabber;
         ASSERT_TRUE(grabber.holds());
-        EXPECT_FALSE(hotKeys.registerHotKey(instruction));
+        EXPECT_FALSE(shortcuts.bind(instruction, [&] { ++presses; }));
     }
-    const auto ref = hotKeys.registerHotKey(instruction);
-    ASSERT_TRUE(ref) << "the grab is free again";
+    auto binding = shortcuts.bind(instruction, [&] { ++presses; });
+    ASSERT_TRUE(binding) << "the grab is free again";
     pressKey("ctrl+alt+space");
     EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
-    hotKeys.unregisterHotKey(*ref);
 }
 
-TEST_F(KeybinderAdapterTest, ARemovedHandlerHearsNoMorePresses)
+TEST_F(KeybinderAdapterTest, BindingsOfOneCombinationShareTheGrabUntilTheLastGoes)
 {
     int kept = 0;
-    const auto removed = hotKeys.installHandler([&] { ++presses; });
-    hotKeys.installHandler([&] { ++kept; });
-    const auto ref = hotKeys.registerHotKey(instruction);
-    ASSERT_TRUE(ref && removed);
-    hotKeys.removeHandler(*removed);
+    auto released = shortcuts.bind(instruction, [&] { ++presses; });
+    auto staying = shortcuts.bind(instruction, [&] { ++kept; });
+    ASSERT_TRUE(released && staying);
+    released.reset();
+    EXPECT_FALSE(KeyGrabber::canGrab()) << "the other binding still holds the grab";
     pressKey("ctrl+alt+space");
     EXPECT_TRUE(pumpUntil([&] { return kept == 1; }));
-    EXPECT_EQ(presses, 0);
-    hotKeys.unregisterHotKey(*ref);
+    EXPECT_EQ(presses, 0) << "a released binding hears no more presses";
+    staying.reset();
+    EXPECT_TRUE(KeyGrabber::canGrab());
 }
 
 class PortalAdapterTest : public ::testing::Test {
@@ -106,7 +107,7 @@ protected:
     }
     ~PortalAdapterTest() override
     {
-        hotKeys.reset();
+        shortcuts.reset();
         // Whatever the portal still had to say goes to no one.
         while (g_main_context_iteration(nullptr, FALSE)) { }
         g_object_unref(bus);
@@ -126,7 +127,7 @@ protected:
 
     GDBusConnection* bus;
     std::optional<StandInPortal> portal;
-    std::unique_ptr<orvanta::gtk::PortalHotKeys> hotKeys = std::make_unique<orvanta::gtk::PortalHotKeys>(bus);
+    std::unique_ptr<orvanta::gtk::PortalShortcuts> shortcuts = std::make_unique<orvanta::gtk::PortalShortcuts>(bus);
     int presses = 0;
 };
 
@@ -134,10 +135,8 @@ TEST_F(PortalAdapterTest, OneSessionWithTheShortcutAndOnlyThePortalsPressesOfItC
 {
     portal.emplace();
     ASSERT_TRUE(portal->up()) << portal->output();
-    const auto handler = hotKeys->installHandler([&] { ++presses; });
-    ASSERT_TRUE(handler);
-    const auto ref = hotKeys->registerHotKey(instruction);
-    ASSERT_TRUE(ref);
+    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    ASSERT_TRUE(binding);
 
     std::optional<nlohmann::json> bound;
     ASSERT_TRUE(pumpUntil([&] { return (bound = portal->waitFor("BindShortcuts", 0s)).has_value(); }))
@@ -176,54 +175,72 @@ TEST_F(PortalAdapterTest, OneSessionWithTheShortcutAndOnlyThePortalsPressesOfItC
     ASSERT_TRUE(forgeActivation(ourName(), session, "other"));
     EXPECT_FALSE(pumpUntil([&] { return presses > before; }, 1s));
 
-    hotKeys->unregisterHotKey(*ref);
+    // Destroying the binding closes its session.
+    binding.reset();
     std::optional<nlohmann::json> ended;
     ASSERT_TRUE(pumpUntil([&] { return (ended = portal->waitFor("session-ended", 0s)).has_value(); }));
     EXPECT_EQ(ended->at("why"), "closed");
     EXPECT_EQ(portal->press("instruction"), 0) << "the session is gone from the portal";
-    hotKeys->removeHandler(*handler);
 }
 
-TEST_F(PortalAdapterTest, ARemovedHandlerHearsNoMorePresses)
+TEST_F(PortalAdapterTest, AReleasedBindingHearsNoMorePressesWhileAnotherStaysBound)
 {
     portal.emplace();
     ASSERT_TRUE(portal->up());
-    const auto handler = hotKeys->installHandler([&] { ++presses; });
-    ASSERT_TRUE(handler && hotKeys->registerHotKey(instruction));
+    int kept = 0;
+    auto released = shortcuts->bind(instruction, [&] { ++presses; });
+    auto staying = shortcuts->bind(instruction, [&] { ++kept; });
+    ASSERT_TRUE(released && staying);
     ASSERT_TRUE(pumpUntil([&] {
         portal->press("instruction");
-        return presses > 0;
+        return presses > 0 && kept > 0;
     }));
-    hotKeys->removeHandler(*handler);
+    released.reset();
+    ASSERT_TRUE(pumpUntil([&] { return portal->waitFor("session-ended", 0s).has_value(); }));
     const int before = presses;
-    EXPECT_EQ(portal->press("instruction"), 1);
-    EXPECT_FALSE(pumpUntil([&] { return presses > before; }, 1s));
+    const int keptBefore = kept;
+    EXPECT_EQ(portal->press("instruction"), 1) << "one session is left";
+    EXPECT_TRUE(pumpUntil([&] { return kept > keptBefore; }));
+    EXPECT_EQ(presses, before);
 }
 
 TEST_F(PortalAdapterTest, ReleasingBeforeThePortalHasAnsweredLeavesNothingBehind)
 {
     portal.emplace();
     ASSERT_TRUE(portal->up());
-    hotKeys->installHandler([&] { ++presses; });
-    const auto ref = hotKeys->registerHotKey(instruction);
-    ASSERT_TRUE(ref);
+    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    ASSERT_TRUE(binding);
     // Released before the loop has run: the call has left, no answer has come in.
-    hotKeys->unregisterHotKey(*ref);
+    binding.reset();
     std::optional<nlohmann::json> ended;
     ASSERT_TRUE(pumpUntil([&] { return (ended = portal->waitFor("session-ended", 0s)).has_value(); }))
         << "the session the portal made is closed all the same";
     EXPECT_EQ(ended->at("why"), "closed");
     EXPECT_FALSE(pumpUntil([&] { return portal->waitFor("BindShortcuts", 0s).has_value(); }, 1s))
-        << "no shortcut is bound for a registration already given back";
+        << "no shortcut is bound for a binding already given back";
 }
 
-TEST_F(PortalAdapterTest, WithoutAPortalARegistrationStaysSilent)
+TEST_F(PortalAdapterTest, ABindingMayOutliveTheAdapter)
 {
-    hotKeys->installHandler([&] { ++presses; });
-    const auto ref = hotKeys->registerHotKey(instruction);
-    ASSERT_TRUE(ref) << "the answer would come later, so a reference comes at once";
+    portal.emplace();
+    ASSERT_TRUE(portal->up());
+    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    ASSERT_TRUE(binding);
+    ASSERT_TRUE(pumpUntil([&] { return portal->waitFor("BindShortcuts", 0s).has_value(); }));
+    shortcuts.reset();
+    EXPECT_TRUE(pumpUntil([&] {
+        portal->press("instruction");
+        return presses > 0;
+    })) << "the binding still hears its presses";
+    binding.reset();
+    EXPECT_TRUE(pumpUntil([&] { return portal->waitFor("session-ended", 0s).has_value(); }));
+}
+
+TEST_F(PortalAdapterTest, WithoutAPortalABindingStaysSilent)
+{
+    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    ASSERT_TRUE(binding) << "the answer would come later, so a binding comes at once";
     EXPECT_FALSE(pumpUntil([&] { return presses > 0; }, 500ms));
-    hotKeys->unregisterHotKey(*ref);
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ports/global_shortcuts.h"
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvanta::gtk {
+
+// The combination as the freedesktop shortcuts convention writes a trigger: "CTRL+ALT+space".
+std::string shortcutTrigger(const KeyCombination& keys);
+
+// Global shortcuts through the desktop portal's GlobalShortcuts interface, for Wayland, where no
+// client can grab keys for itself. Each binding is a portal session with one shortcut, which the
+// binding closes when it is destroyed. The portal answers through Request objects later, so a
+// binding is given at once and a refusal only means that no press ever comes. Presses are
+// believed only from the portal itself, for the binding's own session and shortcut.
+class PortalShortcuts final : public GlobalShortcuts {
+public:
+    // Without a connection nothing can be had.
+    explicit PortalShortcuts(GDBusConnection* bus);
+    ~PortalShortcuts() override;
+    PortalShortcuts(const PortalShortcuts&) = delete;
+    PortalShortcuts& operator=(const PortalShortcuts&) = delete;
+
+    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed) override;
+
+private:
+    struct Portal;
+    struct Session;
+    class Binding;
+
+    // Shared with the sessions of the bindings, which may outlive the adapter.
+    std::shared_ptr<Portal> portal_;
+};
+
+} // namespace orvanta::gtk
