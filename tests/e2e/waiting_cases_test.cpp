@@ -400,9 +400,14 @@ TEST_F(WaitingCasesTest, TheFolderChooserFromTheTrayCarriesTheTimeOfTheClick)
     clickMenuRow(menuRow(row)->id);
     const auto chooser = app.waitForWindowTitled(chooserTitle);
     ASSERT_TRUE(chooser) << "no folder chooser";
-    const auto stamped = app.x11().userTime(*chooser);
-    ASSERT_TRUE(stamped) << "the chooser claims no user time";
-    EXPECT_GE(*stamped, clicked) << "the chooser claims an older action than the click";
+    // The window is found by its title as soon as it exists, which is before the time is claimed
+    // and the window mapped; a window manager reads the time when the window is mapped.
+    std::optional<unsigned long> stamped;
+    EXPECT_TRUE(waitUntil([&] {
+        stamped = app.x11().userTime(*chooser);
+        return stamped && *stamped >= clicked;
+    })) << "the chooser claims "
+        << (stamped ? "an older action than the click" : "no user time");
     focusWindow(*chooser);
     pressKey("Escape");
     EXPECT_TRUE(waitUntil([&] { return !app.windowTitled(chooserTitle); }));
