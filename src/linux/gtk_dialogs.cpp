@@ -10,16 +10,22 @@ namespace {
 using Answer = std::function<void(std::optional<std::filesystem::path>)>;
 
 // Also the folder chooser's: both answer the chosen path, or nothing when cancelled.
+// The chooser's file when it was accepted, else nothing.
+std::optional<std::filesystem::path> chosenFile(GtkFileChooser* chooser, gint response)
+{
+    std::optional<std::filesystem::path> chosen;
+    if (response != GTK_RESPONSE_ACCEPT) return chosen;
+    if (gchar* file = gtk_file_chooser_get_filename(chooser)) {
+        chosen = std::filesystem::path(file);
+        g_free(file);
+    }
+    return chosen;
+}
+
 void onSaveResponse(GtkNativeDialog* dialog, gint response, gpointer data)
 {
     std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
-    std::optional<std::filesystem::path> chosen;
-    if (response == GTK_RESPONSE_ACCEPT) {
-        if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            chosen = std::filesystem::path(file);
-            g_free(file);
-        }
-    }
+    const auto chosen = chosenFile(GTK_FILE_CHOOSER(dialog), response);
     g_object_unref(dialog);
     (*answer)(chosen);
 }
@@ -27,13 +33,7 @@ void onSaveResponse(GtkNativeDialog* dialog, gint response, gpointer data)
 void onFolderResponse(GtkDialog* dialog, gint response, gpointer data)
 {
     std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
-    std::optional<std::filesystem::path> chosen;
-    if (response == GTK_RESPONSE_ACCEPT) {
-        if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            chosen = std::filesystem::path(file);
-            g_free(file);
-        }
-    }
+    const auto chosen = chosenFile(GTK_FILE_CHOOSER(dialog), response);
     gtk_widget_destroy(GTK_WIDGET(dialog));
     (*answer)(chosen);
 }
