@@ -10,13 +10,12 @@ namespace {
 
 // Names the shortcut for desktops that list the shortcuts of each application.
 constexpr std::string_view shortcutId = "instruction";
-constexpr AppTexts::Bilingual description {"Anweisung geben", "Give an instruction"};
 
 } // namespace
 
 ShortcutRequest instructionShortcut(Language language)
 {
-    return {*pcKeys(instructionHotKey), std::string(shortcutId), description.in(language)};
+    return {*pcKeys(instructionHotKey), std::string(shortcutId), AppTexts::hotKeyDescription.in(language)};
 }
 
 std::unique_ptr<ShortcutBinding> bindQueued(GlobalShortcuts& shortcuts, Scheduler& scheduler,
