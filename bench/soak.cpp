@@ -112,10 +112,14 @@ private:
     // round.
     bool prepare()
     {
+        // Asked before it owns its name, the bus would start the desktop's own notification server
+        // (dunst's service file names it) in the stand-in's place: the name is waited for first.
         const bool notificationsUp = waitUntil([] {
-            return busCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                           {"org.freedesktop.DBus.Mock.GetCalls"})
-                       .find("a(tsav)") != std::string::npos;
+            return busCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           {"org.freedesktop.DBus.NameHasOwner", "org.freedesktop.Notifications"}) == "(true,)\n" &&
+                busCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                        {"org.freedesktop.DBus.Mock.GetCalls"})
+                    .find("a(tsav)") != std::string::npos;
         });
         if (!notificationsUp) return fail("the stand-in notification service did not come up");
         const auto reference = knobs_.Get("/dokumente/Gutachten.pdf");

@@ -24,7 +24,6 @@ constexpr std::array namedKeys {
 
 // Names the registration for desktops that list the shortcuts of each application.
 constexpr std::string_view registrationId = "instruction";
-constexpr AppTexts::Bilingual description {"Anweisung geben", "Give an instruction"};
 
 } // namespace
 
@@ -66,7 +65,7 @@ void HotKey::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers)
     const auto keys = keyCombination(keyCode, modifiers);
     if (!keys) return;
     const Language language = languageFor(Config::environment().preferredLanguages());
-    ref_ = hotKeys_.registerHotKey({*keys, std::string(registrationId), description.in(language)});
+    ref_ = hotKeys_.registerHotKey({*keys, std::string(registrationId), AppTexts::hotKeyDescription.in(language)});
 }
 
 void HotKey::release()

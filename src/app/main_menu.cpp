@@ -1,17 +1,17 @@
-// The main menu bar: its five menus as tables, in German and English, with their key equivalents
-// and what they become on a PC keyboard.
+// The main menu bar: its five menus as tables of texts, actions and key equivalents, and what the
+// keys become on a PC keyboard.
 #include "app/main_menu.h"
 
 #include "app/app_delegate.h"
+#include "app/texts.h"
 #include "config/config.h"
-#include "window/window_constants.h"
 
 #include <span>
 
 namespace orvanta {
 namespace {
 
-constexpr std::string_view productName = "Orvanta";
+namespace T = AppTexts::MenuBar;
 
 constexpr unsigned cmd = KeyModifier::command;
 constexpr unsigned option = KeyModifier::option;
@@ -20,8 +20,7 @@ constexpr unsigned control = KeyModifier::control;
 
 // One entry of a menu. A row without a title is a separator.
 struct Row {
-    std::string_view german;
-    std::string_view english;
+    Bilingual title;
     MenuBarAction action = MenuCommand::OpenVorzimmer;
     std::string_view key;
     unsigned modifiers = 0;
@@ -29,85 +28,79 @@ struct Row {
 const Row line {};
 
 const Row applicationMenu[] = {
-    {"Über Orvanta", "About Orvanta", StandardAction::About, "", cmd},
-    {"Nach Updates suchen \u2026", "Check for Updates \u2026", MenuCommand::CheckUpdates, "", cmd},
+    {T::about, StandardAction::About, "", cmd},
+    {T::checkForUpdates, MenuCommand::CheckUpdates, "", cmd},
     line,
-    {"Einstellungen \u2026", "Settings \u2026", MenuCommand::OpenSettings, ",", cmd},
+    {T::settings, MenuCommand::OpenSettings, ",", cmd},
     line,
-    {"Orvanta ausblenden", "Hide Orvanta", StandardAction::Hide, "h", cmd},
-    {"Andere ausblenden", "Hide Others", StandardAction::HideOthers, "h", cmd | option},
-    {"Alle einblenden", "Show All", StandardAction::ShowAll, "", cmd},
+    {T::hide, StandardAction::Hide, "h", cmd},
+    {T::hideOthers, StandardAction::HideOthers, "h", cmd | option},
+    {T::showAll, StandardAction::ShowAll, "", cmd},
     line,
-    {"Orvanta beenden", "Quit Orvanta", MenuCommand::Terminate, "q", cmd},
+    {T::quit, MenuCommand::Terminate, "q", cmd},
 };
 
 const Row editMenu[] = {
-    {"Widerrufen", "Undo", StandardAction::Undo, "z", cmd},
-    {"Wiederholen", "Redo", StandardAction::Redo, "z", cmd | shift},
+    {T::undo, StandardAction::Undo, "z", cmd},
+    {T::redo, StandardAction::Redo, "z", cmd | shift},
     line,
-    {"Ausschneiden", "Cut", StandardAction::Cut, "x", cmd},
-    {"Kopieren", "Copy", StandardAction::Copy, "c", cmd},
-    {"Einsetzen", "Paste", StandardAction::Paste, "v", cmd},
-    {"Alles auswählen", "Select All", StandardAction::SelectAll, "a", cmd},
+    {T::cut, StandardAction::Cut, "x", cmd},
+    {T::copy, StandardAction::Copy, "c", cmd},
+    {T::paste, StandardAction::Paste, "v", cmd},
+    {T::selectAll, StandardAction::SelectAll, "a", cmd},
 };
 
 const Row goMenu[] = {
-    {"Anweisung geben \u2026", "Give an instruction \u2026", MenuCommand::OpenCommand, "k", cmd},
+    {T::giveInstruction, MenuCommand::OpenCommand, "k", cmd},
     line,
-    {"Vorzimmer", "Front office", MenuCommand::OpenVorzimmer, "1", cmd},
-    {"Posteingang", "Inbox", MenuCommand::OpenInbox, "2", cmd},
-    {"Termine", "Calendar", MenuCommand::OpenCalendar, "3", cmd},
-    {"Kontakte", "Contacts", MenuCommand::OpenContacts, "4", cmd},
-    {"Netzwerk", "Network", MenuCommand::OpenNetwork, "5", cmd},
+    {T::vorzimmer, MenuCommand::OpenVorzimmer, "1", cmd},
+    {T::inbox, MenuCommand::OpenInbox, "2", cmd},
+    {T::calendar, MenuCommand::OpenCalendar, "3", cmd},
+    {T::contacts, MenuCommand::OpenContacts, "4", cmd},
+    {T::network, MenuCommand::OpenNetwork, "5", cmd},
     line,
-    {"Zurück", "Back", MenuCommand::GoBack, "[", cmd},
-    {"Vorwärts", "Forward", MenuCommand::GoForward, "]", cmd},
+    {T::back, MenuCommand::GoBack, "[", cmd},
+    {T::forward, MenuCommand::GoForward, "]", cmd},
 };
 
 const Row viewMenu[] = {
-    {"Neu laden", "Reload", MenuCommand::Reload, "r", cmd},
+    {T::reload, MenuCommand::Reload, "r", cmd},
     line,
-    {"Vergrößern", "Zoom In", MenuCommand::ZoomIn, "+", cmd},
-    {"Verkleinern", "Zoom Out", MenuCommand::ZoomOut, "-", cmd},
-    {"Originalgröße", "Actual Size", MenuCommand::ZoomReset, "0", cmd},
+    {T::zoomIn, MenuCommand::ZoomIn, "+", cmd},
+    {T::zoomOut, MenuCommand::ZoomOut, "-", cmd},
+    {T::actualSize, MenuCommand::ZoomReset, "0", cmd},
     line,
-    {"Vollbild", "Enter Full Screen", StandardAction::ToggleFullScreen, "f", cmd | control},
+    {T::fullScreen, StandardAction::ToggleFullScreen, "f", cmd | control},
 };
 
 const Row windowMenu[] = {
-    {"Im Dock ablegen", "Minimize", StandardAction::Minimize, "m", cmd},
-    {"Zoomen", "Zoom", StandardAction::Zoom, "", cmd},
-    {"Fenster schließen", "Close Window", StandardAction::CloseWindow, "w", cmd},
+    {T::minimize, StandardAction::Minimize, "m", cmd},
+    {T::zoom, StandardAction::Zoom, "", cmd},
+    {T::closeWindow, StandardAction::CloseWindow, "w", cmd},
     // The list of the application's windows, which the desktop does not keep by itself. There is
     // one, the main window, listed by its title; choosing it brings it to the front.
     line,
-    {MainWindowConstants::title, MainWindowConstants::title, MenuCommand::ShowMain, "", cmd},
+    {T::mainWindow, MenuCommand::ShowMain, "", cmd},
 };
 
 struct MenuTable {
-    std::string_view german;
-    std::string_view english;
+    Bilingual title;
     std::span<const Row> rows;
 };
 
 const MenuTable menuTables[] = {
-    {productName, productName, applicationMenu}, {"Bearbeiten", "Edit", editMenu},  {"Gehe zu", "Go", goMenu},
-    {"Darstellung", "View", viewMenu},           {"Fenster", "Window", windowMenu},
+    {T::applicationMenu, applicationMenu}, {T::editMenu, editMenu}, {T::goMenu, goMenu}, {T::viewMenu, viewMenu},
+    {T::windowMenu, windowMenu},
 };
 
 // Full screen is F11 everywhere on the Linux desktop; the menu's own key stays beside it.
 const Accelerator fullScreenKey {"F11", 0};
 
-std::string in(Language language, std::string_view german, std::string_view english)
-{
-    return std::string(language == Language::German ? german : english);
-}
-
 MenuBarEntry entryFor(const Row& row, Language language)
 {
-    if (row.german.empty()) return MenuBarEntry::separatorEntry();
+    if (row.title.german.empty()) return MenuBarEntry::separatorEntry();
     MenuBarEntry entry;
-    entry.title = in(language, row.german, row.english);
+    entry.title = row.title.in(language);
     entry.action = row.action;
     entry.key = std::string(row.key);
     entry.keyModifiers = row.modifiers;
@@ -123,11 +116,11 @@ MenuBarEntry entryFor(const Row& row, Language language)
 MenuBarModel mainMenuBar(Language language)
 {
     MenuBarModel model;
-    model.applicationName = std::string(productName);
+    model.applicationName = std::string(AppTexts::productName);
     model.version = Config::version();
     for (const MenuTable& table : menuTables) {
         MenuBarMenu menu;
-        menu.title = in(language, table.german, table.english);
+        menu.title = table.title.in(language);
         for (const Row& row : table.rows) menu.entries.push_back(entryFor(row, language));
         model.menus.push_back(std::move(menu));
     }

@@ -14,17 +14,17 @@ namespace orvanta {
 // A section of the workspace that a menu command opens, with the title shown while it loads.
 struct Section {
     std::string_view path;
-    AppTexts::Bilingual title;
+    Bilingual title;
 };
 
 namespace Sections {
-inline constexpr Section vorzimmer {Contract::vorzimmer, {"Vorzimmer", "Front office"}};
-inline constexpr Section inbox {Contract::inbox, {"Posteingang", "Inbox"}};
-inline constexpr Section calendar {Contract::termine, {"Termine", "Calendar"}};
-inline constexpr Section settings {Contract::prefs, {"Einstellungen", "Settings"}};
-inline constexpr Section contacts {Contract::kontakte, {"Kontakte", "Contacts"}};
-inline constexpr Section network {Contract::netzwerk, {"Netzwerk", "Network"}};
-inline constexpr Section invoices {Contract::rechnungen, {"Rechnungen", "Invoices"}};
+inline constexpr Section vorzimmer {Contract::vorzimmer, AppTexts::Sections::vorzimmer};
+inline constexpr Section inbox {Contract::inbox, AppTexts::Sections::inbox};
+inline constexpr Section calendar {Contract::termine, AppTexts::Sections::calendar};
+inline constexpr Section settings {Contract::prefs, AppTexts::Sections::settings};
+inline constexpr Section contacts {Contract::kontakte, AppTexts::Sections::contacts};
+inline constexpr Section network {Contract::netzwerk, AppTexts::Sections::network};
+inline constexpr Section invoices {Contract::rechnungen, AppTexts::Sections::invoices};
 } // namespace Sections
 
 // A workspace page to open, with its title.

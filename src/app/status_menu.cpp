@@ -109,7 +109,7 @@ std::vector<MenuRow> statusMenuRows(const StatusMenuState& state)
 
     if (state.update) {
         rows.push_back(MenuRow::separatorRow());
-        rows.push_back(entry(AppTexts::installUpdate(language, state.update->version), MenuCommand::OpenUpdate));
+        rows.push_back(entry(AppTexts::installUpdate(state.update->version).in(language), MenuCommand::OpenUpdate));
     }
     rows.push_back(MenuRow::separatorRow());
 
@@ -117,7 +117,8 @@ std::vector<MenuRow> statusMenuRows(const StatusMenuState& state)
     rows.push_back(checkEntry(AppTexts::notifyNewCases.in(language), MenuCommand::ToggleNotify, state.notify));
     rows.push_back(
         checkEntry(AppTexts::askWhereToSave.in(language), MenuCommand::ToggleDownloadAsk, state.downloadAsk));
-    rows.push_back(entry(AppTexts::downloadFolder(language, state.downloadFolderName), MenuCommand::ChooseDownloadDir));
+    rows.push_back(
+        entry(AppTexts::downloadFolder(state.downloadFolderName).in(language), MenuCommand::ChooseDownloadDir));
     rows.push_back(MenuRow::separatorRow());
 
     MenuRow quit = entry(AppTexts::quit.in(language), MenuCommand::Terminate);

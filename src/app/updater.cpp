@@ -2,7 +2,7 @@
 // dialog that tells what it found.
 #include "app/updater.h"
 
-#include "app/updater_texts.h"
+#include "app/texts.h"
 #include "config/config.h"
 #include "config/contract.h"
 #include "window/navigation_policy.h"
@@ -18,17 +18,17 @@ Choice informing(std::string title, std::string message, Language language)
 UpdaterDialog recordDialog(const VersionRecord& record, std::string_view runningVersion, Language language)
 {
     if (!offeredUpdate(record, runningVersion)) {
-        return {
-            informing(AppTexts::upToDate.in(language), AppTexts::upToDateMessage(language, runningVersion), language),
-            std::nullopt};
+        return {informing(AppTexts::upToDate.in(language), AppTexts::upToDateMessage(runningVersion).in(language),
+                          language),
+                std::nullopt};
     }
-    const std::string title = AppTexts::newerVersionTitle(language, record.version);
+    const std::string title = AppTexts::newerVersionTitle(record.version).in(language);
     if (desktopAddressKind(record.url) != DesktopAddress::Web) {
-        return {informing(title, AppTexts::newerVersionWithoutPageMessage(language, runningVersion), language),
+        return {informing(title, AppTexts::newerVersionWithoutPageMessage(runningVersion).in(language), language),
                 std::nullopt};
     }
     Choice choice {title,
-                   AppTexts::newerVersionMessage(language, runningVersion),
+                   AppTexts::newerVersionMessage(runningVersion).in(language),
                    {AppTexts::openDownloadPage.in(language), AppTexts::later.in(language)},
                    1};
     return {std::move(choice), record.url};
@@ -37,8 +37,8 @@ UpdaterDialog recordDialog(const VersionRecord& record, std::string_view running
 UpdaterDialog failureDialog(const VersionCheckFailure& failure, Language language)
 {
     const std::string message = failure.fault == VersionCheckFault::NoAnswer
-        ? AppTexts::serviceUnreachable(language, failure.message)
-        : AppTexts::noVersionRecord(language, failure.status);
+        ? AppTexts::serviceUnreachable(failure.message).in(language)
+        : AppTexts::noVersionRecord(failure.status).in(language);
     return {informing(AppTexts::updateCheckFailed.in(language), message, language), std::nullopt};
 }
 

@@ -1,5 +1,7 @@
 #include "bridges/case_notification.h"
 
+#include "bridges/texts.h"
+
 #include <string_view>
 
 namespace orvanta {
@@ -10,9 +12,7 @@ constexpr std::string_view decideLane = "decide";
 std::string bodyText(const BadgeInfo::Item& item, Language language)
 {
     if (!item.summary.empty()) return item.summary;
-    const bool german = language == Language::German;
-    if (item.lane == decideLane) return german ? "Braucht deine Entscheidung" : "Needs your decision";
-    return german ? "Antwort liegt bereit" : "Reply is ready";
+    return (item.lane == decideLane ? BridgeTexts::needsDecision : BridgeTexts::replyReady).in(language);
 }
 
 } // namespace

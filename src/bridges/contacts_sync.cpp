@@ -2,6 +2,7 @@
 
 #include "bridges/contact_record.h"
 #include "bridges/service_page.h"
+#include "bridges/texts.h"
 #include "config/config.h"
 #include "config/contract.h"
 #include "config/json_integer.h"
@@ -9,6 +10,16 @@
 #include <algorithm>
 
 namespace orvanta {
+
+Choice contactsAccessQuestion(std::string_view serviceHost, Language language)
+{
+    // A page can raise the question at any moment, so declining is the default: a Return typed
+    // for the page never sends the address book away.
+    return Choice {BridgeTexts::contactsAccessTitle.in(language),
+                   BridgeTexts::contactsAccessMessage(serviceHost).in(language),
+                   {BridgeTexts::contactsDeny.in(language), BridgeTexts::contactsAllow.in(language)},
+                   0};
+}
 
 std::optional<std::string> contactsUploadBody(const ContactRecords& records, std::size_t start)
 {

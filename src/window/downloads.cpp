@@ -65,7 +65,7 @@ std::filesystem::path Downloads::freeTarget(DownloadId id, const std::string& na
 void Downloads::askForTarget(DownloadId id, const std::string& name, WebViewDelegate::DestinationAnswer answer)
 {
     parts_.dialogs.askSaveLocation(
-        SaveRequest {Config::downloadDir(), name, Texts::saveDialogMessage(Config::language())},
+        SaveRequest {Config::downloadDir(), name, WindowTexts::saveDialogMessage.in(Config::language())},
         [weak = weak_from_this(), id, answer](std::optional<std::filesystem::path> chosen) {
             auto self = weak.lock();
             if (self && chosen) {
@@ -94,7 +94,7 @@ void Downloads::finished(DownloadId id, const DownloadLength& length)
     // A download converted from a page's response can be reported finished although the
     // connection broke before the announced length; such a file is cut off, not complete.
     if (length.announced && length.received < *length.announced) {
-        failed(id, Texts::downloadCutOff(Config::language()));
+        failed(id, WindowTexts::downloadCutOff.in(Config::language()));
         return;
     }
     const auto target = targets_.find(id);
@@ -122,7 +122,7 @@ void Downloads::failed(DownloadId id, const std::string& message)
     }
     openWhenDone_.erase(id);
     if (cancelled_.erase(id) != 0) return;
-    parts_.dialogs.showAlert(Texts::downloadFailedTitle(Config::language()), message);
+    parts_.dialogs.showAlert(WindowTexts::downloadFailedTitle.in(Config::language()), message);
 }
 
 } // namespace orvanta

@@ -18,7 +18,7 @@ LoadFailures::LoadFailures(Parts parts)
 void LoadFailures::loadFailed(bool provisional, const NavigationError& error)
 {
     if (!provisional) {
-        parts_.endOpening("Fehler");
+        parts_.endOpening(OpeningResult::Failed);
         return;
     }
     if (decideProvisionalFailure(error) == ProvisionalFailure::Ignore) return;
@@ -28,9 +28,9 @@ void LoadFailures::loadFailed(bool provisional, const NavigationError& error)
         parts_.handOff(error.url);
         return;
     }
-    parts_.endOpening("keine Verbindung");
+    parts_.endOpening(OpeningResult::NoConnection);
     // The engine words its own failures in the user's language; the time-out is ours to word.
-    showOffline(error.kind == NavigationError::Kind::TimedOut ? Texts::loadTimedOut(Config::language())
+    showOffline(error.kind == NavigationError::Kind::TimedOut ? WindowTexts::loadTimedOut.in(Config::language())
                                                               : error.message);
 }
 

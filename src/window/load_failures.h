@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ports/web_view.h"
+#include "window/opening_result.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +16,7 @@ public:
     struct Parts {
         WebView& webView;
         // Ends the running opening with a result.
-        std::function<void(const std::string& result)> endOpening;
+        std::function<void(OpeningResult result)> endOpening;
         // Gives an address to the desktop's default application for it.
         std::function<void(const std::string& url)> handOff;
     };

@@ -72,7 +72,7 @@ public:
     // replaced without being logged.
     void beginLoading(const std::string& title) { openings_->begin(title); }
     // Ends the running opening with a result; with none running it only hides the overlay.
-    void endLoading(const std::string& result) { openings_->end(result); }
+    void endLoading(OpeningResult result) { openings_->end(result); }
     bool isOpening() const { return openings_->isRunning(); }
 
     // Saves the window's frame now rather than after the usual pause.

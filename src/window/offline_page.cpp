@@ -21,8 +21,8 @@ std::string offlinePage(Language language, const std::string& message, const std
            "padding:10px 18px;border-radius:10px;text-decoration:none}\n"
            "@media (prefers-color-scheme:dark){body{background:#14231F;color:#F7F5ED}a{background:#BF754F}}\n"
            "</style><div><h1>" +
-        Texts::offlineTitle(language) + "</h1><p>" + escaped + "</p><a href=\"" + retryAddress + "\">" +
-        Texts::offlineRetry(language) + "</a></div>";
+        WindowTexts::offlineTitle.in(language) + "</h1><p>" + escaped + "</p><a href=\"" + retryAddress + "\">" +
+        WindowTexts::offlineRetry.in(language) + "</a></div>";
 }
 
 ProvisionalFailure decideProvisionalFailure(const NavigationError& error)

@@ -78,9 +78,4 @@ std::string openingTiming(std::chrono::system_clock::time_point start, const Ope
         " " + outcome.result;
 }
 
-std::string timeLimitResult(Duration limit)
-{
-    return "Zeitgrenze " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s";
-}
-
 } // namespace orvanta

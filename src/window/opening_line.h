@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ports/scheduler.h"
+#include "window/opening_result.h"
 
 #include <chrono>
 #include <optional>
@@ -17,7 +18,8 @@ enum class OpeningWay {
     WithoutReload, // through the page's own router
 };
 
-// One finished opening: how long it ran, how it reached its page and how it ended.
+// One finished opening as its line has it: how long it ran, how it reached its page and how it
+// ended. The result stays the line's words, so that a reader keeps whatever a line says.
 struct OpeningOutcome {
     long long millis = 0;
     OpeningWay way = OpeningWay::Loaded;
@@ -38,8 +40,5 @@ std::optional<OpeningOutcome> parseOpeningLine(std::string_view text);
 // The stored timing of an opening that began at `start`, with the start as an ISO 8601 date
 // formatter writes it by default: "2026-01-31T09:30:01Z 101 ms geladen Seite fertig".
 std::string openingTiming(std::chrono::system_clock::time_point start, const OpeningOutcome& outcome);
-
-// The result of an opening that ran into its time limit of whole seconds: "Zeitgrenze 15 s".
-std::string timeLimitResult(Duration limit);
 
 } // namespace orvanta

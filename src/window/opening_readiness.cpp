@@ -35,7 +35,7 @@ void Openings::pollReady(int attempt, std::uint64_t serial)
 
 void Openings::pageReady()
 {
-    const std::string text = Texts::openingForPage(Config::language(), title_);
+    const std::string text = WindowTexts::openingForPage(title_).in(Config::language());
     parts_.webView.callAsync(PageScripts::openingIndicator(), {{"t", text}},
                              [weak = weak_from_this(), serial = serial_](const ScriptResult& result) {
                                  auto self = weak.lock();
@@ -47,7 +47,7 @@ void Openings::pageReady()
                                  if (result.isTrue()) {
                                      self->parts_.overlay.hide();
                                  } else {
-                                     self->end("Seite fertig");
+                                     self->end(OpeningResult::PageReady);
                                  }
                              });
 }

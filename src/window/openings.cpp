@@ -38,7 +38,7 @@ void Openings::begin(const std::string& title)
     way_ = OpeningWay::Loaded;
     ++serial_;
 
-    parts_.overlay.show(Texts::opening(Config::language(), title));
+    parts_.overlay.show(WindowTexts::opening(title).in(Config::language()));
 
     if (limit_) limit_->cancel();
     limit_ = parts_.scheduler.after(K::openingLimit, [weak = weak_from_this()] {
@@ -50,12 +50,12 @@ void Openings::limitReached()
 {
     if (!start_) return;
     parts_.overlay.hide();
-    parts_.hint.flash(Texts::slowLoadNotice(Config::language()), K::slowLoadNoticeTime);
-    writeDown(timeLimitResult(K::openingLimit));
+    parts_.hint.flash(WindowTexts::slowLoadNotice.in(Config::language()), K::slowLoadNoticeTime);
+    writeDown(OpeningResult::TimeLimit);
     start_.reset();
 }
 
-void Openings::end(const std::string& result)
+void Openings::end(OpeningResult result)
 {
     if (!start_) {
         parts_.overlay.hide();
@@ -70,14 +70,14 @@ void Openings::end(const std::string& result)
 
 void Openings::pageReported(bool opened)
 {
-    end(opened ? "Vorgang offen" : "Seite meldet: nicht geöffnet");
+    end(opened ? OpeningResult::CaseOpened : OpeningResult::CaseNotOpened);
 }
 
-void Openings::writeDown(const std::string& result)
+void Openings::writeDown(OpeningResult result)
 {
     if (!start_) return;
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(parts_.scheduler.now() - *start_).count();
-    const OpeningOutcome outcome {millis, way_, result};
+    const OpeningOutcome outcome {millis, way_, openingResultText(result)};
     parts_.log.line(openingLine(outcome));
 
     auto timings = settings::stringList(Config::settings(), SettingsKey::openTimings);

@@ -7,6 +7,7 @@
 #include "window/hint_pill.h"
 #include "window/loading_overlay.h"
 #include "window/opening_line.h"
+#include "window/opening_result.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +49,7 @@ public:
     // replaced without being logged.
     void begin(const std::string& title);
     // Ends the running opening with a result; with none running it only hides the overlay.
-    void end(const std::string& result);
+    void end(OpeningResult result);
     bool isRunning() const { return start_.has_value(); }
 
     // The page reports whether it opened the case it was asked to.
@@ -64,7 +65,7 @@ public:
 
 private:
     void limitReached();
-    void writeDown(const std::string& result);
+    void writeDown(OpeningResult result);
     void trace(const std::string& event);
     void pollReady(int attempt, std::uint64_t serial);
     void pageReady();

@@ -1,7 +1,7 @@
 #include "window/page_dialog_rules.h"
 
 #include "config/url.h"
-#include "window/page_dialog_texts.h"
+#include "window/texts.h"
 
 namespace orvanta {
 namespace {
@@ -19,8 +19,8 @@ PageAlert pageAlertFor(const ScriptDialogRequest& request, Language language)
 {
     PageAlert alert;
     alert.message = request.message;
-    alert.buttons.push_back(PageDialogTexts::okButton(language));
-    if (request.kind != ScriptDialogKind::Alert) alert.buttons.push_back(PageDialogTexts::cancelButton(language));
+    alert.buttons.push_back(WindowTexts::okButton.in(language));
+    if (request.kind != ScriptDialogKind::Alert) alert.buttons.push_back(WindowTexts::cancelButton.in(language));
     if (request.kind == ScriptDialogKind::Prompt) alert.field = PageAlert::Field {request.defaultText, promptFieldSize};
     return alert;
 }
@@ -42,8 +42,8 @@ ScriptDialogAnswer scriptDialogAnswer(ScriptDialogKind kind, const PageAlertResp
 FileChoice fileChoiceFor(const FileChooserRequest& request, Language language)
 {
     FileChoice choice;
-    choice.title = PageDialogTexts::openTitle(language);
-    choice.acceptLabel = PageDialogTexts::openTitle(language);
+    choice.title = WindowTexts::openTitle.in(language);
+    choice.acceptLabel = WindowTexts::openTitle.in(language);
     choice.multiple = request.allowsMultipleSelection;
     choice.directories = request.allowsDirectories;
     return choice;
@@ -61,14 +61,14 @@ PermissionDecision decidePermission(const PermissionRequest& request, std::strin
 
 Choice permissionChoice(const PermissionRequest& request, Language language)
 {
-    using PageDialogTexts::Devices;
+    using WindowTexts::Devices;
     const Devices devices = !request.camera ? Devices::Microphone
         : request.microphone                ? Devices::CameraAndMicrophone
                                             : Devices::Camera;
     Choice choice;
-    choice.title = PageDialogTexts::permissionQuestion(language, hostOf(request.origin), devices);
-    choice.message = PageDialogTexts::permissionAdvice(language);
-    choice.buttons = {PageDialogTexts::denyButton(language), PageDialogTexts::allowButton(language)};
+    choice.title = WindowTexts::permissionQuestion(hostOf(request.origin), devices).in(language);
+    choice.message = WindowTexts::permissionAdvice.in(language);
+    choice.buttons = {WindowTexts::denyButton.in(language), WindowTexts::allowButton.in(language)};
     choice.cancelButton = 0;
     return choice;
 }

@@ -60,7 +60,7 @@ SystemSignIn::SystemSignIn(Parts parts)
 
 void SystemSignIn::start(const std::string& next)
 {
-    parts_.endOpening("Anmeldung im Systemfenster");
+    parts_.endOpening(OpeningResult::SystemSignIn);
     parts_.webView.callAsync(handoffScript(), {{"next", next}},
                              [weak = weak_from_this(), next](const ScriptResult& result) {
                                  std::optional<Url> start;

@@ -6,6 +6,7 @@
 #include "ports/secure_random.h"
 #include "ports/web_view.h"
 #include "ports/window.h"
+#include "window/opening_result.h"
 #include "window/pkce.h"
 
 #include <functional>
@@ -28,7 +29,7 @@ public:
         Launcher& launcher;
         Log& log;
         // Ends the running opening with a result.
-        std::function<void(const std::string& result)> endOpening;
+        std::function<void(OpeningResult result)> endOpening;
     };
 
     explicit SystemSignIn(Parts parts);

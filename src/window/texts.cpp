@@ -1,59 +1,42 @@
 #include "window/texts.h"
 
-namespace orvanta::Texts {
-
+namespace orvanta::WindowTexts {
 namespace {
-bool german(Language language)
+
+Bilingual devicesNamed(Devices devices)
 {
-    return language == Language::German;
+    switch (devices) {
+    case Devices::Microphone: return {"das Mikrofon", "microphone"};
+    case Devices::Camera: return {"die Kamera", "camera"};
+    case Devices::CameraAndMicrophone: return {"die Kamera und das Mikrofon", "camera and microphone"};
+    }
+    return {"die Kamera und das Mikrofon", "camera and microphone"};
 }
+
 } // namespace
 
-std::string opening(Language language, const std::string& title)
+BilingualString opening(const std::string& title)
 {
-    if (title.empty()) return german(language) ? "Wird geöffnet \u2026" : "Opening \u2026";
-    return openingForPage(language, title);
+    if (title.empty()) return {"Wird geöffnet \u2026", "Opening \u2026"};
+    return openingForPage(title);
 }
 
-std::string openingForPage(Language language, const std::string& title)
+BilingualString openingForPage(const std::string& title)
 {
     if (title.empty()) return {};
-    return (german(language) ? "Öffne: " : "Opening: ") + title;
+    return {"Öffne: " + title, "Opening: " + title};
 }
 
-std::string slowLoadNotice(Language language)
+BilingualString permissionQuestion(const std::string& host, Devices devices)
 {
-    return german(language) ? "Das dauert länger als üblich" : "This is taking longer than usual";
+    const Bilingual what = devicesNamed(devices);
+    // Each language quotes the host with its own typographic marks.
+    const BilingualString who = host.empty() ? BilingualString {"diese Seite", "this page"}
+                                             : BilingualString {"\u201e" + host + "\u201c", "\u201c" + host + "\u201d"};
+    return {
+        "Darf " + who.german + " " + std::string(what.german) + " verwenden?",
+        "Allow " + who.english + " to use your " + std::string(what.english) + "?",
+    };
 }
 
-std::string offlineTitle(Language language)
-{
-    return german(language) ? "Keine Verbindung zu Orvanta" : "Can\u2019t reach Orvanta";
-}
-
-std::string offlineRetry(Language language)
-{
-    return german(language) ? "Erneut versuchen" : "Try again";
-}
-
-std::string loadTimedOut(Language language)
-{
-    return german(language) ? "Die Anfrage hat zu lange gedauert." : "The request timed out.";
-}
-
-std::string saveDialogMessage(Language language)
-{
-    return german(language) ? "Wohin soll die Datei?" : "Where should the file go?";
-}
-
-std::string downloadFailedTitle(Language language)
-{
-    return german(language) ? "Download fehlgeschlagen" : "Download failed";
-}
-
-std::string downloadCutOff(Language language)
-{
-    return german(language) ? "Die Verbindung wurde unerwartet beendet" : "Connection terminated unexpectedly";
-}
-
-} // namespace orvanta::Texts
+} // namespace orvanta::WindowTexts

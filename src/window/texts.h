@@ -1,24 +1,44 @@
 #pragma once
 
-#include "config/language.h"
+#include "config/bilingual.h"
 
 #include <string>
 
-// The window's user-facing texts in both languages. "…" is U+2026 after a space.
-namespace orvanta::Texts {
+// The window's user-facing texts in both languages. "…" is U+2026 after a space, and English
+// texts use the typographic apostrophe and quotation marks.
+namespace orvanta::WindowTexts {
 
 // The overlay's text for an opening: with the title when there is one.
-std::string opening(Language language, const std::string& title);
+BilingualString opening(const std::string& title);
 // The text the page's own opening indicator gets: empty without a title.
-std::string openingForPage(Language language, const std::string& title);
-std::string slowLoadNotice(Language language);
-std::string offlineTitle(Language language);
-std::string offlineRetry(Language language);
-// The offline page's message for a load that the application stopped after waiting too long.
-std::string loadTimedOut(Language language);
-std::string saveDialogMessage(Language language);
-std::string downloadFailedTitle(Language language);
-// Why a download that arrived shorter than announced failed (as the network library words it).
-std::string downloadCutOff(Language language);
+BilingualString openingForPage(const std::string& title);
+inline constexpr Bilingual slowLoadNotice {"Das dauert länger als üblich", "This is taking longer than usual"};
 
-} // namespace orvanta::Texts
+inline constexpr Bilingual offlineTitle {"Keine Verbindung zu Orvanta", "Can\u2019t reach Orvanta"};
+inline constexpr Bilingual offlineRetry {"Erneut versuchen", "Try again"};
+// The offline page's message for a load that the application stopped after waiting too long.
+inline constexpr Bilingual loadTimedOut {"Die Anfrage hat zu lange gedauert.", "The request timed out."};
+
+inline constexpr Bilingual saveDialogMessage {"Wohin soll die Datei?", "Where should the file go?"};
+inline constexpr Bilingual downloadFailedTitle {"Download fehlgeschlagen", "Download failed"};
+// Why a download that arrived shorter than announced failed (as the network library words it).
+inline constexpr Bilingual downloadCutOff {"Die Verbindung wurde unerwartet beendet",
+                                           "Connection terminated unexpectedly"};
+
+// The page's dialogs.
+inline constexpr Bilingual okButton {"OK", "OK"};
+inline constexpr Bilingual cancelButton {"Abbrechen", "Cancel"};
+// The chooser of files to upload: its title and its confirming button.
+inline constexpr Bilingual openTitle {"Öffnen", "Open"};
+
+// The permission question. Which devices a page wants to use, as the question names them.
+enum class Devices { Microphone, Camera, CameraAndMicrophone };
+// The question to the user, naming the host that asks (a page without one is "this page") and
+// the devices.
+BilingualString permissionQuestion(const std::string& host, Devices devices);
+inline constexpr Bilingual permissionAdvice {"Erlauben Sie das nur Seiten, denen Sie vertrauen.",
+                                             "Only allow this for pages you trust."};
+inline constexpr Bilingual allowButton {"Erlauben", "Allow"};
+inline constexpr Bilingual denyButton {"Nicht erlauben", "Don\u2019t Allow"};
+
+} // namespace orvanta::WindowTexts

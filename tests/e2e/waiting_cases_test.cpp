@@ -384,6 +384,35 @@ TEST_F(WaitingCasesTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsI
     EXPECT_TRUE(menuRow("Download-Ordner: Belege \u2026").has_value());
 }
 
+// A click on the tray's row reaches the application over the bus, with no input event of its own
+// behind it: the chooser is mapped with the time of that click all the same, so that a window
+// manager that keeps new windows from taking the focus brings it to the front.
+TEST_F(WaitingCasesTest, TheFolderChooserFromTheTrayCarriesTheTimeOfTheClick)
+{
+    ORVANTA_NEEDS_X11("reads the chooser's user time through Xlib");
+    const fs::path folder = profile.root() / "Ablage";
+    fs::create_directories(folder);
+    ASSERT_TRUE(app.start({.settings = {{"DownloadDir", folder.string()}}}));
+    const std::string chooserTitle = "In diesen Ordner speichere ich Anhänge (und schlage ihn im Sichern-Dialog vor).";
+    const std::string row = "Download-Ordner: Ablage \u2026";
+    ASSERT_TRUE(waitForMenuRow(row));
+    const unsigned long clicked = app.x11().serverTime();
+    clickMenuRow(menuRow(row)->id);
+    const auto chooser = app.waitForWindowTitled(chooserTitle);
+    ASSERT_TRUE(chooser) << "no folder chooser";
+    // The window is found by its title as soon as it exists, which is before the time is claimed
+    // and the window mapped; a window manager reads the time when the window is mapped.
+    std::optional<unsigned long> stamped;
+    EXPECT_TRUE(waitUntil([&] {
+        stamped = app.x11().userTime(*chooser);
+        return stamped && *stamped >= clicked;
+    })) << "the chooser claims "
+        << (stamped ? "an older action than the click" : "no user time");
+    focusWindow(*chooser);
+    pressKey("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !app.windowTitled(chooserTitle); }));
+}
+
 // The menu is built again when the tray host is about to show it, so what changed outside the
 // application shows too: here another program enabled the autostart entry.
 TEST_F(WaitingCasesTest, TheMenuAboutToShowShowsWhatChangedOutsideTheApplication)

@@ -17,23 +17,30 @@ Display* asDisplay(void* display)
     return static_cast<Display*>(display);
 }
 
-std::optional<pid_t> windowPid(Display* display, Window window)
+// A property that holds one 32-bit value of `kind` (CARDINAL, WINDOW).
+std::optional<unsigned long> oneValue(Display* display, Window window, const char* name, Atom kind)
 {
-    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom property = XInternAtom(display, name, False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) != Success ||
+    if (XGetWindowProperty(display, window, property, 0, 1, False, kind, &type, &format, &count, &after, &data) !=
+            Success ||
         data == nullptr) {
         return std::nullopt;
     }
-    std::optional<pid_t> pid;
-    if (count == 1 && format == 32) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    std::optional<unsigned long> value;
+    if (count == 1 && format == 32) value = *reinterpret_cast<unsigned long*>(data);
     XFree(data);
-    return pid;
+    return value;
+}
+
+std::optional<pid_t> windowPid(Display* display, Window window)
+{
+    const auto pid = oneValue(display, window, "_NET_WM_PID", XA_CARDINAL);
+    return pid ? std::optional<pid_t>(static_cast<pid_t>(*pid)) : std::nullopt;
 }
 
 // The title as the toolkit sets it in UTF-8; the older WM_NAME holds only Latin-1 text, so a title
@@ -241,6 +248,32 @@ bool X11::screenshot(const std::filesystem::path& file)
 {
     Process import({"/usr/bin/import", "-window", "root", file.string()}, {}, "/dev/null");
     return import.wait(20s) == 0;
+}
+
+std::optional<unsigned long> X11::userTime(unsigned long window)
+{
+    Display* display = asDisplay(display_);
+    // GDK names a time window always, but writes there only under a window manager that reads
+    // it; without one the time is on the window itself.
+    if (const auto timeWindow = oneValue(display, window, "_NET_WM_USER_TIME_WINDOW", XA_WINDOW)) {
+        if (auto time = oneValue(display, *timeWindow, "_NET_WM_USER_TIME", XA_CARDINAL)) return time;
+    }
+    return oneValue(display, window, "_NET_WM_USER_TIME", XA_CARDINAL);
+}
+
+unsigned long X11::serverTime()
+{
+    // A property change on a window of our own comes back with the server's time stamp.
+    Display* display = asDisplay(display_);
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, probe, PropertyChangeMask);
+    const Atom property = XInternAtom(display, "ORVANTA_TEST_TIME", False);
+    XChangeProperty(display, probe, property, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent event;
+    XWindowEvent(display, probe, PropertyChangeMask, &event);
+    XDestroyWindow(display, probe);
+    XFlush(display);
+    return event.xproperty.time;
 }
 
 } // namespace e2e

@@ -70,6 +70,12 @@ public:
     Geometry screenSize();
     // Saves the whole screen as a PNG (ImageMagick's import), for a person to look at.
     bool screenshot(const std::filesystem::path& file);
+    // The time of the last user action the window's client claims for it (_NET_WM_USER_TIME, on
+    // the window its _NET_WM_USER_TIME_WINDOW names where it names one), which a window manager
+    // that prevents focus stealing compares with the focused window's.
+    std::optional<unsigned long> userTime(unsigned long window);
+    // The X server's time now.
+    unsigned long serverTime();
 
 private:
     void* display_;

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::CountingRandom copy = random;
     const PkcePair pair = pkcePair(copy);
     auto signIn = std::make_shared<SystemSignIn>(
-        SystemSignIn::Parts {web, window, scheduler, random, launcher, log, [](const std::string&) {}});
+        SystemSignIn::Parts {web, window, scheduler, random, launcher, log, [](OpeningResult) {}});
 
     signIn->start("/auth/google/start");
     FUZZ_CHECK(web.scripts.size() == 1);

@@ -59,6 +59,30 @@ TEST(OpeningLineTest, TheStoredTimingStartsWithTheOpeningsStartInUtc)
               "2026-01-31T10:30:01Z 40 ms ohne Neuladen Vorgang offen");
 }
 
+// The words are what the log and the stored timings hold, so people's searches and the
+// benchmarks keep finding them; each result also reads back from its line unchanged.
+TEST(OpeningLineTest, EachResultHasItsOwnWords)
+{
+    struct Case {
+        OpeningResult result;
+        std::string words;
+    };
+    const Case cases[] = {
+        {OpeningResult::PageReady, "Seite fertig"},
+        {OpeningResult::CaseOpened, "Vorgang offen"},
+        {OpeningResult::CaseNotOpened, "Seite meldet: nicht geöffnet"},
+        {OpeningResult::Failed, "Fehler"},
+        {OpeningResult::NoConnection, "keine Verbindung"},
+        {OpeningResult::SystemSignIn, "Anmeldung im Systemfenster"},
+        {OpeningResult::TimeLimit, "Zeitgrenze 15 s"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(openingResultText(c.result), c.words);
+        const OpeningOutcome outcome {12, OpeningWay::Loaded, openingResultText(c.result)};
+        EXPECT_EQ(parseOpeningLine(openingLine(outcome)), outcome) << c.words;
+    }
+}
+
 TEST(OpeningLineTest, TheTimeLimitsResultNamesTheLimit)
 {
     EXPECT_EQ(timeLimitResult(MainWindowConstants::openingLimit), "Zeitgrenze 15 s");

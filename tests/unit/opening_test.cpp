@@ -387,7 +387,7 @@ TEST_F(OpeningTest, TimingsKeepTheLastTwentyWithStartTimeWayAndResult)
     for (int i = 0; i < 21; ++i) {
         controller->open("/arbeitsplatz?v=1", "Angebot");
         scheduler.advance(std::chrono::milliseconds(100 + i));
-        controller->endLoading("Seite fertig");
+        controller->endLoading(OpeningResult::PageReady);
         scheduler.advance(1s);
     }
     const auto stored = timings();
@@ -397,7 +397,7 @@ TEST_F(OpeningTest, TimingsKeepTheLastTwentyWithStartTimeWayAndResult)
 
     settings.values["OpenTimings"] = "not a list";
     controller->open("/arbeitsplatz?v=1", "Angebot");
-    controller->endLoading("Seite fertig");
+    controller->endLoading(OpeningResult::PageReady);
     EXPECT_EQ(timings().size(), 1u) << "a value of another type counts as an empty list";
 }
 

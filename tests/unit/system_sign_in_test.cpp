@@ -31,7 +31,7 @@ public:
     std::vector<std::string> endedOpenings;
     std::shared_ptr<SystemSignIn> signIn = std::make_shared<SystemSignIn>(
         SystemSignIn::Parts {web, window, scheduler, random, launcher, log,
-                             [this](const std::string& result) { endedOpenings.push_back(result); }});
+                             [this](OpeningResult result) { endedOpenings.push_back(openingResultText(result)); }});
 };
 
 const ScriptResult noAnswer {true, nullptr, {}};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "config/bilingual.h"
+
+#include <string_view>
+
+// The bridges' user-facing texts in both languages. English texts use the typographic
+// apostrophe U+2019.
+namespace orvanta::BridgeTexts {
+
+// A case's notification, when the case brings no summary of its own: by its lane.
+inline constexpr Bilingual needsDecision {"Braucht deine Entscheidung", "Needs your decision"};
+inline constexpr Bilingual replyReady {"Antwort liegt bereit", "Reply is ready"};
+
+// The question whether the address book may go to the workspace at `serviceHost`.
+inline constexpr Bilingual contactsAccessTitle {"Kontakte an Orvanta übergeben?", "Share your contacts with Orvanta?"};
+BilingualString contactsAccessMessage(std::string_view serviceHost);
+inline constexpr Bilingual contactsDeny {"Nicht erlauben", "Don\u2019t Allow"};
+inline constexpr Bilingual contactsAllow {"Erlauben", "Allow"};
+
+} // namespace orvanta::BridgeTexts
