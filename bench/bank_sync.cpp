@@ -6,6 +6,7 @@
 // longest the main loop waits while a whole run goes through the application's own scheduler.
 #include "bank_export.h"
 #include "bridges/bank_records.h"
+#include "bridges/bank_upload_body.h"
 #include "main_loop_stall.h"
 #include "measure.h"
 #include "posix/libplist_reader.h"

@@ -37,7 +37,6 @@ public:
         struct Run final : Cancellable {
             bool cancelled = false;
             void cancel() override { cancelled = true; }
-            bool isCancelled() const override { return cancelled; }
         };
         auto run = std::make_shared<Run>();
         scheduler_.post([run, done = std::move(done), text = text_] {

@@ -9,6 +9,7 @@
 // does not end the application with status 0. Run it through bench/soak.
 #include "measure.h"
 #include "running_app.h"
+#include "soak_checks.h"
 #include "tray_label_watch.h"
 #include "tray_menu.h"
 
@@ -23,6 +24,7 @@
 #include <thread>
 
 using namespace e2e;
+using namespace soak;
 
 namespace {
 
@@ -30,9 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto pollInterval = 1000ms;
 constexpr const char* answerCycle = "good,401,500,slow,malformed,drop";
-// "A couple of polls": a good answer's count is in the tray within the time of three polls after
-// the stand-in gave it, with a second to spare for a machine busy with pages and downloads.
-constexpr double reflectedWithin = 3 * 1.0 + 1.0;
 constexpr auto openingEvery = 5s;
 constexpr auto downloadEvery = 60s;
 constexpr auto caseEvery = 10s;
@@ -41,11 +40,6 @@ constexpr auto caseEvery = 10s;
 constexpr double longestSilence = 20.0 + 10.0;
 // How long an opening or a download may take before it counts as lost.
 constexpr auto givenUpAfter = 30s;
-// The settings writer's temporary lives for one write; one seen this long was left behind.
-constexpr auto temporaryLifetime = 10s;
-// Growth allowed from the second quarter's median to the last quarter's: see judgeMemory.
-constexpr double allowedGrowthFraction = 0.10;
-constexpr double allowedGrowthMegabytes = 10.0;
 
 struct Page {
     const char* path;
@@ -67,22 +61,6 @@ double wallSeconds()
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string contentOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 std::string joined(const std::set<std::string>& names)
 {
     std::string out;
@@ -90,36 +68,11 @@ std::string joined(const std::set<std::string>& names)
     return out.empty() ? "nothing" : out;
 }
 
-std::string trayLabel(std::int64_t count)
-{
-    return count >= 1 ? " " + std::to_string(count) : "";
-}
-
 std::string headline(std::int64_t count)
 {
     if (count == 0) return "Vorzimmer ist leer";
     return count == 1 ? "1 Vorgang wartet" : std::to_string(count) + " Vorgänge warten";
 }
-
-struct MemorySample {
-    double seconds = 0;
-    double pss = 0;
-    // Anonymous and shared memory: what the processes hold themselves, without the pages of
-    // mapped files that the kernel keeps or drops as the whole machine needs.
-    double owned = 0;
-    double files = 0;
-    double cpu = 0;
-    size_t polls = 0;
-    size_t openings = 0;
-    size_t downloads = 0;
-};
-
-// What the stand-in answered one poll, from its note.
-struct Answer {
-    double time = 0;
-    std::string kind;
-    std::int64_t count = 0;
-};
 
 class Soak {
 public:
@@ -314,7 +267,7 @@ private:
             fail("the application ended during the run:\n" + tail(app_.output()));
             return;
         }
-        checkSettings();
+        record(settings_.check(app_.profile().settingsFile()));
         if (phase_ == Phase::Drain) {
             followOpening();
             followDownload();
@@ -417,29 +370,6 @@ private:
         }
     }
 
-    // The settings file is whole whenever it is looked at, and a temporary of its writer never
-    // outlives a write.
-    void checkSettings()
-    {
-        const fs::path file = app_.profile().settingsFile();
-        const auto parsed = nlohmann::json::parse(contentOf(file), nullptr, false);
-        ++settingsChecks_;
-        if (!parsed.is_object()) {
-            fail("the settings file did not read as a JSON object:\n" + contentOf(file));
-            return;
-        }
-        const auto now = Clock::now();
-        std::map<std::string, Clock::time_point> seen;
-        for (const auto& name : namesIn(file.parent_path())) {
-            if (name.find(".corrupt-") != std::string::npos) fail("the settings file was moved aside as " + name);
-            if (name.rfind(file.filename().string() + ".tmp-", 0) != 0) continue;
-            const auto known = temporaries_.find(name);
-            seen[name] = known == temporaries_.end() ? now : known->second;
-            if (now - seen[name] > temporaryLifetime) fail("the settings writer left " + name + " behind");
-        }
-        temporaries_ = std::move(seen);
-    }
-
     void sample()
     {
         nextSample_ += sampleEvery_;
@@ -489,108 +419,12 @@ private:
         return answers_;
     }
 
-    // Every good answer of the round shows its count in the tray within a few polls; the failure
-    // that follows a good answer clears it again. A slow answer fails only at its time-out, when
-    // other failures have long cleared the tray, so it is not followed one by one.
-    void checkTray()
-    {
-        const double lastLook = stopChecksAt_ > 0 ? stopChecksAt_ : wallSeconds();
-        std::vector<double> delays;
-        size_t goods = 0;
-        size_t clears = 0;
-        std::vector<std::string> missed;
-        std::set<double> usedRepeats;
-        const auto unusedRepeat = [&](double from, double to) -> std::optional<double> {
-            for (double at : labels_.repeatsWithin(from, to)) {
-                if (usedRepeats.count(at) == 0) return at;
-            }
-            return std::nullopt;
-        };
-        const auto& all = answers();
-        for (size_t i = 0; i < all.size(); ++i) {
-            const Answer& answer = all[i];
-            if (answer.time + reflectedWithin > lastLook) break;
-            if (answer.kind == "good") {
-                ++goods;
-                const std::string label = trayLabel(answer.count);
-                if (labels_.showed(label, answer.time, answer.time + reflectedWithin)) {
-                    if (const auto at =
-                            labels_.firstChangeTo(label, answer.time - 0.5, answer.time + reflectedWithin)) {
-                        delays.push_back(std::max(0.0, *at - answer.time));
-                    }
-                } else if (const auto folded = unusedRepeat(answer.time, answer.time + reflectedWithin)) {
-                    // Polls that waited behind slow answers are sent together, and a failure
-                    // answered in the same instant as a good answer replaces its count at once.
-                    usedRepeats.insert(*folded);
-                } else {
-                    missed.push_back("good answer of " + std::to_string(answer.count) + " at " +
-                                     std::to_string(answer.time) + " never showed");
-                }
-            } else if (answer.kind != "slow" && i > 0 && all[i - 1].kind == "good") {
-                ++clears;
-                if (!labels_.showed("", answer.time, answer.time + reflectedWithin)) {
-                    missed.push_back(answer.kind + " after a good answer at " + std::to_string(answer.time) +
-                                     " did not clear the tray");
-                }
-            }
-        }
-        std::printf("\nTray: %zu good answers and %zu failures right after one followed; %zu label changes seen;\n"
-                    "      %zu good answers replaced at once by a failure answered in the same instant\n",
-                    goods, clears, labels_.changes().size(), usedRepeats.size());
-        if (!delays.empty()) {
-            std::printf("      from a good answer to its count in the tray: median %.0f ms, p99 %.0f ms, max %.0f ms\n",
-                        1000 * bench::median(delays), 1000 * bench::percentile(delays, 0.99),
-                        1000 * *std::max_element(delays.begin(), delays.end()));
-        }
-        if (goods == 0) fail("no good answer was checked against the tray");
-        for (size_t i = 0; i < missed.size() && i < 10; ++i) fail("tray: " + missed[i]);
-        if (missed.size() > 10) fail("tray: " + std::to_string(missed.size() - 10) + " more");
-    }
-
-    // The curve's first quarter is the engine settling after the warm-up (its caches, the
-    // collector's first cycles); the medians of the second and the last quarter are compared, so
-    // that a single high sample (a download's buffers, a collection not yet run) moves neither.
-    // Judged is the memory the processes hold themselves, anonymous and shared: the pages of
-    // mapped files (the engine's libraries, fonts) that PSS also counts come and go with what the
-    // rest of the machine does, in steps of tens of megabytes in all three processes at once, and
-    // a leak is never there. The engine's own memory steps by a few megabytes as it fills and
-    // trims its caches, hence the fixed part of the allowance; the relative part keeps it fair
-    // to a bigger tree.
-    void judgeMemory()
-    {
-        if (samples_.size() < 8) {
-            fail("too few memory samples to judge: " + std::to_string(samples_.size()));
-            return;
-        }
-        const size_t n = samples_.size();
-        const auto quarterMedian = [&](size_t from, size_t to, double MemorySample::*field) {
-            std::vector<double> values;
-            for (size_t i = from; i < to; ++i) values.push_back(samples_[i].*field);
-            return bench::median(values);
-        };
-        double peak = 0;
-        for (const auto& row : samples_) peak = std::max(peak, row.pss);
-        std::printf("\nMemory, medians of the second and the last quarter of the curve:\n");
-        std::printf("  PSS in all        %8.1f MB %8.1f MB (%+.1f MB); peak %.1f MB\n",
-                    quarterMedian(n / 4, n / 2, &MemorySample::pss), quarterMedian(3 * n / 4, n, &MemorySample::pss),
-                    quarterMedian(3 * n / 4, n, &MemorySample::pss) - quarterMedian(n / 4, n / 2, &MemorySample::pss),
-                    peak);
-        const double before = quarterMedian(n / 4, n / 2, &MemorySample::owned);
-        const double after = quarterMedian(3 * n / 4, n, &MemorySample::owned);
-        const double limit = before * (1 + allowedGrowthFraction) + allowedGrowthMegabytes;
-        std::printf("  owned (judged)    %8.1f MB %8.1f MB (%+.1f MB, %+.1f %%); allowed up to %.1f MB\n", before,
-                    after, after - before, 100 * (after - before) / before, limit);
-        if (after > limit) {
-            fail("the memory grew beyond noise: " + std::to_string(after) + " MB > " + std::to_string(limit));
-        }
-    }
-
     // After the end: the settings file whole and without temporaries, the cases of the run all
     // recorded as seen and announced once, the download folder empty.
     void afterwards()
     {
         if (!quitted_) return;
-        checkSettings();
+        record(settings_.check(app_.profile().settingsFile()));
         for (const auto& name : namesIn(app_.profile().settingsFile().parent_path())) {
             if (name.find(".tmp-") != std::string::npos)
                 fail("after the end, the settings writer's " + name + " is left");
@@ -635,15 +469,20 @@ private:
                     report_.size());
         std::printf("Cases added: %zu, all recorded as seen: %s, notifications: %zu\n", casesAdded_.size(),
                     unseen == 0 ? "yes" : "no", announced);
-        std::printf("Settings file read %zu times, always a JSON object\n", settingsChecks_);
-        checkTray();
-        judgeMemory();
+        std::printf("Settings file read %zu times, always a JSON object\n", settings_.checks());
+        const double lastLook = stopChecksAt_ > 0 ? stopChecksAt_ : wallSeconds();
+        record(checkTray(answers(), labels_, lastLook));
+        record(judgeMemory(samples_));
     }
 
     bool fail(const std::string& why)
     {
         failures_.push_back(why);
         return false;
+    }
+    void record(const std::vector<std::string>& failures)
+    {
+        failures_.insert(failures_.end(), failures.begin(), failures.end());
     }
 
     static std::string tail(const std::string& text)
@@ -721,8 +560,7 @@ private:
     Clock::time_point lastCase_ {};
     std::vector<std::int64_t> casesAdded_;
 
-    size_t settingsChecks_ = 0;
-    std::map<std::string, Clock::time_point> temporaries_;
+    SettingsWatch settings_;
 };
 
 } // namespace

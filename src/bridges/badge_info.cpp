@@ -1,34 +1,20 @@
 #include "bridges/badge_info.h"
 
 #include "config/contract.h"
+#include "config/json_integer.h"
 
 #include <nlohmann/json.hpp>
-
-#include <limits>
 
 namespace orvanta {
 namespace {
 
 using Json = nlohmann::json;
 
-// An integer the service wrote as one, within 64 signed bits. A number with a fraction or an
-// exponent is not an integer here, nor is one too large to hold.
-std::optional<std::int64_t> integer(const Json& value)
-{
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    return std::nullopt;
-}
-
 std::optional<std::int64_t> integerMember(const Json& object, const char* name)
 {
     const auto found = object.find(name);
     if (found == object.end()) return std::nullopt;
-    return integer(*found);
+    return jsonInteger(*found);
 }
 
 std::optional<std::string> stringMember(const Json& object, const char* name)

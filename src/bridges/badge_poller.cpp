@@ -4,11 +4,11 @@
 #include "bridges/cookie_selection.h"
 #include "config/config.h"
 #include "config/contract.h"
+#include "config/json_integer.h"
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_set>
 
 namespace orvanta {
@@ -29,14 +29,9 @@ std::vector<std::int64_t> readSeenCases()
     std::vector<std::int64_t> ids;
     ids.reserve(stored->size());
     for (const auto& value : *stored) {
-        if (value.is_number_unsigned() &&
-            value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            ids.push_back(static_cast<std::int64_t>(value.get<std::uint64_t>()));
-        } else if (value.is_number_integer() && !value.is_number_unsigned()) {
-            ids.push_back(value.get<std::int64_t>());
-        } else {
-            return {};
-        }
+        const auto id = jsonInteger(value);
+        if (!id) return {};
+        ids.push_back(*id);
     }
     return ids;
 }

@@ -1,6 +1,9 @@
 #include "bridges/bank_sync.h"
 
+#include "bridges/bank_dates.h"
 #include "bridges/bank_page.h"
+#include "bridges/bank_script.h"
+#include "bridges/bank_upload_body.h"
 #include "bridges/service_page.h"
 #include "config/config.h"
 #include "config/contract.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridges/bank_payloads.h"
 #include "bridges/bank_records.h"
 #include "ports/applications.h"
 #include "ports/local_time.h"

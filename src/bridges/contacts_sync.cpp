@@ -5,9 +5,9 @@
 #include "bridges/texts.h"
 #include "config/config.h"
 #include "config/contract.h"
+#include "config/json_integer.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace orvanta {
 
@@ -53,15 +53,7 @@ std::string contactsUploadScript()
 std::int64_t importedCount(const ScriptResult& result)
 {
     if (!result.ok) return 0;
-    const auto& value = result.value;
-    if (value.is_number_unsigned()) {
-        const auto count = value.get<std::uint64_t>();
-        return count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-            ? static_cast<std::int64_t>(count)
-            : 0;
-    }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    return 0;
+    return jsonInteger(result.value).value_or(0);
 }
 
 nlohmann::json contactsDeniedPayload()

@@ -36,7 +36,6 @@ public:
         // Safe after the process ended: a process already gone is not signalled.
         if (process_ != nullptr) g_subprocess_force_exit(process_);
     }
-    bool isCancelled() const override { return cancelled_; }
 
     void start(GSubprocess* process, std::shared_ptr<ScriptRun> self)
     {

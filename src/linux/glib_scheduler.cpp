@@ -22,7 +22,6 @@ struct GlibTask final : Cancellable {
         finished = true;
         sourceId = 0;
     }
-    bool isCancelled() const override { return finished; }
 };
 
 gboolean runTask(gpointer data)

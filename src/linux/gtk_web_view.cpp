@@ -4,8 +4,16 @@
 // gtk_web_view_downloads.cpp, gtk_web_view_dialogs.cpp).
 #include "linux/gtk_web_view.h"
 
+#include <chrono>
+
 namespace orvanta::gtk {
 namespace {
+
+// A stop asked for before the engine has begun the load is tried again this often, and this many
+// times: five seconds in all, long enough for a web process that is slow to start on a busy
+// machine, while a load the navigation policy refused (one that never begins) is given up on.
+constexpr std::chrono::milliseconds stopRetryInterval {20};
+constexpr int stopRetries = 250;
 
 GdkRGBA toRgba(const Colour& colour)
 {
@@ -150,9 +158,8 @@ gboolean GtkWebView::onLoadTimeout(gpointer data)
     // While the web process is still starting, the engine has not begun the load, and a stop
     // then is lost: the load would go on and commit. The stop waits until the load has begun, for
     // a few seconds at most (a load the navigation policy refused never begins).
-    constexpr int maximumWaits = 250;
-    if (!self->loadStarted_ && self->stopWaits_++ < maximumWaits) {
-        self->timeoutSource_ = g_timeout_add(20, onLoadTimeout, self);
+    if (!self->loadStarted_ && self->stopWaits_++ < stopRetries) {
+        self->timeoutSource_ = g_timeout_add(static_cast<guint>(stopRetryInterval.count()), onLoadTimeout, self);
         return G_SOURCE_REMOVE;
     }
     webkit_web_view_stop_loading(self->view_);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "linux/navigation_hints.h"
 #include "ports/web_view.h"
+#include "window/navigation_hints.h"
 
 #include <webkit2/webkit2.h>
 

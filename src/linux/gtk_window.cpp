@@ -69,11 +69,6 @@ void GtkAppWindow::hide()
     gtk_widget_hide(window_);
 }
 
-bool GtkAppWindow::isVisible() const
-{
-    return gtk_widget_get_visible(window_);
-}
-
 bool GtkAppWindow::isKey() const
 {
     return gtk_window_is_active(gtkWindow());

@@ -24,7 +24,6 @@ public:
     void setDelegate(std::weak_ptr<WindowDelegate> delegate) override { delegate_ = std::move(delegate); }
     void present() override;
     void hide() override;
-    bool isVisible() const override;
     bool isKey() const override;
     Rect frame() const override;
     void setFrame(const Rect& frame) override;

@@ -15,7 +15,6 @@ class Cancellable {
 public:
     virtual ~Cancellable() = default;
     virtual void cancel() = 0;
-    virtual bool isCancelled() const = 0;
 };
 
 // The main queue with its clock. Everything it runs, runs on the main thread.

@@ -80,7 +80,6 @@ public:
     // Shows the window, brings it in front of other applications' windows and gives it focus.
     virtual void present() = 0;
     virtual void hide() = 0;
-    virtual bool isVisible() const = 0;
     virtual bool isKey() const = 0;
     virtual Rect frame() const = 0;
     virtual void setFrame(const Rect& frame) = 0;

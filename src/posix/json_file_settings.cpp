@@ -1,5 +1,7 @@
 #include "posix/json_file_settings.h"
 
+#include "posix/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,10 +17,10 @@
 namespace orvanta::posix {
 namespace {
 
-// A temporary file is the settings file's name, this, and mkstemp's six letters and digits. The
-// infix keeps the pattern clear of names a person gives a copy ("defaults.json.backup").
+// A temporary file is the settings file's name, this, and the random letters and digits of
+// replaceAtomically(). The infix keeps the pattern clear of names a person gives a copy
+// ("defaults.json.backup").
 constexpr std::string_view temporaryInfix = ".tmp-";
-constexpr std::size_t temporaryRandomChars = 6;
 
 // Holds an exclusive advisory lock on a file for as long as it lives.
 class FileLock {
@@ -43,27 +45,6 @@ public:
 private:
     int fd_;
 };
-
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool syncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 std::string utcStamp()
 {
@@ -359,29 +340,8 @@ bool JsonFileSettings::moveAside() const
 
 bool JsonFileSettings::replaceWith(const std::string& text)
 {
-    std::string temporary = file_.string() + std::string(temporaryInfix) + std::string(temporaryRandomChars, 'X');
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return refuseWithErrno();
-
-    // The first step that fails tells why; on a full disk that is the writing or the syncing.
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok && error == 0) error = errno;
-    if (ok && beforeReplace) {
-        ok = beforeReplace();
-        if (!ok) error = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), file_.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        errno = error;
-        return refuseWithErrno();
-    }
-    syncFolder(file_.parent_path());
+    const auto failure = replaceAtomically(file_, text, {temporaryInfix, 0600, beforeReplace});
+    if (failure) return refuse(*failure);
     return true;
 }
 

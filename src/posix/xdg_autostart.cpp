@@ -1,9 +1,8 @@
 #include "posix/xdg_autostart.h"
 
+#include "posix/atomic_file.h"
 #include "posix/desktop_entry_template.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,17 +28,6 @@ std::string_view trimmed(std::string_view text)
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 } // namespace
@@ -87,23 +75,7 @@ LoginItemFailure XdgAutostart::enable()
     if (error) return error.message();
 
     // Written beside the entry and renamed onto it, so the desktop never reads half an entry.
-    std::string temporary = entryFile_.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return systemText(errno);
-    int failure = 0;
-    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, entryText_) || ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && ::rename(temporary.c_str(), entryFile_.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        return systemText(failure);
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return std::nullopt;
+    return replaceAtomically(entryFile_, entryText_, {".", 0644, nullptr});
 }
 
 LoginItemFailure XdgAutostart::disable()

@@ -1,4 +1,5 @@
 #include "accessibility.h"
+#include "taken_text.h"
 
 #include <atspi/atspi.h>
 
@@ -6,13 +7,6 @@
 
 namespace e2e {
 namespace {
-
-std::string taken(gchar* text)
-{
-    std::string out = text != nullptr ? text : "";
-    g_free(text);
-    return out;
-}
 
 void collect(AtspiAccessible* node, int depth, int maxDepth, std::vector<AccessibleNode>& out)
 {

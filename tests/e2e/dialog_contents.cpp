@@ -1,4 +1,5 @@
 #include "dialog_contents.h"
+#include "taken_text.h"
 
 #include <atspi/atspi.h>
 
@@ -8,13 +9,6 @@
 
 namespace e2e {
 namespace {
-
-std::string taken(gchar* text)
-{
-    std::string out = text != nullptr ? text : "";
-    g_free(text);
-    return out;
-}
 
 bool inState(AtspiAccessible* node, AtspiStateType state)
 {

@@ -6,6 +6,7 @@
 #include "linux/gtk_web_view.h"
 #include "main_loop.h"
 #include "needs_x11.h"
+#include "web_view_window.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -61,32 +62,15 @@ struct PageRequestDelegate final : orvanta::WebViewDelegate {
     }
 };
 
-class PageRequestsAdapterTest : public ::testing::Test {
+class PageRequestsAdapterTest : public WebViewWindowTest {
 protected:
-    static void SetUpTestSuite() { gtk_init(nullptr, nullptr); }
-
     void SetUp() override
     {
-        context = webkit_web_context_new_ephemeral();
-        orvanta::WebViewConfig config;
-        config.messageChannel = "orvanta";
-        config.messageHandler = handler;
-        config.userAgentSuffix = "Test/1";
+        auto config = testConfig(handler);
         // The virtual display has no microphone or camera; the engine's stand-ins take their place.
         config.mockCaptureDevices = true;
-        view = std::make_unique<orvanta::gtk::GtkWebView>(context, config);
+        showWebView(config, delegate);
         delegate->view = view.get();
-        view->setDelegate(delegate);
-        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-        gtk_container_add(GTK_CONTAINER(window), view->widget());
-        gtk_widget_show_all(window);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        if (window != nullptr) gtk_widget_destroy(window);
-        g_object_unref(context);
     }
 
     // Shows a page at the stand-in's address whose script posts its results to the channel.
@@ -113,11 +97,8 @@ protected:
         return handler->bodies[index];
     }
     StandIn standIn;
-    WebKitWebContext* context = nullptr;
-    GtkWidget* window = nullptr;
     std::shared_ptr<RecordingHandler> handler = std::make_shared<RecordingHandler>();
     std::shared_ptr<PageRequestDelegate> delegate = std::make_shared<PageRequestDelegate>();
-    std::unique_ptr<orvanta::gtk::GtkWebView> view;
 };
 
 std::string post(const std::string& expression)

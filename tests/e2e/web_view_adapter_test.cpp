@@ -2,10 +2,10 @@
 #include "harness.h"
 #include "linux/gtk_overlay_views.h"
 #include "linux/gtk_web_view.h"
-#include "linux/navigation_hints.h"
 #include "linux/web_context.h"
 #include "main_loop.h"
 #include "needs_x11.h"
+#include "web_view_window.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -25,8 +25,6 @@ using orvanta::NavigationAction;
 using orvanta::NavigationError;
 using orvanta::PolicyAnswer;
 using orvanta::ScriptMessage;
-using orvanta::gtk::NavigationHint;
-using orvanta::gtk::NavigationHints;
 
 struct RecordingHandler final : orvanta::ScriptMessageHandler {
     std::vector<ScriptMessage> messages;
@@ -89,37 +87,13 @@ std::string describe(FrameTarget target)
     return "?";
 }
 
-class WebViewAdapterTest : public ::testing::Test {
+class WebViewAdapterTest : public WebViewWindowTest {
 protected:
-    static void SetUpTestSuite() { gtk_init(nullptr, nullptr); }
-
-    void SetUp() override
-    {
-        context = webkit_web_context_new_ephemeral();
-        orvanta::WebViewConfig config;
-        config.messageChannel = "orvanta";
-        config.messageHandler = handler;
-        config.userAgentSuffix = "Test/1";
-        view = std::make_unique<orvanta::gtk::GtkWebView>(context, config);
-        view->setDelegate(delegate);
-        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-        gtk_container_add(GTK_CONTAINER(window), view->widget());
-        gtk_widget_show_all(window);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        gtk_widget_destroy(window);
-        g_object_unref(context);
-    }
+    void SetUp() override { showWebView(testConfig(handler), delegate); }
 
     StandIn standIn;
-    WebKitWebContext* context = nullptr;
-    GtkWidget* window = nullptr;
     std::shared_ptr<RecordingHandler> handler = std::make_shared<RecordingHandler>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
-    std::unique_ptr<orvanta::gtk::GtkWebView> view;
 };
 
 // The loading overlay over a page: shown and opaque, it keeps the page's clicks only while told
@@ -350,124 +324,6 @@ TEST_F(WebViewAdapterTest, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecisi
         EXPECT_EQ(describe(delegate->actionFor(c.url)->target), describe(c.target)) << c.url;
         EXPECT_EQ(delegate->actionFor(c.url)->method, c.method) << c.url;
     }
-}
-
-TEST(NavigationHintsTest, AHintSpeaksOnlyForItsOwnNavigationAndOnlyOnce)
-{
-    using namespace std::chrono_literals;
-    const auto start = NavigationHints::Clock::time_point {} + 1h;
-    const auto hint = [](FrameTarget frame, std::string url, std::string method = "GET", bool anyQuery = false,
-                         bool withdrawn = false) {
-        return NavigationHint {frame, std::move(url), std::move(method), anyQuery, withdrawn};
-    };
-    constexpr auto M = FrameTarget::MainFrame;
-    constexpr auto S = FrameTarget::SubFrame;
-    const std::string away = "https://other.example/confirm?t=1";
-    struct Case {
-        const char* name;
-        std::vector<std::pair<std::chrono::milliseconds, NavigationHint>> notes;
-        std::chrono::milliseconds decidedAt;
-        std::string url;
-        std::string method;
-        std::vector<FrameTarget> expected; // one decision each, in turn
-    };
-    const Case cases[] = {
-        {"the main frame", {{0ms, hint(M, away)}}, 5ms, away, "GET", {M, FrameTarget::Unknown}},
-        {"a frame", {{0ms, hint(S, away, "POST")}}, 5ms, away, "POST", {S}},
-        {"nothing announced", {}, 0ms, away, "GET", {FrameTarget::Unknown}},
-        {"another address",
-         {{0ms, hint(M, away)}},
-         5ms,
-         "https://other.example/confirm?t=2",
-         "GET",
-         {FrameTarget::Unknown}},
-        {"another method", {{0ms, hint(M, away)}}, 5ms, away, "POST", {FrameTarget::Unknown}},
-        {"method in other case", {{0ms, hint(S, away, "post")}}, 5ms, away, "POST", {S}},
-        {"just alive", {{0ms, hint(M, away)}}, 999ms, away, "GET", {M}},
-        {"expired", {{0ms, hint(M, away)}}, 1000ms, away, "GET", {FrameTarget::Unknown}},
-        {"fragment", {{0ms, hint(M, away + "#oben")}}, 5ms, away, "GET", {M}},
-        {"scheme in capitals", {{0ms, hint(M, "HTTPS://other.example/confirm?t=1")}}, 5ms, away, "GET", {M}},
-        {"host in other case is another address",
-         {{0ms, hint(M, "https://Other.example/confirm?t=1")}},
-         5ms,
-         away,
-         "GET",
-         {FrameTarget::Unknown}},
-        {"a form's fields replace the query",
-         {{0ms, hint(M, "https://other.example/confirm", "GET", true)}},
-         5ms,
-         away,
-         "GET",
-         {M}},
-        {"a sent form keeps its query",
-         {{0ms, hint(M, "https://other.example/confirm", "POST")}},
-         5ms,
-         away,
-         "POST",
-         {FrameTarget::Unknown}},
-        {"withdrawn",
-         {{0ms, hint(M, away)}, {1ms, hint(M, away, "GET", false, true)}},
-         5ms,
-         away,
-         "GET",
-         {FrameTarget::Unknown}},
-        {"withdrawn for the frame that announced it",
-         {{0ms, hint(S, away)}, {1ms, hint(M, away)}, {2ms, hint(M, away, "GET", false, true)}},
-         5ms,
-         away,
-         "GET",
-         {S, FrameTarget::Unknown}},
-        {"one decision each, oldest first", {{0ms, hint(M, away)}, {1ms, hint(S, away)}}, 5ms, away, "GET", {M, S}},
-        {"the older one expired",
-         {{0ms, hint(M, away)}, {500ms, hint(S, away)}},
-         1200ms,
-         away,
-         "GET",
-         {S, FrameTarget::Unknown}},
-    };
-    for (const auto& c : cases) {
-        NavigationHints hints;
-        for (const auto& [at, note] : c.notes) hints.note(note, start + at);
-        for (const FrameTarget expected : c.expected) {
-            EXPECT_EQ(describe(hints.take(c.url, c.method, start + c.decidedAt)), describe(expected)) << c.name;
-        }
-    }
-
-    // A page announcing without end cannot grow the book: the oldest go first.
-    NavigationHints hints;
-    for (size_t i = 0; i <= NavigationHints::capacity; ++i) hints.note(hint(M, away + std::to_string(i)), start);
-    EXPECT_EQ(hints.take(away + "0", "GET", start), FrameTarget::Unknown);
-    EXPECT_EQ(hints.take(away + "1", "GET", start), M);
-}
-
-TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
-{
-    using Json = nlohmann::json;
-    const Json valid = {{"frame", "main"}, {"url", "https://other.example/"}, {"method", "GET"}};
-    const auto with = [&](const char* name, Json value) {
-        Json body = valid;
-        body[name] = std::move(value);
-        return body;
-    };
-    const auto without = [&](const char* name) {
-        Json body = valid;
-        body.erase(name);
-        return body;
-    };
-    const Json cases[] = {
-        Json(),           Json("main"),    Json::array(),  with("frame", "top"),    with("frame", 1),
-        without("frame"), with("url", ""), without("url"), with("method", nullptr),
-    };
-    for (const auto& body : cases) EXPECT_FALSE(NavigationHint::read(body)) << body.dump();
-
-    const auto read = NavigationHint::read(with("frame", "sub"));
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->frame, FrameTarget::SubFrame);
-    EXPECT_FALSE(read->anyQuery || read->withdrawn);
-    const auto form = NavigationHint::read(
-        Json {{"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", true}, {"withdrawn", true}});
-    ASSERT_TRUE(form);
-    EXPECT_TRUE(form->anyQuery && form->withdrawn);
 }
 
 // The order in which WebKitGTK reports a download, which the fake web view of the unit tests

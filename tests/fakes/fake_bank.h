@@ -53,7 +53,6 @@ public:
         bool cancelled = false;
         bool ended = false;
         void cancel() override { cancelled = true; }
-        bool isCancelled() const override { return cancelled; }
     };
     std::vector<std::shared_ptr<Run>> runs;
 

@@ -314,7 +314,6 @@ public:
         visible = key = false;
         journal_.push_back("hide");
     }
-    bool isVisible() const override { return visible; }
     bool isKey() const override { return key; }
     Rect frame() const override { return currentFrame; }
     void setFrame(const Rect& frame) override

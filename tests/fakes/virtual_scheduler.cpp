@@ -7,7 +7,6 @@ struct VirtualScheduler::Item final : Cancellable {
     Duration interval {0}; // zero for one-shot items
     bool cancelled = false;
     void cancel() override { cancelled = true; }
-    bool isCancelled() const override { return cancelled; }
 };
 
 void VirtualScheduler::schedule(TimePoint when, std::shared_ptr<Item> item)

@@ -2,6 +2,7 @@
 //
 // Input: the export's bytes.
 #include "bridges/bank_records.h"
+#include "bridges/bank_upload_body.h"
 #include "fuzz_support.h"
 #include "posix/libplist_reader.h"
 

@@ -1,5 +1,10 @@
+#include "bridges/bank_dates.h"
+#include "bridges/bank_errors.h"
 #include "bridges/bank_page.h"
+#include "bridges/bank_payloads.h"
 #include "bridges/bank_records.h"
+#include "bridges/bank_script.h"
+#include "bridges/bank_upload_body.h"
 #include "fakes/fake_bank.h"
 #include "fakes/property_lists.h"
 

@@ -15,7 +15,7 @@
 // engine delivers that message ahead of the decision (both travel in order over the one channel
 // between the page's process and this one). These hints are kept only briefly and matched by
 // address and method, so one whose navigation never happens cannot speak for another address.
-namespace orvanta::gtk {
+namespace orvanta {
 
 struct NavigationHint {
     FrameTarget frame = FrameTarget::Unknown; // MainFrame or SubFrame
@@ -55,4 +55,4 @@ private:
     std::deque<Entry> entries_;
 };
 
-} // namespace orvanta::gtk
+} // namespace orvanta

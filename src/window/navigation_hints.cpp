@@ -1,10 +1,10 @@
-#include "linux/navigation_hints.h"
+#include "window/navigation_hints.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 
-namespace orvanta::gtk {
+namespace orvanta {
 namespace {
 
 std::string lower(std::string_view text)
@@ -93,4 +93,4 @@ void NavigationHints::forgetExpired(Clock::time_point now)
     while (!entries_.empty() && now - entries_.front().noted >= lifetime) entries_.pop_front();
 }
 
-} // namespace orvanta::gtk
+} // namespace orvanta

@@ -1,0 +1,145 @@
+// The hints that say which frame a navigation is for, without a page: the engine's messages are
+// stood in for by the hints they would be read into.
+#include "window/navigation_hints.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvanta {
+namespace {
+
+std::string describe(FrameTarget target)
+{
+    switch (target) {
+    case FrameTarget::MainFrame: return "main frame";
+    case FrameTarget::SubFrame: return "sub frame";
+    case FrameTarget::NewWindow: return "new window";
+    case FrameTarget::Unknown: return "unknown";
+    }
+    return "?";
+}
+
+TEST(NavigationHintsTest, AHintSpeaksOnlyForItsOwnNavigationAndOnlyOnce)
+{
+    using namespace std::chrono_literals;
+    const auto start = NavigationHints::Clock::time_point {} + 1h;
+    const auto hint = [](FrameTarget frame, std::string url, std::string method = "GET", bool anyQuery = false,
+                         bool withdrawn = false) {
+        return NavigationHint {frame, std::move(url), std::move(method), anyQuery, withdrawn};
+    };
+    constexpr auto M = FrameTarget::MainFrame;
+    constexpr auto S = FrameTarget::SubFrame;
+    const std::string away = "https://other.example/confirm?t=1";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::chrono::milliseconds, NavigationHint>> notes;
+        std::chrono::milliseconds decidedAt;
+        std::string url;
+        std::string method;
+        std::vector<FrameTarget> expected; // one decision each, in turn
+    };
+    const Case cases[] = {
+        {"the main frame", {{0ms, hint(M, away)}}, 5ms, away, "GET", {M, FrameTarget::Unknown}},
+        {"a frame", {{0ms, hint(S, away, "POST")}}, 5ms, away, "POST", {S}},
+        {"nothing announced", {}, 0ms, away, "GET", {FrameTarget::Unknown}},
+        {"another address",
+         {{0ms, hint(M, away)}},
+         5ms,
+         "https://other.example/confirm?t=2",
+         "GET",
+         {FrameTarget::Unknown}},
+        {"another method", {{0ms, hint(M, away)}}, 5ms, away, "POST", {FrameTarget::Unknown}},
+        {"method in other case", {{0ms, hint(S, away, "post")}}, 5ms, away, "POST", {S}},
+        {"just alive", {{0ms, hint(M, away)}}, 999ms, away, "GET", {M}},
+        {"expired", {{0ms, hint(M, away)}}, 1000ms, away, "GET", {FrameTarget::Unknown}},
+        {"fragment", {{0ms, hint(M, away + "#oben")}}, 5ms, away, "GET", {M}},
+        {"scheme in capitals", {{0ms, hint(M, "HTTPS://other.example/confirm?t=1")}}, 5ms, away, "GET", {M}},
+        {"host in other case is another address",
+         {{0ms, hint(M, "https://Other.example/confirm?t=1")}},
+         5ms,
+         away,
+         "GET",
+         {FrameTarget::Unknown}},
+        {"a form's fields replace the query",
+         {{0ms, hint(M, "https://other.example/confirm", "GET", true)}},
+         5ms,
+         away,
+         "GET",
+         {M}},
+        {"a sent form keeps its query",
+         {{0ms, hint(M, "https://other.example/confirm", "POST")}},
+         5ms,
+         away,
+         "POST",
+         {FrameTarget::Unknown}},
+        {"withdrawn",
+         {{0ms, hint(M, away)}, {1ms, hint(M, away, "GET", false, true)}},
+         5ms,
+         away,
+         "GET",
+         {FrameTarget::Unknown}},
+        {"withdrawn for the frame that announced it",
+         {{0ms, hint(S, away)}, {1ms, hint(M, away)}, {2ms, hint(M, away, "GET", false, true)}},
+         5ms,
+         away,
+         "GET",
+         {S, FrameTarget::Unknown}},
+        {"one decision each, oldest first", {{0ms, hint(M, away)}, {1ms, hint(S, away)}}, 5ms, away, "GET", {M, S}},
+        {"the older one expired",
+         {{0ms, hint(M, away)}, {500ms, hint(S, away)}},
+         1200ms,
+         away,
+         "GET",
+         {S, FrameTarget::Unknown}},
+    };
+    for (const auto& c : cases) {
+        NavigationHints hints;
+        for (const auto& [at, note] : c.notes) hints.note(note, start + at);
+        for (const FrameTarget expected : c.expected) {
+            EXPECT_EQ(describe(hints.take(c.url, c.method, start + c.decidedAt)), describe(expected)) << c.name;
+        }
+    }
+
+    // A page announcing without end cannot grow the book: the oldest go first.
+    NavigationHints hints;
+    for (size_t i = 0; i <= NavigationHints::capacity; ++i) hints.note(hint(M, away + std::to_string(i)), start);
+    EXPECT_EQ(hints.take(away + "0", "GET", start), FrameTarget::Unknown);
+    EXPECT_EQ(hints.take(away + "1", "GET", start), M);
+}
+
+TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
+{
+    using Json = nlohmann::json;
+    const Json valid = {{"frame", "main"}, {"url", "https://other.example/"}, {"method", "GET"}};
+    const auto with = [&](const char* name, Json value) {
+        Json body = valid;
+        body[name] = std::move(value);
+        return body;
+    };
+    const auto without = [&](const char* name) {
+        Json body = valid;
+        body.erase(name);
+        return body;
+    };
+    const Json cases[] = {
+        Json(),           Json("main"),    Json::array(),  with("frame", "top"),    with("frame", 1),
+        without("frame"), with("url", ""), without("url"), with("method", nullptr),
+    };
+    for (const auto& body : cases) EXPECT_FALSE(NavigationHint::read(body)) << body.dump();
+
+    const auto read = NavigationHint::read(with("frame", "sub"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->frame, FrameTarget::SubFrame);
+    EXPECT_FALSE(read->anyQuery || read->withdrawn);
+    const auto form = NavigationHint::read(
+        Json {{"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", true}, {"withdrawn", true}});
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->anyQuery && form->withdrawn);
+}
+
+} // namespace
+} // namespace orvanta
