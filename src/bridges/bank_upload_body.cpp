@@ -18,7 +18,7 @@ std::optional<std::string> uploadBody(const std::vector<Record>& records, size_t
     // export does not first become a tree of JSON objects, and the texts' storage is reused.
     // The members keep the order the page reads them in.
     nlohmann::ordered_json record = {
-        {"id", ""},   {"bookingDate", ""},   {"amount", 0.0},  {"currency", ""},
+        {"id", ""},   {"bookingDate", ""},   {"amount", 0.0}, {"currency", ""},
         {"name", ""}, {"accountNumber", ""}, {"purpose", ""}, {"booked", true},
     };
     auto& id = record["id"].get_ref<std::string&>();
