@@ -73,7 +73,7 @@ double longestStallDuringBankSync(const std::string& exported)
     testing::MemorySettings windowState;
     testing::FakeEnvironment environment;
     settings.values["BaseURL"] = "https://w.example";
-    Config::bind(settings, windowState, environment);
+    const Config config(settings, windowState, environment);
 
     gtk::GlibScheduler scheduler;
     testing::FakeApplications applications;
@@ -86,7 +86,8 @@ double longestStallDuringBankSync(const std::string& exported)
     auto page = std::make_shared<testing::FakeWebView>(WebViewConfig {}, journal);
     page->url = "https://w.example/rechnungen";
     testing::RecordingLog log;
-    auto bank = BankSync::create(BankSyncPorts {applications, scripts, propertyLists, localTime, scheduler, log});
+    auto bank =
+        BankSync::create(BankSyncPorts {config, applications, scripts, propertyLists, localTime, scheduler, log});
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     StallMeter meter;

@@ -10,13 +10,14 @@ namespace orvanta {
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
-    , badge_(BadgePoller::create(BadgePollerPorts {ports.badgeHttp, ports.cookies, ports.notifier, ports.scheduler,
-                                                   ports.options.badgeInterval}))
-    , updater_(Updater::create(UpdaterPorts {ports.updateHttp, ports.dialogs, ports.launcher}))
+    , badge_(BadgePoller::create(BadgePollerPorts {ports.config, ports.badgeHttp, ports.cookies, ports.notifier,
+                                                   ports.scheduler, ports.options.badgeInterval}))
+    , updater_(Updater::create(UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}))
     , contactsSync_(ContactsSync::create(
-          ContactsSyncPorts {ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
-    , bank_(BankSync::create(BankSyncPorts {ports.bank.applications, ports.bank.scripts, ports.bank.propertyLists,
-                                            ports.bank.localTime, ports.scheduler, ports.log}))
+          ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
+    , bank_(
+          BankSync::create(BankSyncPorts {ports.config, ports.bank.applications, ports.bank.scripts,
+                                          ports.bank.propertyLists, ports.bank.localTime, ports.scheduler, ports.log}))
 {
 }
 
@@ -26,8 +27,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
-    main_ = MainWindow::create(MainWindowPorts {ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher,
-                                                ports_.random, ports_.dialogs, ports_.options});
+    main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.desktop, ports_.scheduler, ports_.log,
+                                                ports_.launcher, ports_.random, ports_.dialogs, ports_.options});
     main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
         if (auto self = weak.lock()) self->pageRequested(request);
     };
@@ -142,7 +143,7 @@ MainWindow& AppDelegate::mainWindow()
 
 Language AppDelegate::language() const
 {
-    return languageFor(Config::environment().preferredLanguages());
+    return languageFor(ports_.config.environment().preferredLanguages());
 }
 
 NotificationPriority AppDelegate::notificationPresentation() const

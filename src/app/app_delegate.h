@@ -9,6 +9,7 @@
 #include "bridges/badge_poller.h"
 #include "bridges/bank_sync.h"
 #include "bridges/contacts_sync.h"
+#include "config/config.h"
 #include "config/run_options.h"
 #include "ports/cookie_store.h"
 #include "ports/global_shortcuts.h"
@@ -32,6 +33,8 @@ namespace orvanta {
 
 // The desktop objects the application works with. All outlive the delegate.
 struct AppPorts {
+    // Which service, which language, the settings and the window's remembered state.
+    const Config& config;
     Desktop& desktop;
     Scheduler& scheduler;
     Log& log;

@@ -33,7 +33,7 @@ void AppDelegate::startBankTimers()
 
 void AppDelegate::bankTimerFired()
 {
-    if (settings::boolObject(Config::settings(), SettingsKey::bankSync, false)) syncBank(false);
+    if (settings::boolObject(ports_.config.settings(), SettingsKey::bankSync, false)) syncBank(false);
 }
 
 void AppDelegate::syncBank(bool manual)

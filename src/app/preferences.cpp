@@ -26,14 +26,14 @@ void AppDelegate::toggleNotify()
 {
     // Only a stored Boolean counts. Anything else is the default, on, so the first change
     // switches notifications off.
-    Settings& settings = Config::settings();
+    Settings& settings = ports_.config.settings();
     settings.write(SettingsKey::notify, !settings::boolObject(settings, SettingsKey::notify, true));
     refreshStatusMenu();
 }
 
 void AppDelegate::toggleDownloadAsk()
 {
-    Config::settings().write(SettingsKey::downloadAsk, !Config::downloadAsk());
+    ports_.config.settings().write(SettingsKey::downloadAsk, !ports_.config.downloadAsk());
     refreshStatusMenu();
 }
 
@@ -41,7 +41,7 @@ void AppDelegate::chooseDownloadDir()
 {
     const Language language = this->language();
     const FolderRequest request {
-        Config::downloadDir(),
+        ports_.config.downloadDir(),
         AppTexts::chooseFolderMessage.in(language),
         AppTexts::chooseFolderAccept.in(language),
     };
@@ -49,8 +49,9 @@ void AppDelegate::chooseDownloadDir()
         auto self = weak.lock();
         if (!self || !chosen) return;
         // A folder whose name cannot be written as text cannot be stored; the folder stays as it was.
-        if (const auto text = Config::environment().pathToText(*chosen)) {
-            Config::settings().write(SettingsKey::downloadDir, *text);
+        const Config& config = self->ports_.config;
+        if (const auto text = config.environment().pathToText(*chosen)) {
+            config.settings().write(SettingsKey::downloadDir, *text);
         }
         self->refreshStatusMenu();
     });

@@ -28,7 +28,7 @@ void AppDelegate::smokeOpen()
         // Once the case is opening, the picture is taken whatever happens meanwhile: the test
         // waits for it.
         self->ports_.scheduler.after(pictureAfter, [self, value] {
-            const auto file = Config::environment().pathFromText(value);
+            const auto file = self->ports_.config.environment().pathFromText(value);
             if (self->mainWindow().window().saveContentSnapshot(file) == ContentSnapshot::Unavailable) return;
             // Written also when no file could be: whoever checks looks for the file.
             self->ports_.log.line(std::string(pictureLogLine) + value);

@@ -36,9 +36,9 @@ StatusMenuState AppDelegate::statusMenuState() const
     state.last = last_;
     state.update = update_;
     state.openAtLogin = ports_.loginItems.isEnabled();
-    state.notify = settings::boolObject(Config::settings(), SettingsKey::notify, true);
-    state.downloadAsk = Config::downloadAsk();
-    state.downloadFolderName = folderDisplayName(Config::downloadDir());
+    state.notify = settings::boolObject(ports_.config.settings(), SettingsKey::notify, true);
+    state.downloadAsk = ports_.config.downloadAsk();
+    state.downloadFolderName = folderDisplayName(ports_.config.environment(), ports_.config.downloadDir());
     state.language = language();
     return state;
 }

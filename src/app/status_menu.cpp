@@ -73,13 +73,13 @@ nlohmann::json recentEntryObject(const BadgeInfo::Item& item)
     return {{"path", casePath(item.id)}, {"title", item.subject.empty() ? item.from : item.subject}};
 }
 
-std::string folderDisplayName(const std::filesystem::path& folder)
+std::string folderDisplayName(const Environment& environment, const std::filesystem::path& folder)
 {
     // A folder given with a trailing separator is still named by its last component.
     std::filesystem::path path = folder;
     while (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
     const std::filesystem::path name = path.has_filename() ? path.filename() : path;
-    if (auto text = Config::environment().pathToText(name)) return *text;
+    if (auto text = environment.pathToText(name)) return *text;
     return lossyText(name.native());
 }
 

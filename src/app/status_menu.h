@@ -3,6 +3,7 @@
 #include "app/update_offer.h"
 #include "bridges/badge_info.h"
 #include "config/language.h"
+#include "ports/environment.h"
 #include "ports/menu.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,7 @@ std::string recentEntryTitle(const BadgeInfo::Item& item);
 // subject, else the sender).
 nlohmann::json recentEntryObject(const BadgeInfo::Item& item);
 // A folder's name as the menu shows it: the last component of its path, as text.
-std::string folderDisplayName(const std::filesystem::path& folder);
+std::string folderDisplayName(const Environment& environment, const std::filesystem::path& folder);
 
 // The icon, the label beside it and the launcher's count for a badge answer, or for none.
 inline constexpr std::string_view trayIconFull = "orvanta-tray-full-symbolic";

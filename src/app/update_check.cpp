@@ -67,7 +67,7 @@ void AppDelegate::startUpdateChecks()
 void AppDelegate::checkForUpdate()
 {
     // The record's own "url" is read against the base the record came from.
-    const Url base = Config::base();
+    const Url base = ports_.config.base();
     const auto url = versionRecordUrl(base);
     if (!url) return;
     // A plain GET: no cookies, no credentials, no headers of our own.

@@ -65,7 +65,7 @@ void Updater::checkForUpdates()
     if (busy_) return;
     busy_ = true;
     // The same record as the application's own check, read against the base it came from.
-    const Url base = Config::base();
+    const Url base = ports_.config.base();
     const auto url = versionRecordUrl(base);
     if (!url) {
         show(VersionCheckFailure {VersionCheckFault::NoAnswer, {}, 0});
@@ -84,7 +84,7 @@ void Updater::show(const VersionCheck& check)
 {
     if (const auto* record = std::get_if<VersionRecord>(&check); record && onRecord) onRecord(*record);
     // The language and the running version as they are when the dialog shows.
-    const UpdaterDialog dialog = updaterDialog(check, Config::version(), Config::language());
+    const UpdaterDialog dialog = updaterDialog(check, Config::version(), ports_.config.language());
     ports_.dialogs.askChoice(dialog.choice, [weak = weak_from_this(), page = dialog.downloadPage](std::size_t chosen) {
         if (auto self = weak.lock()) self->answered(page, chosen);
     });
@@ -95,7 +95,7 @@ void Updater::answered(const std::optional<std::string>& downloadPage, std::size
     busy_ = false;
     if (!downloadPage || chosen != 0) return;
     if (const LaunchFailure failure = ports_.launcher.openUrl(*downloadPage)) {
-        ports_.dialogs.showAlert(AppTexts::downloadPageFailed.in(Config::language()), *failure);
+        ports_.dialogs.showAlert(AppTexts::downloadPageFailed.in(ports_.config.language()), *failure);
     }
 }
 

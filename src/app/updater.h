@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/update_check.h"
+#include "config/config.h"
 #include "config/language.h"
 #include "ports/dialogs.h"
 #include "ports/http_client.h"
@@ -30,6 +31,8 @@ UpdaterDialog updaterDialog(const VersionCheck& check, std::string_view runningV
 
 // The desktop objects the updater works with. All outlive it.
 struct UpdaterPorts {
+    // Which service, which language.
+    const Config& config;
     // An HTTP session of its own, without cookies.
     HttpClient& http;
     Dialogs& dialogs;

@@ -22,9 +22,9 @@ constexpr size_t notificationsPerAnswer = 3;
 
 // The stored ids of the cases already seen, oldest first. A list that is not wholly integers
 // counts as empty, and the next successful answer replaces it.
-std::vector<std::int64_t> readSeenCases()
+std::vector<std::int64_t> readSeenCases(const Settings& settings)
 {
-    const auto stored = Config::settings().read(SettingsKey::seenCases);
+    const auto stored = settings.read(SettingsKey::seenCases);
     if (!stored || !stored->is_array()) return {};
     std::vector<std::int64_t> ids;
     ids.reserve(stored->size());
@@ -65,7 +65,7 @@ std::shared_ptr<BadgePoller> BadgePoller::create(BadgePollerPorts ports)
 
 BadgePoller::BadgePoller(BadgePollerPorts ports)
     : ports_(ports)
-    , primed_(settings::boolObject(Config::settings(), SettingsKey::seenPrimed, false))
+    , primed_(settings::boolObject(ports_.config.settings(), SettingsKey::seenPrimed, false))
 {
 }
 
@@ -90,7 +90,7 @@ void BadgePoller::poll()
 void BadgePoller::send(const std::vector<Cookie>& store)
 {
     // The endpoint sits at the root of the service's host, whatever path the base URL has.
-    const auto url = Config::base().resolve(Contract::badgeEndpoint);
+    const auto url = ports_.config.base().resolve(Contract::badgeEndpoint);
     if (!url) {
         complete(std::nullopt);
         return;
@@ -98,7 +98,7 @@ void BadgePoller::send(const std::vector<Cookie>& store)
     HttpRequest request;
     request.url = url->str();
     request.headers = {{"Accept", "application/json"}};
-    request.cookieHeader = cookieHeader(selectCookies(store, Config::serviceHost(), isHttps(*url)));
+    request.cookieHeader = cookieHeader(selectCookies(store, ports_.config.serviceHost(), isHttps(*url)));
     request.timeout = Contract::requestTimeout;
     // Sent also without a cookie: the service then answers that nobody is signed in.
     ports_.http.get(request, [weak = weak_from_this()](HttpResult result) {
@@ -116,7 +116,7 @@ void BadgePoller::recordAndAnnounce(const BadgeInfo& info)
 {
     // Read anew for every answer, so that overlapping polls each see what the one before wrote
     // and a case is announced once.
-    std::vector<std::int64_t> seen = readSeenCases();
+    std::vector<std::int64_t> seen = readSeenCases(ports_.config.settings());
     const std::unordered_set<std::int64_t> known(seen.begin(), seen.end());
     std::vector<const BadgeInfo::Item*> fresh;
     for (const auto& item : info.recent) {
@@ -124,20 +124,20 @@ void BadgePoller::recordAndAnnounce(const BadgeInfo& info)
     }
     for (const auto* item : fresh) seen.push_back(item->id);
     if (seen.size() > seenCasesKept) seen.erase(seen.begin(), seen.end() - static_cast<std::ptrdiff_t>(seenCasesKept));
-    const bool recorded = Config::settings().write(SettingsKey::seenCases, seen);
+    const bool recorded = ports_.config.settings().write(SettingsKey::seenCases, seen);
 
     if (!primed_) {
         // The first answer on this machine only learns what already waits.
         primed_ = true;
-        Config::settings().write(SettingsKey::seenPrimed, true);
+        ports_.config.settings().write(SettingsKey::seenPrimed, true);
         return;
     }
-    if (!settings::boolObject(Config::settings(), SettingsKey::notify, true)) return;
+    if (!settings::boolObject(ports_.config.settings(), SettingsKey::notify, true)) return;
     // Cases that could not be recorded as seen would be announced again with every answer; they
     // are announced once the store takes them.
     if (!recorded) return;
 
-    const Language language = languageFor(Config::environment().preferredLanguages());
+    const Language language = languageFor(ports_.config.environment().preferredLanguages());
     const size_t count = std::min(fresh.size(), notificationsPerAnswer);
     for (size_t i = 0; i < count; ++i) {
         const auto priority = presentation ? presentation() : NotificationPriority::Normal;

@@ -13,8 +13,12 @@
 
 namespace orvanta {
 
+class Config;
+
 // The desktop objects the poller works with. All outlive it.
 struct BadgePollerPorts {
+    // Which service, which language, the settings.
+    const Config& config;
     // The poller's own HTTP session, which keeps no cookies and no cache.
     HttpClient& http;
     // The web view's persistent cookie store, whose session cookies sign the poll in.

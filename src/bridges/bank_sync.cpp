@@ -35,7 +35,7 @@ std::optional<std::string> BankSync::bundleId() const
     }
     const std::filesystem::path candidates[] = {
         std::filesystem::path(Bank::systemBundle),
-        Config::environment().homeFolder() / Bank::homeBundle,
+        ports_.config.environment().homeFolder() / Bank::homeBundle,
         std::filesystem::path(Bank::setappBundle),
     };
     for (const auto& candidate : candidates) {
@@ -157,7 +157,7 @@ void BankSync::upload(size_t start, const std::string& body)
     const auto page = run_->page.lock();
     if (!page) return finish(std::nullopt);
     const auto number = run_->number;
-    if (!showsService(*page)) {
+    if (!showsService(ports_.config.serviceHost(), *page)) {
         // Counted as a page that failed to answer, as the next batch may find the service again.
         ports_.scheduler.post([weak = weak_from_this(), number, start] {
             if (auto self = weak.lock())
@@ -183,7 +183,7 @@ void BankSync::uploaded(std::uint64_t number, size_t start, const ScriptResult& 
         return upload(next, *body);
     }
     // The first manual run that uploaded switches the automatic runs on; nothing switches them off.
-    if (run_->manual && !run_->records.empty()) Config::settings().write(SettingsKey::bankSync, true);
+    if (run_->manual && !run_->records.empty()) ports_.config.settings().write(SettingsKey::bankSync, true);
     finish(Bank::countsPayload(run_->totals, !run_->manual));
 }
 

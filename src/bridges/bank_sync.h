@@ -18,6 +18,8 @@
 
 namespace orvanta {
 
+class Config;
+
 // What the desktop offers for bank reconciliation alone. All outlive it.
 struct BankDesktop {
     Applications& applications;
@@ -28,6 +30,8 @@ struct BankDesktop {
 
 // The desktop objects bank reconciliation works with. All outlive it.
 struct BankSyncPorts {
+    // Which service, which language, the settings.
+    const Config& config;
     Applications& applications;
     ScriptRunner& scripts;
     PropertyListReader& propertyLists;

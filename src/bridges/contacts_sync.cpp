@@ -112,7 +112,7 @@ void ContactsSync::requestAccess(std::function<void(bool)> answer)
     }
     waiting_.push_back(std::move(answer));
     if (waiting_.size() > 1) return;
-    ports_.dialogs.askChoice(contactsAccessQuestion(Config::serviceHost(), Config::language()),
+    ports_.dialogs.askChoice(contactsAccessQuestion(ports_.config.serviceHost(), ports_.config.language()),
                              [weak = weak_from_this()](std::size_t chosen) {
                                  if (auto self = weak.lock()) self->userAnswered(chosen);
                              });
@@ -133,18 +133,19 @@ void ContactsSync::read(std::weak_ptr<WebView> webView)
     // thread only once the reading has ended; until then nothing else touches them.
     auto records = std::make_shared<ContactRecords>();
     Scheduler& scheduler = ports_.scheduler;
+    const Config& config = ports_.config;
     ports_.store.readContacts(
         [records](const Contact& contact) {
             if (auto record = contactRecord(contact)) records->push_back(std::move(*record));
         },
         // A reading that stopped early uploads what it found, like one that ended.
-        [records, webView, &scheduler](ContactsReadEnd) {
-            scheduler.post([records, webView] { upload(webView, records, 0, 0); });
+        [records, webView, &scheduler, &config](ContactsReadEnd) {
+            scheduler.post([records, webView, &config] { upload(config, webView, records, 0, 0); });
         });
 }
 
-void ContactsSync::upload(std::weak_ptr<WebView> webView, std::shared_ptr<const ContactRecords> records,
-                          std::size_t start, std::int64_t total)
+void ContactsSync::upload(const Config& config, std::weak_ptr<WebView> webView,
+                          std::shared_ptr<const ContactRecords> records, std::size_t start, std::int64_t total)
 {
     auto view = webView.lock();
     if (!view) return;
@@ -152,13 +153,13 @@ void ContactsSync::upload(std::weak_ptr<WebView> webView, std::shared_ptr<const 
     const std::size_t next = start + static_cast<std::size_t>(Contract::contactsBatchSize);
     // The window may have gone to another site while the books were read or the question was
     // open: a batch goes only to the service's own page, and one that cannot counts nothing.
-    if (!showsService(*view)) return upload(webView, records, next, total);
+    if (!showsService(config.serviceHost(), *view)) return upload(config, webView, records, next, total);
     const auto body = contactsUploadBody(*records, start);
     if (!body) return done(*view, contactsImportedPayload(total));
 
     view->callAsync(contactsUploadScript(), {{"body", *body}},
-                    [webView, records, next, total](const ScriptResult& result) {
-                        upload(webView, records, next, total + importedCount(result));
+                    [&config, webView, records, next, total](const ScriptResult& result) {
+                        upload(config, webView, records, next, total + importedCount(result));
                     });
 }
 

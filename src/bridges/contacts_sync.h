@@ -20,6 +20,8 @@
 
 namespace orvanta {
 
+class Config;
+
 using ContactRecords = std::vector<nlohmann::json>;
 
 // The upload body of the batch of records that starts at `start`: {"contacts": [...]} holding at
@@ -47,6 +49,8 @@ inline constexpr std::size_t contactsAllowButton = 1;
 
 // The desktop objects the import works with. All outlive it.
 struct ContactsSyncPorts {
+    // Which service, which language, the settings.
+    const Config& config;
     ContactStore& store;
     ContactsAccessStore& access;
     Dialogs& dialogs;
@@ -68,8 +72,8 @@ public:
 
     // One batch step: sends the batch that starts at `start`, or tells the page the total once
     // every record has been sent.
-    static void upload(std::weak_ptr<WebView> webView, std::shared_ptr<const ContactRecords> records, std::size_t start,
-                       std::int64_t total);
+    static void upload(const Config& config, std::weak_ptr<WebView> webView,
+                       std::shared_ptr<const ContactRecords> records, std::size_t start, std::int64_t total);
     // Hands a payload to the page's hook.
     static void done(WebView& webView, const nlohmann::json& payload);
 

@@ -1,14 +1,13 @@
 #include "bridges/service_page.h"
 
-#include "config/config.h"
 #include "config/url.h"
 
 namespace orvanta {
 
-bool showsService(const WebView& page)
+bool showsService(std::string_view serviceHost, const WebView& page)
 {
     const auto address = Url::parse(page.currentUrl());
-    return address && address->host() == Config::serviceHost();
+    return address && address->host() == serviceHost;
 }
 
 } // namespace orvanta

@@ -10,47 +10,25 @@
 #define ORVANTA_VERSION ""
 #endif
 
-namespace orvanta::Config {
+namespace orvanta {
 namespace {
-
-Settings* boundSettings = nullptr;
-Settings* boundWindowState = nullptr;
-Environment* boundEnvironment = nullptr;
 
 Url defaultBase()
 {
-    static const Url url = *Url::parse(defaultBaseUrl);
+    static const Url url = *Url::parse(Config::defaultBaseUrl);
     return url;
 }
 
 } // namespace
 
-void bind(Settings& settings, Settings& windowState, Environment& environment)
+Config::Config(Settings& settings, Settings& windowState, Environment& environment)
+    : settings_(settings)
+    , windowState_(windowState)
+    , environment_(environment)
 {
-    boundSettings = &settings;
-    boundWindowState = &windowState;
-    boundEnvironment = &environment;
 }
 
-Settings& settings()
-{
-    assert(boundSettings != nullptr && "Config::bind must run first");
-    return *boundSettings;
-}
-
-Settings& windowState()
-{
-    assert(boundWindowState != nullptr && "Config::bind must run first");
-    return *boundWindowState;
-}
-
-Environment& environment()
-{
-    assert(boundEnvironment != nullptr && "Config::bind must run first");
-    return *boundEnvironment;
-}
-
-Url base()
+Url Config::base() const
 {
     // A relative reference would leave every service address unresolvable, so only an absolute
     // URL replaces the default.
@@ -60,13 +38,13 @@ Url base()
     return defaultBase();
 }
 
-std::string serviceHost()
+std::string Config::serviceHost() const
 {
     const Url current = base();
     return current.host().empty() ? defaultBase().host() : current.host();
 }
 
-Url url(std::string_view path, const QueryPairs& query)
+Url Config::url(std::string_view path, const QueryPairs& query) const
 {
     std::string joined;
     for (size_t i = 0; i < query.size(); ++i) {
@@ -87,24 +65,24 @@ Url url(std::string_view path, const QueryPairs& query)
     return resolved->withQuery(joined);
 }
 
-std::string version()
+std::string Config::version()
 {
     const std::string_view compiled = ORVANTA_VERSION;
     return compiled.empty() ? std::string("0") : std::string(compiled);
 }
 
-Language language()
+Language Config::language() const
 {
     return languageFor(environment().preferredLanguages());
 }
 
-std::filesystem::path systemDownloads()
+std::filesystem::path Config::systemDownloads() const
 {
     if (auto folder = environment().downloadsFolder(); folder && !folder->empty()) return *folder;
     return environment().homeFolder() / "Downloads";
 }
 
-std::filesystem::path downloadDir()
+std::filesystem::path Config::downloadDir() const
 {
     if (const auto stored = settings::string(settings(), SettingsKey::downloadDir)) {
         std::error_code error;
@@ -114,9 +92,9 @@ std::filesystem::path downloadDir()
     return systemDownloads();
 }
 
-bool downloadAsk()
+bool Config::downloadAsk() const
 {
     return settings::boolObject(settings(), SettingsKey::downloadAsk, true);
 }
 
-} // namespace orvanta::Config
+} // namespace orvanta

@@ -12,42 +12,51 @@
 #include <utility>
 #include <vector>
 
+namespace orvanta {
+
 // Which service the application talks to, how its addresses are built, which version this is,
 // which language the user reads and where downloads go. Config keeps no state of its own: every
 // read goes to the stored settings and the session anew, so a setting changed while the
-// application runs applies at the next use.
-namespace orvanta::Config {
+// application runs applies at the next use. The application makes one at start from the
+// platform's stores and hands it to the objects that need it.
+class Config {
+public:
+    using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 
-using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+    static constexpr std::string_view defaultBaseUrl = "https://workspace.orvanta.example";
 
-inline constexpr std::string_view defaultBaseUrl = "https://workspace.orvanta.example";
+    static constexpr std::array<std::string_view, 3> authPaths = {
+        "/auth/google/start",
+        "/auth/microsoft/start",
+        "/auth/google/workspace",
+    };
 
-inline constexpr std::array<std::string_view, 3> authPaths = {
-    "/auth/google/start",
-    "/auth/microsoft/start",
-    "/auth/google/workspace",
+    // The user settings, the window's remembered state and the session. All must outlive the
+    // Config.
+    Config(Settings& settings, Settings& windowState, Environment& environment);
+
+    Settings& settings() const { return settings_; }
+    Settings& windowState() const { return windowState_; }
+    Environment& environment() const { return environment_; }
+
+    // "BaseURL" when it is an absolute URL that parses unchanged, the default otherwise.
+    Url base() const;
+    // The host of `base`, or of the default base URL when the base has none.
+    std::string serviceHost() const;
+    // The path with "?" and the pairs (names as given, values percent-encoded), resolved against `base`.
+    Url url(std::string_view path, const QueryPairs& query) const;
+
+    static std::string version();
+    // The language the user reads, from the session's preferred languages.
+    Language language() const;
+    std::filesystem::path downloadDir() const;
+    std::filesystem::path systemDownloads() const;
+    bool downloadAsk() const;
+
+private:
+    Settings& settings_;
+    Settings& windowState_;
+    Environment& environment_;
 };
 
-// The process's stores and environment, as the platform provides them: the user settings, the
-// window's remembered state and the session. Set once at start (and by tests); all must outlive
-// every use. Everything in the application reaches them here, and only here.
-void bind(Settings& settings, Settings& windowState, Environment& environment);
-Settings& settings();
-Settings& windowState();
-Environment& environment();
-
-// "BaseURL" when it is an absolute URL that parses unchanged, the default otherwise.
-Url base();
-// The host of `base`, or of the default base URL when the base has none.
-std::string serviceHost();
-// The path with "?" and the pairs (names as given, values percent-encoded), resolved against `base`.
-Url url(std::string_view path, const QueryPairs& query);
-
-std::string version();
-// The language the user reads, from the session's preferred languages.
-Language language();
-std::filesystem::path downloadDir();
-std::filesystem::path systemDownloads();
-bool downloadAsk();
-
-} // namespace orvanta::Config
+} // namespace orvanta

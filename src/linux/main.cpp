@@ -30,10 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The application object and its one delegate, for the whole process.
-GtkApplication* app = nullptr;
-std::shared_ptr<orvanta::AppDelegate> delegate;
-
 namespace {
 
 // The icon folder that holds the tray's icons of our own, a theme of its own that a host can
@@ -75,11 +71,11 @@ int main(int argc, char** argv)
     auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile());
     auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile());
     auto* scheduler = new gtk::GlibScheduler();
-    Config::bind(*settings, *windowState, *environment);
+    const auto* config = new Config(*settings, *windowState, *environment);
 
     g_set_prgname("orvanta");
     // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
-    app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
+    GtkApplication* app = gtk_application_new(gtk::applicationId, G_APPLICATION_HANDLES_OPEN);
     auto* desktop = new gtk::GtkDesktop(
         app, {posix::xdg::dataHome() / "orvanta" / "web", posix::xdg::cacheHome() / "orvanta" / "web"},
         std::move(sandboxed));
@@ -107,9 +103,11 @@ int main(int argc, char** argv)
     auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
     const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
                             *new posix::PosixLocalTime()};
-    delegate = std::make_shared<AppDelegate>(AppPorts {
-        *desktop, *scheduler, *log, *launcher, *random, *dialogs, *badgeHttp, *cookies, *notifier, *statusItem,
-        *launcherBadge, *loginItems, *shortcuts, *updateHttp, *menuBar, *contacts, *contactsAccess, bank, options});
+    // The application's one delegate, for the whole process.
+    const auto delegate = std::make_shared<AppDelegate>(AppPorts {
+        *config,   *desktop,        *scheduler,  *log,           *launcher,   *random,    *dialogs,    *badgeHttp,
+        *cookies,  *notifier,       *statusItem, *launcherBadge, *loginItems, *shortcuts, *updateHttp, *menuBar,
+        *contacts, *contactsAccess, bank,        options});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -35,7 +35,7 @@ void Downloads::needsDestination(DownloadId id, const std::string& suggestedName
 {
     const std::string name = downloadFileName(suggestedName);
     const bool openWhenDone = openWhenDone_.count(id) != 0;
-    if (openWhenDone || !Config::downloadAsk()) {
+    if (openWhenDone || !parts_.config.downloadAsk()) {
         answer(freeTarget(id, name, openWhenDone), false);
         return;
     }
@@ -45,7 +45,7 @@ void Downloads::needsDestination(DownloadId id, const std::string& suggestedName
 std::filesystem::path Downloads::freeTarget(DownloadId id, const std::string& name, bool openWhenDone)
 {
     // Files opened at once always go to the Downloads folder.
-    const auto folder = openWhenDone ? Config::systemDownloads() : Config::downloadDir();
+    const auto folder = openWhenDone ? parts_.config.systemDownloads() : parts_.config.downloadDir();
     // A fresh account may not have its Downloads folder yet; the file needs it.
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -65,15 +65,16 @@ std::filesystem::path Downloads::freeTarget(DownloadId id, const std::string& na
 void Downloads::askForTarget(DownloadId id, const std::string& name, WebViewDelegate::DestinationAnswer answer)
 {
     parts_.dialogs.askSaveLocation(
-        SaveRequest {Config::downloadDir(), name, WindowTexts::saveDialogMessage.in(Config::language())},
+        SaveRequest {parts_.config.downloadDir(), name, WindowTexts::saveDialogMessage.in(parts_.config.language())},
         [weak = weak_from_this(), id, answer](std::optional<std::filesystem::path> chosen) {
             auto self = weak.lock();
             if (self && chosen) {
                 // The next dialog and the silent downloads start in the folder chosen last. A
                 // folder whose name cannot be written as text is not remembered; the download
                 // goes on all the same.
-                if (const auto folder = Config::environment().pathToText(chosen->parent_path())) {
-                    Config::settings().write(SettingsKey::downloadDir, *folder);
+                const Config& config = self->parts_.config;
+                if (const auto folder = config.environment().pathToText(chosen->parent_path())) {
+                    config.settings().write(SettingsKey::downloadDir, *folder);
                 }
                 self->targets_[id] = Target {*chosen};
                 answer(*chosen, true);
@@ -94,7 +95,7 @@ void Downloads::finished(DownloadId id, const DownloadLength& length)
     // A download converted from a page's response can be reported finished although the
     // connection broke before the announced length; such a file is cut off, not complete.
     if (length.announced && length.received < *length.announced) {
-        failed(id, WindowTexts::downloadCutOff.in(Config::language()));
+        failed(id, WindowTexts::downloadCutOff.in(parts_.config.language()));
         return;
     }
     const auto target = targets_.find(id);
@@ -122,7 +123,7 @@ void Downloads::failed(DownloadId id, const std::string& message)
     }
     openWhenDone_.erase(id);
     if (cancelled_.erase(id) != 0) return;
-    parts_.dialogs.showAlert(WindowTexts::downloadFailedTitle.in(Config::language()), message);
+    parts_.dialogs.showAlert(WindowTexts::downloadFailedTitle.in(parts_.config.language()), message);
 }
 
 } // namespace orvanta

@@ -13,12 +13,16 @@
 
 namespace orvanta {
 
+class Config;
+
 // Downloads: where each file goes, without ever replacing a file the user did not choose, and
 // what happens when it is done or has failed.
 class Downloads final : public std::enable_shared_from_this<Downloads> {
 public:
     // What the downloads work with. All outlive them.
     struct Parts {
+        // Which service, which language, the settings.
+        const Config& config;
         Dialogs& dialogs;
         Launcher& launcher;
         Log& log;

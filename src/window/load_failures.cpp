@@ -24,13 +24,13 @@ void LoadFailures::loadFailed(bool provisional, const NavigationError& error)
     if (decideProvisionalFailure(error) == ProvisionalFailure::Ignore) return;
     // The engine cannot say which frame a navigation is for, so another site's address may have
     // been tried in the window itself; it belongs to the browser, and the page stays.
-    if (isOutsideWebAddress(error.url, Config::serviceHost())) {
+    if (isOutsideWebAddress(error.url, parts_.config.serviceHost())) {
         parts_.handOff(error.url);
         return;
     }
     parts_.endOpening(OpeningResult::NoConnection);
     // The engine words its own failures in the user's language; the time-out is ours to word.
-    showOffline(error.kind == NavigationError::Kind::TimedOut ? WindowTexts::loadTimedOut.in(Config::language())
+    showOffline(error.kind == NavigationError::Kind::TimedOut ? WindowTexts::loadTimedOut.in(parts_.config.language())
                                                               : error.message);
 }
 
@@ -42,8 +42,8 @@ void LoadFailures::contentProcessEnded()
 void LoadFailures::showOffline(const std::string& message)
 {
     // An absolute path always resolves against an absolute base.
-    const auto retry = Config::base().resolve(Contract::vorzimmer);
-    parts_.webView.loadHtml(offlinePage(Config::language(), message, retry ? retry->str() : std::string()));
+    const auto retry = parts_.config.base().resolve(Contract::vorzimmer);
+    parts_.webView.loadHtml(offlinePage(parts_.config.language(), message, retry ? retry->str() : std::string()));
 }
 
 } // namespace orvanta

@@ -8,12 +8,16 @@
 
 namespace orvanta {
 
+class Config;
+
 // Failed loads: the offline page when nothing of the new page was shown, the end of the opening
 // either way, and a reload when the page's process ended.
 class LoadFailures final {
 public:
     // What the failures work with. The web view outlives them.
     struct Parts {
+        // Which service, which language, the settings.
+        const Config& config;
         WebView& webView;
         // Ends the running opening with a result.
         std::function<void(OpeningResult result)> endOpening;

@@ -44,7 +44,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.messageChannel = std::string(Contract::messageChannel);
     config.messageHandler = messageHandler_;
     config.underPageColour = K::background;
-    config.inspectable = settings::boolValue(Config::settings(), SettingsKey::inspectable);
+    config.inspectable = settings::boolValue(ports_.config.settings(), SettingsKey::inspectable);
     config.mockCaptureDevices = ports_.options.mockCaptureDevices;
     webView_ = ports_.desktop.makeWebView(config);
 
@@ -61,18 +61,20 @@ MainWindow::MainWindow(MainWindowPorts ports)
     overlay_ = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
     hint_ = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
 
-    openings_ = std::make_shared<Openings>(Openings::Parts {ports_.scheduler, ports_.log, *window_, *webView_,
-                                                            *overlay_, *hint_, ports_.options.traceOpenings});
-    downloads_ = std::make_shared<Downloads>(Downloads::Parts {ports_.dialogs, ports_.launcher, ports_.log, *webView_});
-    signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {*webView_, *window_, ports_.scheduler, ports_.random,
-                                                                  ports_.launcher, ports_.log,
+    openings_ =
+        std::make_shared<Openings>(Openings::Parts {ports_.config, ports_.scheduler, ports_.log, *window_, *webView_,
+                                                    *overlay_, *hint_, ports_.options.traceOpenings});
+    downloads_ = std::make_shared<Downloads>(
+        Downloads::Parts {ports_.config, ports_.dialogs, ports_.launcher, ports_.log, *webView_});
+    signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {ports_.config, *webView_, *window_, ports_.scheduler,
+                                                                  ports_.random, ports_.launcher, ports_.log,
                                                                   into(openings_, &Openings::end)});
-    navigation_ = std::make_shared<Navigation>(Navigation::Parts {ports_.launcher, ports_.log, *webView_,
+    navigation_ = std::make_shared<Navigation>(Navigation::Parts {ports_.config, ports_.launcher, ports_.log, *webView_,
                                                                   into(downloads_, &Downloads::downloadAndOpen),
                                                                   into(signIn_, &SystemSignIn::start)});
-    failures_ = std::make_shared<LoadFailures>(
-        LoadFailures::Parts {*webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
-    pageDialogs_ = std::make_unique<PageDialogs>(PageDialogs::Parts {ports_.dialogs});
+    failures_ = std::make_shared<LoadFailures>(LoadFailures::Parts {
+        ports_.config, *webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
+    pageDialogs_ = std::make_unique<PageDialogs>(PageDialogs::Parts {ports_.config, ports_.dialogs});
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.
@@ -80,7 +82,7 @@ void MainWindow::finishCreation()
 {
     window_->setDelegate(weak_from_this());
     window_->centre();
-    frameAutosave_ = std::make_shared<FrameAutosave>(Config::windowState(), ports_.scheduler,
+    frameAutosave_ = std::make_shared<FrameAutosave>(ports_.config.windowState(), ports_.scheduler,
                                                      std::string(K::frameAutosaveName), K::minimumSize);
     // A frame saved by an earlier run wins over the centred first placement.
     if (const auto saved = frameAutosave_->saved()) window_->setFrame(*saved);
@@ -110,7 +112,7 @@ void MainWindow::windowDidChangeFrame(const Rect& frame)
 
 void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
 {
-    const auto request = decodePageMessage(message, Config::serviceHost());
+    const auto request = decodePageMessage(message, ports_.config.serviceHost());
     if (std::holds_alternative<PageRequest::Ignore>(request)) return;
     if (const auto* opened = std::get_if<PageRequest::Opened>(&request)) {
         openings_->pageReported(opened->ok);

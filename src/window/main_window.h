@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/config.h"
 #include "config/run_options.h"
 
 #include "ports/desktop.h"
@@ -30,6 +31,8 @@ namespace orvanta {
 
 // The desktop objects and stores the window controller works with. All outlive it.
 struct MainWindowPorts {
+    // Which service, which language, the settings and the window's remembered state.
+    const Config& config;
     Desktop& desktop;
     Scheduler& scheduler;
     Log& log;

@@ -32,7 +32,7 @@ Navigation::Navigation(Parts parts)
 
 PolicyAnswer Navigation::decidePolicy(const NavigationAction& action)
 {
-    const auto decision = decideNavigation(action, Config::serviceHost());
+    const auto decision = decideNavigation(action, parts_.config.serviceHost());
     return std::visit(Overloaded {
                           [](const Navigate::Allow&) { return PolicyAnswer::Allow; },
                           [](const Navigate::Cancel&) { return PolicyAnswer::Cancel; },
@@ -56,7 +56,7 @@ PolicyAnswer Navigation::decidePolicy(const NavigationAction& action)
 
 PolicyAnswer Navigation::decidePolicy(const NavigationResponse& response)
 {
-    const auto decision = decideResponse(response, Config::serviceHost());
+    const auto decision = decideResponse(response, parts_.config.serviceHost());
     if (const auto* handOffDecision = std::get_if<Navigate::HandOff>(&decision)) {
         handOff(handOffDecision->url);
         return PolicyAnswer::Cancel;
@@ -66,7 +66,7 @@ PolicyAnswer Navigation::decidePolicy(const NavigationResponse& response)
 
 void Navigation::newWindowRequested(const std::optional<std::string>& url)
 {
-    const auto decision = decideNewWindow(url, Config::serviceHost());
+    const auto decision = decideNewWindow(url, parts_.config.serviceHost());
     std::visit(Overloaded {
                    [](const Navigate::Cancel&) {},
                    [this, &url](const Navigate::DownloadAndOpen&) { parts_.downloadAndOpen(*url); },

@@ -11,6 +11,8 @@
 
 namespace orvanta {
 
+class Config;
+
 // Logs an address that no application of the desktop took. Nobody else is told: the page stays
 // where it was either way.
 void noteLaunch(Log& log, const std::string& address, const LaunchFailure& failure);
@@ -22,6 +24,8 @@ class Navigation final {
 public:
     // What the navigation works with. All outlive it.
     struct Parts {
+        // Which service, which language, the settings.
+        const Config& config;
         Launcher& launcher;
         Log& log;
         WebView& webView;

@@ -35,7 +35,7 @@ void Openings::pollReady(int attempt, std::uint64_t serial)
 
 void Openings::pageReady()
 {
-    const std::string text = WindowTexts::openingForPage(title_).in(Config::language());
+    const std::string text = WindowTexts::openingForPage(title_).in(parts_.config.language());
     parts_.webView.callAsync(PageScripts::openingIndicator(), {{"t", text}},
                              [weak = weak_from_this(), serial = serial_](const ScriptResult& result) {
                                  auto self = weak.lock();

@@ -9,7 +9,7 @@ namespace orvanta {
 
 void Openings::load(std::string_view path)
 {
-    const auto address = Config::base().resolve(path);
+    const auto address = parts_.config.base().resolve(path);
     if (!address) {
         parts_.log.line("Orvanta Laden: keine gültige Adresse, nicht geladen: " + std::string(path));
         return;
@@ -26,7 +26,7 @@ void Openings::open(std::string_view path, const std::string& title)
     WebView& webView = parts_.webView;
     const auto current = Url::parse(webView.currentUrl());
     const bool onOverview = !webView.isLoading() && current && !current->host().empty() &&
-        current->host() == Config::serviceHost() && percentDecode(current->path()) == Contract::vorgaenge;
+        current->host() == parts_.config.serviceHost() && percentDecode(current->path()) == Contract::vorgaenge;
     if (!onOverview) {
         way_ = OpeningWay::Loaded;
         load(path);

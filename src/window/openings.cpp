@@ -26,7 +26,7 @@ std::string pathOf(const std::string& address)
 
 Openings::Openings(Parts parts)
     : parts_(parts)
-    , tracing_(parts.traceAlways || settings::boolValue(Config::settings(), SettingsKey::traceOpen))
+    , tracing_(parts.traceAlways || settings::boolValue(parts_.config.settings(), SettingsKey::traceOpen))
 {
 }
 
@@ -38,7 +38,7 @@ void Openings::begin(const std::string& title)
     way_ = OpeningWay::Loaded;
     ++serial_;
 
-    parts_.overlay.show(WindowTexts::opening(title).in(Config::language()));
+    parts_.overlay.show(WindowTexts::opening(title).in(parts_.config.language()));
 
     if (limit_) limit_->cancel();
     limit_ = parts_.scheduler.after(K::openingLimit, [weak = weak_from_this()] {
@@ -50,7 +50,7 @@ void Openings::limitReached()
 {
     if (!start_) return;
     parts_.overlay.hide();
-    parts_.hint.flash(WindowTexts::slowLoadNotice.in(Config::language()), K::slowLoadNoticeTime);
+    parts_.hint.flash(WindowTexts::slowLoadNotice.in(parts_.config.language()), K::slowLoadNoticeTime);
     writeDown(OpeningResult::TimeLimit);
     start_.reset();
 }
@@ -80,10 +80,10 @@ void Openings::writeDown(OpeningResult result)
     const OpeningOutcome outcome {millis, way_, openingResultText(result)};
     parts_.log.line(openingLine(outcome));
 
-    auto timings = settings::stringList(Config::settings(), SettingsKey::openTimings);
+    auto timings = settings::stringList(parts_.config.settings(), SettingsKey::openTimings);
     timings.push_back(openingTiming(startWall_, outcome));
     if (timings.size() > K::openTimingsKept) timings.erase(timings.begin(), timings.end() - K::openTimingsKept);
-    Config::settings().write(SettingsKey::openTimings, timings);
+    parts_.config.settings().write(SettingsKey::openTimings, timings);
 }
 
 void Openings::trace(const std::string& event)

@@ -17,6 +17,8 @@
 
 namespace orvanta {
 
+class Config;
+
 // Openings of workspace pages: how each reaches its page (through the page's own router or by a
 // load), when it ends (its page ready, the page's own report, a failure, the time limit) and how
 // it is written down. Also the optional trace of every navigation step, in openings or not.
@@ -24,6 +26,8 @@ class Openings final : public std::enable_shared_from_this<Openings> {
 public:
     // What the openings work with. All outlive them.
     struct Parts {
+        // Which service, which language, the settings.
+        const Config& config;
         Scheduler& scheduler;
         Log& log;
         Window& window;

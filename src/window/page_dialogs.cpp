@@ -14,7 +14,7 @@ PageDialogs::PageDialogs(Parts parts)
 
 void PageDialogs::scriptDialogRequested(const ScriptDialogRequest& request, ScriptDialogReply reply)
 {
-    parts_.dialogs.showPageAlert(pageAlertFor(request, Config::language()),
+    parts_.dialogs.showPageAlert(pageAlertFor(request, parts_.config.language()),
                                  [kind = request.kind, reply = std::move(reply)](const PageAlertResponse& response) {
                                      reply(scriptDialogAnswer(kind, response));
                                  });
@@ -22,7 +22,7 @@ void PageDialogs::scriptDialogRequested(const ScriptDialogRequest& request, Scri
 
 void PageDialogs::fileChooserRequested(const FileChooserRequest& request, FileChooserReply reply)
 {
-    parts_.dialogs.chooseFiles(fileChoiceFor(request, Config::language()),
+    parts_.dialogs.chooseFiles(fileChoiceFor(request, parts_.config.language()),
                                [reply = std::move(reply)](std::optional<std::vector<std::filesystem::path>> files) {
                                    // A confirmed chooser with nothing in it chose nothing.
                                    if (files && files->empty()) files.reset();
@@ -32,13 +32,13 @@ void PageDialogs::fileChooserRequested(const FileChooserRequest& request, FileCh
 
 bool PageDialogs::permissionRequested(const PermissionRequest& request, PermissionReply reply)
 {
-    switch (decidePermission(request, Config::serviceHost())) {
+    switch (decidePermission(request, parts_.config.serviceHost())) {
     case PermissionDecision::EngineDefault: return false;
     case PermissionDecision::Grant: reply(true); return true;
     case PermissionDecision::AskUser: break;
     }
     parts_.dialogs.askChoice(
-        permissionChoice(request, Config::language()),
+        permissionChoice(request, parts_.config.language()),
         [reply = std::move(reply)](std::size_t button) { reply(button == permissionAllowButton); });
     return true;
 }

@@ -5,6 +5,8 @@
 
 namespace orvanta {
 
+class Config;
+
 // The page's dialogs and permissions: its alerts, confirmations and text prompts and its upload
 // fields' file choosers appear modal on the main window, the microphone is the service's own
 // pages' without asking, and the user decides about any other use of microphone or camera.
@@ -16,6 +18,8 @@ class PageDialogs final {
 public:
     // What the page's dialogs work with. It outlives them.
     struct Parts {
+        // Which service, which language, the settings.
+        const Config& config;
         Dialogs& dialogs;
     };
 

@@ -70,7 +70,7 @@ void SystemSignIn::start(const std::string& next)
                                  if (start && desktopAddressKind(start->str()) != DesktopAddress::Web) start.reset();
                                  auto self = weak.lock();
                                  if (!self) return;
-                                 if (!start) start = Config::url(Contract::authStart, {{"next", next}});
+                                 if (!start) start = self->parts_.config.url(Contract::authStart, {{"next", next}});
                                  self->runAuthSession(start->str());
                              });
 }
@@ -100,8 +100,8 @@ void SystemSignIn::handleCallback(const std::string& address)
     const auto callback = readCallback(address);
     if (!callback) return;
 
-    const Url redeem = Config::url(Contract::authRedeem,
-                                   {{"t", callback->ticket}, {"next", callback->landing}, {"code_verifier", verifier}});
+    const Url redeem = parts_.config.url(
+        Contract::authRedeem, {{"t", callback->ticket}, {"next", callback->landing}, {"code_verifier", verifier}});
     parts_.webView.load(LoadRequest {redeem.str(), MainWindowConstants::loadTimeout});
     parts_.window.present();
 }

@@ -16,12 +16,16 @@
 
 namespace orvanta {
 
+class Config;
+
 // Sign-in with an outside identity provider runs in the system browser with a proof key; the
 // ticket it brings back is redeemed in the web view, whose session then is signed in.
 class SystemSignIn final : public std::enable_shared_from_this<SystemSignIn> {
 public:
     // What the sign-in works with. All outlive it.
     struct Parts {
+        // Which service, which language, the settings.
+        const Config& config;
         WebView& webView;
         Window& window;
         Scheduler& scheduler;

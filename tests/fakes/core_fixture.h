@@ -24,14 +24,13 @@
 
 namespace orvanta::testing {
 
-// Fresh fakes for every test, with the configuration reading from them.
+// Fresh fakes for every test, and the configuration reading from them.
 class CoreFixture : public ::testing::Test {
 public:
-    CoreFixture() { Config::bind(settings, windowState, environment); }
-
     MemorySettings settings;
     MemorySettings windowState;
     FakeEnvironment environment;
+    Config config {settings, windowState, environment};
     VirtualScheduler scheduler;
     RecordingLog log;
     FakeDesktop desktop;
@@ -58,13 +57,16 @@ public:
     // What a benchmark or a test would tell the run.
     RunOptions options;
 
-    MainWindowPorts ports() { return MainWindowPorts {desktop, scheduler, log, launcher, random, dialogs, options}; }
+    MainWindowPorts ports()
+    {
+        return MainWindowPorts {config, desktop, scheduler, log, launcher, random, dialogs, options};
+    }
     AppPorts appPorts()
     {
-        return AppPorts {desktop,       scheduler,      log,         launcher,   random,
-                         dialogs,       http,           cookies,     notifier,   statusItem,
-                         launcherBadge, loginItems,     shortcuts,   updateHttp, menuBar,
-                         contacts,      contactsAccess, bankDesktop, options};
+        return AppPorts {config,     desktop,       scheduler,      log,         launcher,
+                         random,     dialogs,       http,           cookies,     notifier,
+                         statusItem, launcherBadge, loginItems,     shortcuts,   updateHttp,
+                         menuBar,    contacts,      contactsAccess, bankDesktop, options};
     }
     // The launch as the shell runs it, on to the engine's start of the first page's load, which
     // brings up the rest of the launch.

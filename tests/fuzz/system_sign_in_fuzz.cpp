@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::MemorySettings windowState;
     testing::FakeEnvironment environment;
     settings.values["BaseURL"] = "https://w.example";
-    Config::bind(settings, windowState, environment);
+    const Config config(settings, windowState, environment);
     testing::Journal journal;
     testing::FakeWebView web {WebViewConfig {}, journal};
     testing::FakeWindow window {WindowStyle {}, journal};
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::CountingRandom copy = random;
     const PkcePair pair = pkcePair(copy);
     auto signIn = std::make_shared<SystemSignIn>(
-        SystemSignIn::Parts {web, window, scheduler, random, launcher, log, [](OpeningResult) {}});
+        SystemSignIn::Parts {config, web, window, scheduler, random, launcher, log, [](OpeningResult) {}});
 
     signIn->start("/auth/google/start");
     FUZZ_CHECK(web.scripts.size() == 1);

@@ -71,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::MemorySettings windowState;
     testing::FakeEnvironment environment;
     settings.values["BaseURL"] = baseText;
-    Config::bind(settings, windowState, environment);
-    const Url built = Config::url(Contract::authRedeem, {{"t", value}, {"next", reference}});
-    FUZZ_CHECK(built.host() == Config::base().host());
-    FUZZ_CHECK(built.port() == Config::base().port());
-    FUZZ_CHECK(built.scheme() == Config::base().scheme());
+    const Config config(settings, windowState, environment);
+    const Url built = config.url(Contract::authRedeem, {{"t", value}, {"next", reference}});
+    FUZZ_CHECK(built.host() == config.base().host());
+    FUZZ_CHECK(built.port() == config.base().port());
+    FUZZ_CHECK(built.scheme() == config.base().scheme());
     FUZZ_CHECK(built.path() == Contract::authRedeem);
     FUZZ_CHECK(built.query().has_value());
     const auto items = queryItems(*built.query());

@@ -34,7 +34,8 @@ protected:
     BadgePoller& poller()
     {
         if (!poller_) {
-            poller_ = BadgePoller::create(BadgePollerPorts {http, cookies, notifier, scheduler, options.badgeInterval});
+            poller_ = BadgePoller::create(
+                BadgePollerPorts {config, http, cookies, notifier, scheduler, options.badgeInterval});
             poller_->onUpdate = [this](const std::optional<BadgeInfo>& badge) { updates.push_back(badge); };
         }
         return *poller_;

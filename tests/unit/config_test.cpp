@@ -37,19 +37,19 @@ TEST_F(ConfigTest, BaseFallsBackToTheDefaultUnlessBaseUrlIsAnAbsoluteUrl)
     for (const auto& c : cases) {
         settings.values = Json::object();
         if (c.stored) settings.values["BaseURL"] = *c.stored;
-        EXPECT_EQ(Config::base().str(), c.expected) << c.name;
+        EXPECT_EQ(config.base().str(), c.expected) << c.name;
     }
 }
 
 TEST_F(ConfigTest, ServiceHostIsTheBaseHostOrTheDefaultHost)
 {
-    EXPECT_EQ(Config::serviceHost(), "workspace.orvanta.example");
+    EXPECT_EQ(config.serviceHost(), "workspace.orvanta.example");
     settings.values["BaseURL"] = "http://127.0.0.1:8080";
-    EXPECT_EQ(Config::serviceHost(), "127.0.0.1");
+    EXPECT_EQ(config.serviceHost(), "127.0.0.1");
     settings.values["BaseURL"] = "http://Mixed.Example";
-    EXPECT_EQ(Config::serviceHost(), "Mixed.Example") << "hosts are compared exactly, so kept as written";
+    EXPECT_EQ(config.serviceHost(), "Mixed.Example") << "hosts are compared exactly, so kept as written";
     settings.values["BaseURL"] = "mailto:team@example.org";
-    EXPECT_EQ(Config::serviceHost(), "workspace.orvanta.example") << "a base without a host";
+    EXPECT_EQ(config.serviceHost(), "workspace.orvanta.example") << "a base without a host";
 }
 
 TEST_F(ConfigTest, UrlEncodesValuesAndResolvesAgainstTheBase)
@@ -85,7 +85,7 @@ TEST_F(ConfigTest, UrlEncodesValuesAndResolvesAgainstTheBase)
     };
     for (const auto& c : cases) {
         settings.values["BaseURL"] = c.base;
-        EXPECT_EQ(Config::url(c.path, c.query).str(), c.expected) << c.name;
+        EXPECT_EQ(config.url(c.path, c.query).str(), c.expected) << c.name;
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(DownloadFolderTest, DownloadDirIsTheStoredFolderOnlyWhileItExists)
     for (const auto& c : cases) {
         settings.values = Json::object();
         if (c.stored) settings.values["DownloadDir"] = *c.stored;
-        EXPECT_EQ(Config::downloadDir(), c.expected) << c.name;
+        EXPECT_EQ(config.downloadDir(), c.expected) << c.name;
         if (c.stored) {
             EXPECT_EQ(settings.values["DownloadDir"], *c.stored) << c.name << ": the stored value stays";
         }
@@ -176,7 +176,7 @@ TEST_F(DownloadFolderTest, SystemDownloadsFallsBackToTheHomeFolder)
 {
     environment.downloads.reset();
     environment.home = "/home/anna";
-    EXPECT_EQ(Config::systemDownloads(), "/home/anna/Downloads");
+    EXPECT_EQ(config.systemDownloads(), "/home/anna/Downloads");
 }
 
 TEST_F(ConfigTest, DownloadAskCountsOnlyABoolean)
@@ -187,7 +187,7 @@ TEST_F(ConfigTest, DownloadAskCountsOnlyABoolean)
     for (const auto& [stored, expected] : cases) {
         settings.values = Json::object();
         if (stored) settings.values["DownloadAsk"] = *stored;
-        EXPECT_EQ(Config::downloadAsk(), expected) << (stored ? stored->dump() : "absent");
+        EXPECT_EQ(config.downloadAsk(), expected) << (stored ? stored->dump() : "absent");
     }
 }
 

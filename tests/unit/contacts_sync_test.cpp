@@ -112,7 +112,7 @@ protected:
     }
     static constexpr const char* servicePage = "https://w.example/kontakte";
 
-    std::shared_ptr<ContactsSync> sync = ContactsSync::create({contacts, contactsAccess, dialogs, scheduler});
+    std::shared_ptr<ContactsSync> sync = ContactsSync::create({config, contacts, contactsAccess, dialogs, scheduler});
     testing::Journal journal;
     std::shared_ptr<FakeWebView> page = std::make_shared<FakeWebView>(WebViewConfig {}, journal);
 

@@ -233,7 +233,7 @@ TEST_F(FolderNameTest, TheLastComponentOfTheFolder)
          "Rechnungen \uFFFD"
          "ber"},
     };
-    for (const auto& [folder, name] : cases) EXPECT_EQ(folderDisplayName(folder), name) << folder;
+    for (const auto& [folder, name] : cases) EXPECT_EQ(folderDisplayName(environment, folder), name) << folder;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
     testing::FakeWindow window {WindowStyle {}, desktop.journal};
     std::vector<std::string> endedOpenings;
     std::shared_ptr<SystemSignIn> signIn = std::make_shared<SystemSignIn>(
-        SystemSignIn::Parts {web, window, scheduler, random, launcher, log,
+        SystemSignIn::Parts {config, web, window, scheduler, random, launcher, log,
                              [this](OpeningResult result) { endedOpenings.push_back(openingResultText(result)); }});
 };
 

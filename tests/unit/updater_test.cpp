@@ -195,7 +195,7 @@ TEST_F(UpdaterTest, ADownloadPageNoApplicationTakesIsReported)
 
 TEST_F(UpdaterTest, AnUpdaterGoneBeforeItsAnswerShowsNothing)
 {
-    auto updater = Updater::create(UpdaterPorts {updateHttp, dialogs, launcher});
+    auto updater = Updater::create(UpdaterPorts {config, updateHttp, dialogs, launcher});
     updater->checkForUpdates();
     updater.reset();
     updateHttp.answer(200, recordOf("99.0"));
