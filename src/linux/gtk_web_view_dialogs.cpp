@@ -35,7 +35,10 @@ public:
         if (answered_) return;
         answered_ = true;
         switch (webkit_script_dialog_get_dialog_type(dialog_)) {
-        case WEBKIT_SCRIPT_DIALOG_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog_, answer.confirmed); break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            webkit_script_dialog_confirm_set_confirmed(dialog_, answer.confirmed);
+            break;
         case WEBKIT_SCRIPT_DIALOG_PROMPT:
             // No text set is the absent answer, null in the page.
             if (answer.text) webkit_script_dialog_prompt_set_text(dialog_, answer.text->c_str());
@@ -169,11 +172,7 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
     case WEBKIT_SCRIPT_DIALOG_ALERT: request.kind = ScriptDialogKind::Alert; break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: request.kind = ScriptDialogKind::Confirm; break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: request.kind = ScriptDialogKind::Prompt; break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-        // The platform's web view elsewhere leaves a page without asking when nobody answers
-        // this question, and the window never asks it: confirmed is leaving.
-        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-        return TRUE;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: request.kind = ScriptDialogKind::BeforeLeaving; break;
     }
     const char* message = webkit_script_dialog_get_message(dialog);
     request.message = message != nullptr ? message : "";

@@ -10,8 +10,9 @@
 // a permission; and how each is answered.
 namespace orvanta {
 
-// The three dialogs a page's script can ask for.
-enum class ScriptDialogKind { Alert, Confirm, Prompt };
+// The dialogs a page's script can ask for: the three of its own, and the question whether to
+// leave a page that asks before it is left.
+enum class ScriptDialogKind { Alert, Confirm, Prompt, BeforeLeaving };
 
 struct ScriptDialogRequest {
     ScriptDialogKind kind = ScriptDialogKind::Alert;

@@ -35,8 +35,15 @@ ScriptDialogAnswer scriptDialogAnswer(ScriptDialogKind kind, const PageAlertResp
     case ScriptDialogKind::Prompt:
         if (confirmed) answer.text = response.fieldText;
         break;
+    case ScriptDialogKind::BeforeLeaving: answer.confirmed = true; break;
     }
     return answer;
+}
+
+std::optional<ScriptDialogAnswer> answerWithoutAsking(const ScriptDialogRequest& request)
+{
+    if (request.kind == ScriptDialogKind::BeforeLeaving) return ScriptDialogAnswer {true, std::nullopt};
+    return std::nullopt;
 }
 
 FileChoice fileChoiceFor(const FileChooserRequest& request, Language language)

@@ -6,6 +6,7 @@
 #include "ports/page_requests.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ PageAlert pageAlertFor(const ScriptDialogRequest& request, Language language);
 // only when the first button ("OK") was chosen; otherwise false, or no string at all, whatever
 // the field holds.
 ScriptDialogAnswer scriptDialogAnswer(ScriptDialogKind kind, const PageAlertResponse& response);
+// The answer to a request the window gives without showing anything: a page that asks before it
+// is left is left, as the platform's web view does elsewhere when nobody answers, since the
+// window never asks that question. Nothing for the dialogs the user answers.
+std::optional<ScriptDialogAnswer> answerWithoutAsking(const ScriptDialogRequest& request);
 
 // Several files exactly when the page allows them, folders as well when it allows them, and no
 // filter on the files' types.

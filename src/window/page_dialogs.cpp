@@ -14,6 +14,7 @@ PageDialogs::PageDialogs(Parts parts)
 
 void PageDialogs::scriptDialogRequested(const ScriptDialogRequest& request, ScriptDialogReply reply)
 {
+    if (const auto answer = answerWithoutAsking(request)) return reply(*answer);
     parts_.dialogs.showPageAlert(pageAlertFor(request, parts_.config.language()),
                                  [kind = request.kind, reply = std::move(reply)](const PageAlertResponse& response) {
                                      reply(scriptDialogAnswer(kind, response));

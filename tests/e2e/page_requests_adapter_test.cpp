@@ -225,12 +225,12 @@ TEST_F(PageRequestsAdapterTest, AnAnswerGivenAfterTheWebViewHasGoneDoesNoHarm)
     EXPECT_EQ(delegate->dialogs.size(), 1u) << "the page is gone with its view";
 }
 
-// What the engine asks before a page the user has touched is left: the window leaves it without
-// asking anyone.
-TEST_F(PageRequestsAdapterTest, APageIsLeftWithoutAskingAlsoWhenItWantsToBeAsked)
+// What the engine asks before a page the user has touched is left reaches the window as that
+// question, and a confirmation leaves the page.
+TEST_F(PageRequestsAdapterTest, TheQuestionBeforeLeavingReachesTheWindowAndItsConfirmationLeaves)
 {
     ORVANTA_NEEDS_X11("the page arms itself on a click, made through xdotool");
-    delegate->answerDialog = [](ScriptDialogReply) { ADD_FAILURE() << "a dialog was asked for"; };
+    delegate->answerDialog = [](ScriptDialogReply reply) { reply(ScriptDialogAnswer {true, std::nullopt}); };
     showPage("<script>addEventListener('click', () => { addEventListener('beforeunload', (event) => {"
              "event.preventDefault(); event.returnValue = 'Bleiben?'; return 'Bleiben?'; });" +
              post("'armed'") + " });</script>");
@@ -239,7 +239,8 @@ TEST_F(PageRequestsAdapterTest, APageIsLeftWithoutAskingAlsoWhenItWantsToBeAsked
     view->load({standIn.base() + "/inbox", 60s});
     EXPECT_TRUE(pumpUntil(
         [&] { return !delegate->finished.empty() && delegate->finished.back() == standIn.base() + "/inbox"; }));
-    EXPECT_TRUE(delegate->dialogs.empty());
+    ASSERT_EQ(delegate->dialogs.size(), 1u);
+    EXPECT_EQ(delegate->dialogs.front().kind, ScriptDialogKind::BeforeLeaving);
 }
 
 TEST_F(PageRequestsAdapterTest, AnUploadFieldGetsTheChosenFilesAndCanAskAgainAfterACancel)

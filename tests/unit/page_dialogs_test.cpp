@@ -239,6 +239,14 @@ TEST_F(PageDialogsTest, TheScriptDialogsAnswerThePageOnceWhenTheyEnd)
     }
 }
 
+TEST_F(PageDialogsTest, APageThatAsksBeforeItIsLeftIsLeftWithoutAQuestion)
+{
+    const auto outcome = page.scriptDialog({K::BeforeLeaving, "", ""});
+    EXPECT_FALSE(dialogs.pendingPageAlert) << "nothing is shown";
+    EXPECT_TRUE(dialogs.pageAlerts.empty());
+    EXPECT_EQ(outcome->answers, (std::vector<ScriptDialogAnswer> {{true, std::nullopt}})) << "confirmed is leaving";
+}
+
 TEST_F(PageDialogsTest, TheDialogsSpeakTheUsersLanguageWhenTheyAreShown)
 {
     page.scriptDialog({K::Confirm, "Delete?", ""});
