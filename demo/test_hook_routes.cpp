@@ -104,7 +104,7 @@ void addTestHookRoutes(const Site& site)
                [](const httplib::Request&, httplib::Response& response) { html(response, bridgeProbeFrame()); });
     // A slow page: "first" waits before the first byte, "end" before the rest of the document.
     server.Get("/test/slow", [site](const httplib::Request& request, httplib::Response& response) {
-        const auto wait = [site](const char* name) {
+        const auto wait = [&request](const char* name) {
             const int millis = std::atoi(request.get_param_value(name).c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(millis, 0, 120000)));
         };
