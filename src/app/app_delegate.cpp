@@ -1,24 +1,45 @@
 #include "app/app_delegate.h"
 
-#include "app/status_menu.h"
+#include "app/start_self_test.h"
 #include "config/config.h"
 #include "config/contract.h"
 
 #include <cassert>
 
 namespace orvanta {
+namespace {
+
+// A call from one role into another. The roles go together with the delegate, and a call that
+// comes after its role is gone does nothing.
+template <class Role, class... Args>
+std::function<void(Args...)> into(const std::shared_ptr<Role>& role, void (Role::*method)(Args...))
+{
+    return [weak = std::weak_ptr<Role>(role), method](Args... args) {
+        if (auto strong = weak.lock()) (strong.get()->*method)(args...);
+    };
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
     , badge_(BadgePoller::create(BadgePollerPorts {ports.config, ports.badgeHttp, ports.cookies, ports.notifier,
                                                    ports.scheduler, ports.options.badgeInterval}))
-    , updater_(Updater::create(UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}))
+    , updates_(std::make_shared<UpdateOffers>(
+          UpdateOffers::Parts {ports.config, ports.scheduler, ports.updateHttp,
+                               UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}}))
     , contactsSync_(ContactsSync::create(
           ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
-    , bank_(
-          BankSync::create(BankSyncPorts {ports.config, ports.bank.applications, ports.bank.scripts,
-                                          ports.bank.propertyLists, ports.bank.localTime, ports.scheduler, ports.log}))
+    , bankSchedule_(std::make_shared<BankSchedule>(BankSchedule::Parts {ports.config, ports.bank, ports.scheduler,
+                                                                        ports.log, ports.options.bankFirstRun, main_}))
+    , tray_(std::make_shared<TrayItem>(
+          TrayItem::Parts {ports.statusItem, ports.launcherBadge, ports.loginItems, *updates_, ports.config}))
+    , preferences_(std::make_shared<Preferences>(Preferences::Parts {ports.loginItems, ports.dialogs, ports.config,
+                                                                     into(tray_, &TrayItem::refresh),
+                                                                     into(tray_, &TrayItem::forgetRows)}))
 {
+    // Every decision about the offer may change the status menu's update entry.
+    updates_->onDecided = into(tray_, &TrayItem::refresh);
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -44,22 +65,14 @@ void AppDelegate::applicationDidFinishLaunching()
     main_->onFirstLoadStarted = [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->bringUpDesktopServices();
     };
-    smokeOpen();
+    startSelfTest(StartSelfTestParts {ports_.config, ports_.scheduler, ports_.log, ports_.options.selfTestPicture},
+                  main_);
 }
 
 void AppDelegate::bringUpDesktopServices()
 {
     servicesUp_ = true;
-    // The tray shows the full tray without a number until the first poll has answered.
-    statusItem_ = &ports_.statusItem;
-    trayIcon_ = trayIconFull;
-    statusItem_->setIcon(trayIcon_, std::string(trayAccessibleName));
-    statusItem_->setLabel(trayLabel_);
-    // Not every tray host says when it is about to show the menu, so the menu gets its rows now
-    // and again whenever what they show changes.
-    statusItem_->setDelegate(weak_from_this());
-    refreshStatusMenu();
-    statusItem_->show();
+    tray_->show(weak_from_this());
 
     // A press opens the instruction prompt for as long as the delegate lives.
     instructionShortcut_ =
@@ -74,25 +87,16 @@ void AppDelegate::bringUpDesktopServices()
     };
     ports_.notifier.requestAuthorization();
 
-    badge_->onUpdate = [weak = weak_from_this()](const std::optional<BadgeInfo>& badge) {
-        if (auto self = weak.lock()) self->badgeDidUpdate(badge);
-    };
+    badge_->onUpdate = into(tray_, &TrayItem::badgeDidUpdate);
     badge_->start();
 
-    updater_->onRecord = [weak = weak_from_this()](const VersionRecord& record) {
-        if (auto self = weak.lock()) self->decideUpdate(record);
-    };
-    startUpdateChecks();
-    startBankTimers();
+    updates_->start();
+    bankSchedule_->start();
 }
 
-bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+void AppDelegate::applicationDidReopen()
 {
-    // Whether the window is hidden or merely behind another application's, a reopen brings it to
-    // the front.
-    (void)hasVisibleWindows;
     showMain();
-    return true;
 }
 
 void AppDelegate::applicationDidBecomeActive()
@@ -118,7 +122,7 @@ void AppDelegate::applicationOpenUrls(const std::vector<std::string>& urls)
 
 void AppDelegate::pageRequested(const PageRequestKind& request)
 {
-    if (std::holds_alternative<PageRequest::SyncBank>(request)) syncBank(true);
+    if (std::holds_alternative<PageRequest::SyncBank>(request)) bankSchedule_->sync(true);
     if (std::holds_alternative<PageRequest::SyncContacts>(request)) {
         // The import holds the workspace's web view only as long as its window lives.
         contactsSync_->run(std::shared_ptr<WebView>(main_, &main_->webView()));
@@ -143,7 +147,7 @@ MainWindow& AppDelegate::mainWindow()
 
 Language AppDelegate::language() const
 {
-    return languageFor(ports_.config.environment().preferredLanguages());
+    return ports_.config.language();
 }
 
 NotificationPriority AppDelegate::notificationPresentation() const
@@ -155,14 +159,20 @@ NotificationPriority AppDelegate::notificationPresentation() const
 
 void AppDelegate::perform(const MenuAction& action)
 {
+    if (const Section* section = sectionFor(action.command)) {
+        openSection(*section);
+        return;
+    }
     switch (action.command) {
-    case MenuCommand::OpenVorzimmer: openVorzimmer(); break;
-    case MenuCommand::OpenInbox: openInbox(); break;
-    case MenuCommand::OpenCalendar: openCalendar(); break;
-    case MenuCommand::OpenSettings: openSettings(); break;
-    case MenuCommand::OpenContacts: openContacts(); break;
-    case MenuCommand::OpenNetwork: openNetwork(); break;
-    case MenuCommand::OpenInvoices: openInvoices(); break;
+    // The sections, opened from their table above. Listed so that the compiler still asks for
+    // every command that is not a section.
+    case MenuCommand::OpenVorzimmer:
+    case MenuCommand::OpenInbox:
+    case MenuCommand::OpenCalendar:
+    case MenuCommand::OpenSettings:
+    case MenuCommand::OpenContacts:
+    case MenuCommand::OpenNetwork:
+    case MenuCommand::OpenInvoices: break;
     case MenuCommand::OpenRecent: openRecent(action.represented); break;
     case MenuCommand::OpenCommand: openCommand(); break;
     case MenuCommand::GoBack: goBack(); break;
@@ -172,15 +182,26 @@ void AppDelegate::perform(const MenuAction& action)
     case MenuCommand::ZoomOut: zoomOut(); break;
     case MenuCommand::ZoomReset: zoomReset(); break;
     case MenuCommand::ShowMain: showMain(); break;
-    case MenuCommand::ToggleLogin: toggleLogin(); break;
-    case MenuCommand::ToggleNotify: toggleNotify(); break;
-    case MenuCommand::ToggleDownloadAsk: toggleDownloadAsk(); break;
-    case MenuCommand::ChooseDownloadDir: chooseDownloadDir(); break;
-    case MenuCommand::OpenUpdate: openUpdate(); break;
-    case MenuCommand::CheckUpdates: checkUpdates(); break;
+    case MenuCommand::ToggleLogin: preferences_->toggleLogin(); break;
+    case MenuCommand::ToggleNotify: preferences_->toggleNotify(); break;
+    case MenuCommand::ToggleDownloadAsk: preferences_->toggleDownloadAsk(); break;
+    case MenuCommand::ChooseDownloadDir: preferences_->chooseDownloadDir(); break;
+    // The status menu's update entry asks the updater, as the main menu's entry does.
+    case MenuCommand::OpenUpdate:
+    case MenuCommand::CheckUpdates: updates_->checkUpdates(); break;
     // The desktop ends the application, which comes back to applicationWillTerminate.
     case MenuCommand::Terminate: ports_.desktop.quit(); break;
     }
+}
+
+void AppDelegate::statusMenuNeedsUpdate()
+{
+    tray_->menuNeedsUpdate();
+}
+
+void AppDelegate::statusMenuDidChoose(const MenuAction& action)
+{
+    perform(action);
 }
 
 } // namespace orvanta

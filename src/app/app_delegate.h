@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/bank_schedule.h"
 #include "app/hot_key.h"
 #include "app/menu_commands.h"
-#include "app/update_check.h"
-#include "app/update_offer.h"
-#include "app/updater.h"
+#include "app/preferences.h"
+#include "app/tray_item.h"
+#include "app/update_offers.h"
 #include "bridges/badge_info.h"
 #include "bridges/badge_poller.h"
 #include "bridges/bank_sync.h"
@@ -65,27 +66,26 @@ struct AppPorts {
     RunOptions options {};
 };
 
-struct StatusMenuState;
-
 // The application's delegate: brings everything up at launch, answers the lifecycle questions and
-// carries out the menus' commands. It lives as long as the process.
+// carries out the menus' commands. It owns the roles the rest is cut into (the tray item and its
+// status menu, the preferences, the update offers and the bank schedule) and hands each question
+// to the role it belongs to. It lives as long as the process.
 class AppDelegate final : public StatusItemDelegate, public std::enable_shared_from_this<AppDelegate> {
 public:
-    // Creates the badge poller, which reads whether it was primed.
+    // Creates the badge poller, which reads whether it was primed, and the roles.
     explicit AppDelegate(AppPorts ports);
 
     // Shows the window with the first page on its way; the rest of the launch follows once the
-    // engine has started that page's load (bringUpDesktopServices).
+    // engine has started that page's load (bringUpDesktopServices). With "ORVANTA_SMOKE_OPEN"
+    // naming a file it also starts the start self-test.
     void applicationDidFinishLaunching();
     // Sets the main menu bar, in the language of the session at this moment, for the whole run.
     void buildMainMenu();
-    // The start self-test: with "ORVANTA_SMOKE_OPEN" naming a file, opens a case a few seconds
-    // after launch and saves a picture of the window while it loads. Nothing without it.
-    void smokeOpen();
     // The application lives on in the background when its window is closed.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
-    // Another start, or a click on the launcher, while the application runs.
-    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Another start, or a click on the launcher, while the application runs: whether the window
+    // is hidden or merely behind another application's, it comes to the front.
+    void applicationDidReopen();
     // The user came to the application from another one; focus coming back from one of the
     // application's own dialogs is no activation.
     void applicationDidBecomeActive();
@@ -99,14 +99,7 @@ public:
     // notification (the application action "open"). Without a path it opens the front office.
     void open(const std::string& path, const std::string& title);
 
-    // The menu commands, each opening a section of the workspace in the main window.
-    void openVorzimmer();
-    void openInbox();
-    void openCalendar();
-    void openSettings();
-    void openContacts();
-    void openNetwork();
-    void openInvoices();
+    // The menu commands that act on the main window and its page.
     // Opens the case a recent-case entry carries; an entry without one opens the front office.
     void openRecent(const nlohmann::json& represented);
     void openCommand();
@@ -117,29 +110,11 @@ public:
     void zoomOut();
     void zoomReset();
 
-    // The preferences.
-    void toggleLogin();
-    void toggleNotify();
-    void toggleDownloadAsk();
-    void chooseDownloadDir();
-
-    // The application's own check for a newer version: starts one request for the service's
-    // version record and returns at once. Nothing it meets is shown; what it finds is `update`.
-    void checkForUpdate();
-    // The updater, asked to check now and tell the user (the main menu's "Check for Updates …").
-    void checkUpdates();
-    // The status menu's update entry: the same as `checkUpdates`.
-    void openUpdate();
-
     // Carries out a menu entry's action.
     void perform(const MenuAction& action);
     // Serves what a page asked for through the message channel.
     void pageRequested(const PageRequestKind& request);
-    // Starts a bank reconciliation in the main window's page.
-    void syncBank(bool manual);
 
-    // The badge hook: every answer of the badge poller, or nothing after a failed poll.
-    void badgeDidUpdate(const std::optional<BadgeInfo>& badge);
     // How a notification posted now is presented: quietly while the user looks at the workspace.
     NotificationPriority notificationPresentation() const;
 
@@ -149,11 +124,12 @@ public:
 
     // The one main window, from launch on.
     const std::shared_ptr<MainWindow>& main() const { return main_; }
-    // The service's last badge answer, and the newer version it offers, if any.
-    const std::optional<BadgeInfo>& last() const { return last_; }
-    const std::optional<UpdateOffer>& update() const { return update_; }
     BadgePoller& badge() { return *badge_; }
-    Updater& updater() { return *updater_; }
+    // The roles.
+    TrayItem& tray() { return *tray_; }
+    Preferences& preferences() { return *preferences_; }
+    UpdateOffers& updates() { return *updates_; }
+    BankSchedule& bankSchedule() { return *bankSchedule_; }
 
 private:
     // The launch's part that the first page does not need: the tray item, the hot key, the
@@ -162,38 +138,24 @@ private:
     MainWindow& mainWindow();
     Language language() const;
     void openSection(const Section& section);
-    StatusMenuState statusMenuState() const;
-    // Sets the status menu's rows when anything they show has changed since they were last set.
-    void refreshStatusMenu();
-    // The update check at launch, and again every six hours.
-    void startUpdateChecks();
-    // The automatic bank reconciliations: after a minute and a half, and every three hours.
-    void startBankTimers();
-    // One firing of the bank timers: a reconciliation when the user has them switched on now.
-    void bankTimerFired();
-    // Offers the record's version when it is newer than the running one, and withdraws the offer
-    // when it is not.
-    void decideUpdate(const VersionRecord& record);
 
     AppPorts ports_;
     std::shared_ptr<MainWindow> main_;
-    // None until the launch puts the item into the tray.
-    StatusItem* statusItem_ = nullptr;
     // Whether the launch's desktop services are up.
     bool servicesUp_ = false;
     // The instruction prompt's global hot key: bound at launch, given back when the application
     // terminates. None while the desktop does not hold it for the application.
     std::unique_ptr<ShortcutBinding> instructionShortcut_;
     std::shared_ptr<BadgePoller> badge_;
-    std::optional<BadgeInfo> last_;
-    std::optional<UpdateOffer> update_;
-    std::shared_ptr<Updater> updater_;
+
+    // Only the delegate holds the roles; their late answers and timers hold them weakly, and do
+    // nothing once they are gone. They are made in the order of their members, each after what
+    // it works with, and go in the reverse order.
+    std::shared_ptr<UpdateOffers> updates_;
     std::shared_ptr<ContactsSync> contactsSync_;
-    std::shared_ptr<BankSync> bank_;
-    // What the tray item was last given.
-    std::vector<MenuRow> statusRows_;
-    std::string trayLabel_;
-    std::string trayIcon_;
+    std::shared_ptr<BankSchedule> bankSchedule_;
+    std::shared_ptr<TrayItem> tray_;
+    std::shared_ptr<Preferences> preferences_;
 };
 
 } // namespace orvanta

@@ -9,6 +9,28 @@
 
 namespace orvanta {
 
+namespace {
+
+struct SectionCommand {
+    MenuCommand command;
+    Section section;
+};
+
+constexpr SectionCommand sectionCommands[] = {
+    {MenuCommand::OpenVorzimmer, Sections::vorzimmer}, {MenuCommand::OpenInbox, Sections::inbox},
+    {MenuCommand::OpenCalendar, Sections::calendar},   {MenuCommand::OpenSettings, Sections::settings},
+    {MenuCommand::OpenContacts, Sections::contacts},   {MenuCommand::OpenNetwork, Sections::network},
+    {MenuCommand::OpenInvoices, Sections::invoices},
+};
+
+} // namespace
+
+const Section* sectionFor(MenuCommand command)
+{
+    const auto found = std::ranges::find(sectionCommands, command, &SectionCommand::command);
+    return found == std::ranges::end(sectionCommands) ? nullptr : &found->section;
+}
+
 std::optional<PageTarget> recentCase(const nlohmann::json& represented)
 {
     if (!represented.is_object()) return std::nullopt;
@@ -40,41 +62,12 @@ void AppDelegate::openSection(const Section& section)
     mainWindow().open(section.path, section.title.in(language()));
 }
 
-void AppDelegate::openVorzimmer()
-{
-    openSection(Sections::vorzimmer);
-}
-void AppDelegate::openInbox()
-{
-    openSection(Sections::inbox);
-}
-void AppDelegate::openCalendar()
-{
-    openSection(Sections::calendar);
-}
-void AppDelegate::openSettings()
-{
-    openSection(Sections::settings);
-}
-void AppDelegate::openContacts()
-{
-    openSection(Sections::contacts);
-}
-void AppDelegate::openNetwork()
-{
-    openSection(Sections::network);
-}
-void AppDelegate::openInvoices()
-{
-    openSection(Sections::invoices);
-}
-
 void AppDelegate::openRecent(const nlohmann::json& represented)
 {
     // An entry that carries no usable case still leads somewhere sensible: the front office.
     const auto target = recentCase(represented);
     if (!target) {
-        openVorzimmer();
+        openSection(Sections::vorzimmer);
         return;
     }
     mainWindow().open(target->path, target->title);

@@ -2,6 +2,7 @@
 
 #include "app/texts.h"
 #include "config/contract.h"
+#include "ports/menu.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,10 @@ inline constexpr Section contacts {Contract::kontakte, AppTexts::Sections::conta
 inline constexpr Section network {Contract::netzwerk, AppTexts::Sections::network};
 inline constexpr Section invoices {Contract::rechnungen, AppTexts::Sections::invoices};
 } // namespace Sections
+
+// The section a menu command opens: the one place where the section commands meet their
+// sections. Every other command opens none.
+const Section* sectionFor(MenuCommand command);
 
 // A workspace page to open, with its title.
 struct PageTarget {

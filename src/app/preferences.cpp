@@ -1,7 +1,7 @@
-// The preferences of the application delegate: open at login, notifications, asking where to
-// save downloads, and the download folder. The status menu shows each one's state.
-#include "app/app_delegate.h"
-#include "app/status_menu.h"
+// The preferences: open at login, notifications, asking where to save downloads, and the
+// download folder. The status menu shows each one's state.
+#include "app/preferences.h"
+
 #include "app/texts.h"
 #include "config/config.h"
 #include "config/settings_keys.h"
@@ -9,51 +9,56 @@
 
 namespace orvanta {
 
-void AppDelegate::toggleLogin()
+Preferences::Preferences(Parts parts)
+    : parts_(std::move(parts))
 {
-    LoginItems& loginItems = ports_.loginItems;
-    const LoginItemFailure failure = loginItems.isEnabled() ? loginItems.disable() : loginItems.enable();
-    if (failure) {
-        ports_.dialogs.showAlert(AppTexts::loginItemFailed.in(language()), *failure);
-        // The host's check item flipped its mark as it was chosen, although nothing changed:
-        // the rows go out again even though they are the same.
-        statusRows_.clear();
-    }
-    refreshStatusMenu();
 }
 
-void AppDelegate::toggleNotify()
+void Preferences::toggleLogin()
+{
+    LoginItems& loginItems = parts_.loginItems;
+    const LoginItemFailure failure = loginItems.isEnabled() ? loginItems.disable() : loginItems.enable();
+    if (failure) {
+        parts_.dialogs.showAlert(AppTexts::loginItemFailed.in(parts_.config.language()), *failure);
+        // The host's check item flipped its mark as it was chosen, although nothing changed:
+        // the rows go out again even though they are the same.
+        parts_.forgetMenuRows();
+    }
+    parts_.refreshMenu();
+}
+
+void Preferences::toggleNotify()
 {
     // Only a stored Boolean counts. Anything else is the default, on, so the first change
     // switches notifications off.
-    Settings& settings = ports_.config.settings();
+    Settings& settings = parts_.config.settings();
     settings.write(SettingsKey::notify, !settings::boolObject(settings, SettingsKey::notify, true));
-    refreshStatusMenu();
+    parts_.refreshMenu();
 }
 
-void AppDelegate::toggleDownloadAsk()
+void Preferences::toggleDownloadAsk()
 {
-    ports_.config.settings().write(SettingsKey::downloadAsk, !ports_.config.downloadAsk());
-    refreshStatusMenu();
+    parts_.config.settings().write(SettingsKey::downloadAsk, !parts_.config.downloadAsk());
+    parts_.refreshMenu();
 }
 
-void AppDelegate::chooseDownloadDir()
+void Preferences::chooseDownloadDir()
 {
-    const Language language = this->language();
+    const Language language = parts_.config.language();
     const FolderRequest request {
-        ports_.config.downloadDir(),
+        parts_.config.downloadDir(),
         AppTexts::chooseFolderMessage.in(language),
         AppTexts::chooseFolderAccept.in(language),
     };
-    ports_.dialogs.chooseFolder(request, [weak = weak_from_this()](std::optional<std::filesystem::path> chosen) {
+    parts_.dialogs.chooseFolder(request, [weak = weak_from_this()](std::optional<std::filesystem::path> chosen) {
         auto self = weak.lock();
         if (!self || !chosen) return;
         // A folder whose name cannot be written as text cannot be stored; the folder stays as it was.
-        const Config& config = self->ports_.config;
+        const Config& config = self->parts_.config;
         if (const auto text = config.environment().pathToText(*chosen)) {
             config.settings().write(SettingsKey::downloadDir, *text);
         }
-        self->refreshStatusMenu();
+        self->parts_.refreshMenu();
     });
 }
 

@@ -1,7 +1,8 @@
 // The start self-test: a case opened a few seconds after launch the way a click on a new-case
 // notification opens it, and a picture of the window taken while it loads, for automated checks
 // of how a case opens.
-#include "app/app_delegate.h"
+#include "app/start_self_test.h"
+
 #include "bridges/badge_info.h"
 #include "config/config.h"
 
@@ -17,21 +18,24 @@ constexpr std::string_view pictureLogLine = "Orvanta Starttest: Lade-Ebene als B
 
 } // namespace
 
-void AppDelegate::smokeOpen()
+void startSelfTest(const StartSelfTestParts& parts, const std::shared_ptr<MainWindow>& window)
 {
-    const auto& value = ports_.options.selfTestPicture;
+    const auto& value = parts.picture;
     if (!value) return;
-    ports_.scheduler.after(openAfter, [weak = weak_from_this(), value = *value] {
+    Scheduler& scheduler = parts.scheduler;
+    Log& log = parts.log;
+    const Config& config = parts.config;
+    scheduler.after(openAfter, [weak = std::weak_ptr<MainWindow>(window), &scheduler, &log, &config, value = *value] {
         auto self = weak.lock();
         if (!self) return;
-        self->mainWindow().open(casePath(caseId), std::string(caseTitle));
+        self->open(casePath(caseId), std::string(caseTitle));
         // Once the case is opening, the picture is taken whatever happens meanwhile: the test
         // waits for it.
-        self->ports_.scheduler.after(pictureAfter, [self, value] {
-            const auto file = self->ports_.config.environment().pathFromText(value);
-            if (self->mainWindow().window().saveContentSnapshot(file) == ContentSnapshot::Unavailable) return;
+        scheduler.after(pictureAfter, [self, &log, &config, value] {
+            const auto file = config.environment().pathFromText(value);
+            if (self->window().saveContentSnapshot(file) == ContentSnapshot::Unavailable) return;
             // Written also when no file could be: whoever checks looks for the file.
-            self->ports_.log.line(std::string(pictureLogLine) + value);
+            log.line(std::string(pictureLogLine) + value);
         });
     });
 }

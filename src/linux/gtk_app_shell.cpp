@@ -73,7 +73,7 @@ void GtkAppShell::onActivate(GApplication*, gpointer data)
         self->launchActivationPending_ = false;
         return;
     }
-    if (auto delegate = self->delegate_.lock()) delegate->applicationShouldHandleReopen(self->hasVisibleWindows());
+    if (auto delegate = self->delegate_.lock()) delegate->applicationDidReopen();
 }
 
 void GtkAppShell::onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer data)
@@ -142,14 +142,6 @@ gboolean GtkAppShell::onTerminateSignal(gpointer application)
 {
     g_application_quit(G_APPLICATION(application));
     return G_SOURCE_CONTINUE;
-}
-
-bool GtkAppShell::hasVisibleWindows() const
-{
-    for (GList* item = gtk_application_get_windows(application_); item != nullptr; item = item->next) {
-        if (gtk_widget_get_visible(GTK_WIDGET(item->data))) return true;
-    }
-    return false;
 }
 
 } // namespace orvanta::gtk

@@ -33,7 +33,6 @@ private:
     static void onOpenCommandAction(GSimpleAction*, GVariant*, gpointer self);
     void addActions();
 
-    bool hasVisibleWindows() const;
     bool hasActiveWindow() const;
 
     GtkApplication* application_;

@@ -52,8 +52,8 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
                       });
     EXPECT_EQ(desktop.journal, everything);
     EXPECT_TRUE(desktop.window->isKey());
-    EXPECT_FALSE(delegate->last());
-    EXPECT_FALSE(delegate->update());
+    EXPECT_FALSE(delegate->tray().last());
+    EXPECT_FALSE(delegate->updates().offer());
 
     // Only once.
     desktop.webView->report([](WebViewDelegate& view) { view.didStartNavigation(); });
@@ -100,12 +100,12 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowNeverQuits)
 TEST_F(AppDelegateTest, AReopenBringsTheWindowBackWhetherHiddenOrBehindOthers)
 {
     auto delegate = launch();
-    for (bool hasVisibleWindows : {false, true}) {
-        if (!hasVisibleWindows)
+    for (bool hidden : {true, false}) {
+        if (hidden)
             desktop.window->userClicksClose();
         else
             desktop.window->key = false; // visible, but another application is in front
-        EXPECT_TRUE(delegate->applicationShouldHandleReopen(hasVisibleWindows));
+        delegate->applicationDidReopen();
         EXPECT_TRUE(desktop.window->visible);
         EXPECT_TRUE(desktop.window->key);
     }

@@ -1,4 +1,5 @@
 #include "app/app_delegate.h"
+#include "app/main_menu.h"
 #include "fakes/core_fixture.h"
 
 namespace orvanta {
@@ -19,33 +20,50 @@ protected:
     std::shared_ptr<AppDelegate> delegate;
 };
 
+// Each section command, carried out as the menus hand it over, opens its own section.
 TEST_F(MenuCommandsTest, SectionsOpenWithTitlesInTheUsersLanguage)
 {
     struct Case {
-        void (AppDelegate::*action)();
+        MenuCommand command;
         const char* url;
         const char* german;
         const char* english;
     };
     const Case cases[] = {
-        {&AppDelegate::openVorzimmer, "https://workspace.orvanta.example/vorzimmer", "Vorzimmer", "Front office"},
-        {&AppDelegate::openInbox, "https://workspace.orvanta.example/inbox", "Posteingang", "Inbox"},
-        {&AppDelegate::openCalendar, "https://workspace.orvanta.example/termine", "Termine", "Calendar"},
-        {&AppDelegate::openSettings, "https://workspace.orvanta.example/prefs", "Einstellungen", "Settings"},
-        {&AppDelegate::openContacts, "https://workspace.orvanta.example/kontakte", "Kontakte", "Contacts"},
-        {&AppDelegate::openNetwork, "https://workspace.orvanta.example/netzwerk", "Netzwerk", "Network"},
-        {&AppDelegate::openInvoices, "https://workspace.orvanta.example/rechnungen", "Rechnungen", "Invoices"},
+        {MenuCommand::OpenVorzimmer, "https://workspace.orvanta.example/vorzimmer", "Vorzimmer", "Front office"},
+        {MenuCommand::OpenInbox, "https://workspace.orvanta.example/inbox", "Posteingang", "Inbox"},
+        {MenuCommand::OpenCalendar, "https://workspace.orvanta.example/termine", "Termine", "Calendar"},
+        {MenuCommand::OpenSettings, "https://workspace.orvanta.example/prefs", "Einstellungen", "Settings"},
+        {MenuCommand::OpenContacts, "https://workspace.orvanta.example/kontakte", "Kontakte", "Contacts"},
+        {MenuCommand::OpenNetwork, "https://workspace.orvanta.example/netzwerk", "Netzwerk", "Network"},
+        {MenuCommand::OpenInvoices, "https://workspace.orvanta.example/rechnungen", "Rechnungen", "Invoices"},
     };
     for (const auto& c : cases) {
+        const std::string name(commandName(c.command));
         environment.languages = {"de_AT"};
-        (delegate.get()->*c.action)();
-        EXPECT_EQ(lastLoad(), c.url);
-        EXPECT_EQ(overlayText(), std::string("Öffne: ") + c.german);
+        delegate->perform(MenuAction {c.command, nullptr});
+        EXPECT_EQ(lastLoad(), c.url) << name;
+        EXPECT_EQ(overlayText(), std::string("Öffne: ") + c.german) << name;
         environment.languages = {"fr_FR", "de_DE"};
-        (delegate.get()->*c.action)();
-        EXPECT_EQ(lastLoad(), c.url) << "the path never changes with the language";
-        EXPECT_EQ(overlayText(), std::string("Opening: ") + c.english);
+        delegate->perform(MenuAction {c.command, nullptr});
+        EXPECT_EQ(lastLoad(), c.url) << name << ": the path never changes with the language";
+        EXPECT_EQ(overlayText(), std::string("Opening: ") + c.english) << name;
     }
+}
+
+// The commands that are no section load nothing of their own: none of them is in the sections'
+// table by mistake.
+TEST_F(MenuCommandsTest, OnlyTheSectionCommandsOpenASection)
+{
+    const MenuCommand others[] = {
+        MenuCommand::OpenRecent,        MenuCommand::OpenCommand,  MenuCommand::GoBack,
+        MenuCommand::GoForward,         MenuCommand::Reload,       MenuCommand::ZoomIn,
+        MenuCommand::ZoomOut,           MenuCommand::ZoomReset,    MenuCommand::ShowMain,
+        MenuCommand::ToggleLogin,       MenuCommand::ToggleNotify, MenuCommand::ToggleDownloadAsk,
+        MenuCommand::ChooseDownloadDir, MenuCommand::OpenUpdate,   MenuCommand::CheckUpdates,
+        MenuCommand::Terminate,
+    };
+    for (const MenuCommand command : others) EXPECT_EQ(sectionFor(command), nullptr) << commandName(command);
 }
 
 TEST_F(MenuCommandsTest, ARecentEntryOpensItsCaseOrElseTheFrontOffice)

@@ -129,8 +129,8 @@ TEST_F(StartSelfTest, OnceTheCaseIsOpeningThePictureIsTakenAnyway)
     requestSelfTest("/tmp/orvanta-smoke.png");
     auto delegate = launch();
     scheduler.advance(5s);
-    // The picture's step holds the delegate, so the test ends as it began.
-    std::weak_ptr<AppDelegate> weak = delegate;
+    // The picture's step holds the window, so the test ends as it began.
+    std::weak_ptr<MainWindow> weak = delegate->main();
     delegate.reset();
     EXPECT_FALSE(weak.expired());
     scheduler.advance(300ms);

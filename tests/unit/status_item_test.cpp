@@ -84,7 +84,7 @@ TEST_F(StatusItemTest, EachAnswerSetsLabelIconLauncherCountAndMenu)
         EXPECT_EQ(headline(), step.headline) << step.name << ": the menu follows without being asked";
         nextPoll();
     }
-    EXPECT_FALSE(delegate->last());
+    EXPECT_FALSE(delegate->tray().last());
 }
 
 TEST_F(StatusItemTest, TheMenuIsBuiltAnewWhenTheHostShowsIt)

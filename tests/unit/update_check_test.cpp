@@ -148,7 +148,7 @@ TEST_F(UpdateCheckDelegateTest, TheLaunchChecksOnceWithAPlainRequestAtTheHostsRo
     EXPECT_TRUE(request.headers.empty());
     EXPECT_FALSE(request.cookieHeader) << "the application adds no cookies";
     EXPECT_EQ(request.timeout, Duration::zero()) << "the session's own limit";
-    EXPECT_FALSE(delegate->update()) << "nothing is offered before the answer";
+    EXPECT_FALSE(delegate->updates().offer()) << "nothing is offered before the answer";
 }
 
 TEST_F(UpdateCheckDelegateTest, TheCheckRepeatsEverySixHours)
@@ -201,7 +201,7 @@ TEST_F(UpdateCheckDelegateTest, EachCheckThatReadsARecordDecidesAndEveryFailureL
         if (!first) scheduler.advance(6h);
         first = false;
         updateHttp.answer(step.answer);
-        EXPECT_EQ(delegate->update(), step.expected) << step.name;
+        EXPECT_EQ(delegate->updates().offer(), step.expected) << step.name;
         // The tray's menu follows at once, before anyone opens it.
         const std::optional<std::string> entry = step.expected
             ? std::optional<std::string>("Update auf " + step.expected->version + " installieren \u2026")

@@ -118,7 +118,7 @@ TEST_F(UpdaterTest, TheTraysEntryChecksAgainShowsTheNewerVersionAndItsButtonOpen
 TEST_F(UpdaterTest, LaterOrEscapeOpensNothing)
 {
     launch();
-    delegate->checkUpdates();
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
     updateHttp.answer(200, recordOf("99.0"));
     updateHttp.answer(200, recordOf("99.0"));
     // Escape comes to the core as the cancelling button.
@@ -130,12 +130,12 @@ TEST_F(UpdaterTest, AnAddressThatIsNotOnTheWebIsNeverOpened)
 {
     launch();
     updateHttp.answer(200, recordOf("99.0"));
-    delegate->openUpdate();
+    delegate->perform(MenuAction {MenuCommand::OpenUpdate, nullptr});
     updateHttp.answer(200, recordOf("99.0", "file:///usr/bin/xterm"));
     EXPECT_EQ(shown().buttons, (std::vector<std::string> {"OK"}));
     dialogs.choose(0);
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_EQ(delegate->update(), (UpdateOffer {"99.0", "file:///usr/bin/xterm"}))
+    EXPECT_EQ(delegate->updates().offer(), (UpdateOffer {"99.0", "file:///usr/bin/xterm"}))
         << "the offer is only kept, never opened";
 }
 
@@ -143,20 +143,20 @@ TEST_F(UpdaterTest, WhatTheUpdaterReadsAlsoDecidesTheTraysOffer)
 {
     launch();
     updateHttp.answer(200, recordOf("99.0"));
-    ASSERT_TRUE(delegate->update());
+    ASSERT_TRUE(delegate->updates().offer());
 
     // A failed check tells the user and leaves the offer.
-    delegate->openUpdate();
+    delegate->perform(MenuAction {MenuCommand::OpenUpdate, nullptr});
     updateHttp.answer(404, "<html>Nicht gefunden</html>");
     EXPECT_EQ(shown().title, "Suche nach Updates fehlgeschlagen");
-    EXPECT_TRUE(delegate->update());
+    EXPECT_TRUE(delegate->updates().offer());
     dialogs.choose(0);
 
     // The running version: the dialog says so, and the tray offers nothing any more.
-    delegate->openUpdate();
+    delegate->perform(MenuAction {MenuCommand::OpenUpdate, nullptr});
     updateHttp.answer(200, recordOf(Config::version()));
     EXPECT_EQ(shown().title, "Orvanta ist aktuell");
-    EXPECT_FALSE(delegate->update());
+    EXPECT_FALSE(delegate->updates().offer());
     for (const auto& row : statusItem.rows) EXPECT_NE(row.action.command, MenuCommand::OpenUpdate) << row.title;
 }
 
@@ -164,17 +164,17 @@ TEST_F(UpdaterTest, OneCheckAtATimeUntilItsDialogIsGone)
 {
     launch();
     updateHttp.answer(200, recordOf("0.0.0"));
-    delegate->checkUpdates();
-    delegate->checkUpdates();
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
     EXPECT_EQ(updateHttp.requests.size(), 2u);
     EXPECT_EQ(updateHttp.requests.back().timeout, std::chrono::seconds(20))
         << "a server that trickles its answer cannot keep the entry dead";
     updateHttp.answer(HttpFailure {"Connection refused"});
-    delegate->checkUpdates();
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
     EXPECT_EQ(updateHttp.requests.size(), 2u) << "its dialog is still up";
     EXPECT_EQ(dialogs.choices.size(), 1u);
     dialogs.choose(0);
-    delegate->checkUpdates();
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
     EXPECT_EQ(updateHttp.requests.size(), 3u);
 }
 
@@ -183,7 +183,7 @@ TEST_F(UpdaterTest, ADownloadPageNoApplicationTakesIsReported)
     environment.languages = {"en_GB"};
     launcher.unhandledSchemes = {"https"};
     launch();
-    delegate->checkUpdates();
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
     updateHttp.answer(200, recordOf("99.0"));
     updateHttp.answer(200, recordOf("99.0"));
     EXPECT_EQ(shown().title, "Orvanta 99.0 is available");

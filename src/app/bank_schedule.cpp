@@ -1,0 +1,54 @@
+// The application's side of bank reconciliation: the automatic runs at launch and every three
+// hours, and the runs the page asks for.
+#include "app/bank_schedule.h"
+
+#include "config/config.h"
+#include "config/settings_keys.h"
+#include "config/settings_values.h"
+
+#include <cassert>
+
+namespace orvanta {
+namespace {
+
+constexpr Duration bankSyncInterval = std::chrono::seconds(10800);
+constexpr Duration firstBankSync = std::chrono::seconds(90);
+
+} // namespace
+
+BankSchedule::BankSchedule(Parts parts)
+    : parts_(parts)
+    , bank_(
+          BankSync::create(BankSyncPorts {parts.config, parts.bank.applications, parts.bank.scripts,
+                                          parts.bank.propertyLists, parts.bank.localTime, parts.scheduler, parts.log}))
+{
+}
+
+void BankSchedule::start()
+{
+    // Two schedules of their own: the timer counts from launch, not from the first run. Both read
+    // the setting when they fire, so switching it on applies without a restart. The main loop
+    // owns both for the rest of the process.
+    parts_.scheduler.every(bankSyncInterval, Duration::zero(), [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->timerFired();
+    });
+    parts_.scheduler.after(parts_.firstRun.value_or(firstBankSync), [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->timerFired();
+    });
+}
+
+void BankSchedule::timerFired()
+{
+    if (settings::boolObject(parts_.config.settings(), SettingsKey::bankSync, false)) sync(false);
+}
+
+void BankSchedule::sync(bool manual)
+{
+    const std::shared_ptr<MainWindow>& window = parts_.window;
+    assert(window && "the main window exists from launch on");
+    // The run holds the page weakly, through the window that owns it.
+    WebView& page = window->webView();
+    bank_->run(std::shared_ptr<WebView>(window, &page), manual);
+}
+
+} // namespace orvanta
