@@ -4,6 +4,7 @@
 #include "config/contract.h"
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
+#include "window/weak_call.h"
 #include "window/window_constants.h"
 
 #include <utility>
@@ -13,16 +14,6 @@ namespace orvanta {
 namespace {
 
 namespace K = MainWindowConstants;
-
-// A call from one role into another. The roles go together with the window, and a call that
-// comes after its role is gone does nothing.
-template <class Role, class... Args>
-std::function<void(Args...)> into(const std::shared_ptr<Role>& role, void (Role::*method)(Args...))
-{
-    return [weak = std::weak_ptr<Role>(role), method](Args... args) {
-        if (auto strong = weak.lock()) (strong.get()->*method)(args...);
-    };
-}
 
 } // namespace
 
