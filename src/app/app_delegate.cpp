@@ -3,23 +3,11 @@
 #include "app/start_self_test.h"
 #include "config/config.h"
 #include "config/contract.h"
+#include "window/weak_call.h"
 
 #include <cassert>
 
 namespace orvanta {
-namespace {
-
-// A call from one role into another. The roles go together with the delegate, and a call that
-// comes after its role is gone does nothing.
-template <class Role, class... Args>
-std::function<void(Args...)> into(const std::shared_ptr<Role>& role, void (Role::*method)(Args...))
-{
-    return [weak = std::weak_ptr<Role>(role), method](Args... args) {
-        if (auto strong = weak.lock()) (strong.get()->*method)(args...);
-    };
-}
-
-} // namespace
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
@@ -173,7 +161,7 @@ void AppDelegate::perform(const MenuAction& action)
     case MenuCommand::OpenContacts:
     case MenuCommand::OpenNetwork:
     case MenuCommand::OpenInvoices: break;
-    case MenuCommand::OpenRecent: openRecent(action.represented); break;
+    case MenuCommand::OpenRecent: openRecent(action.page); break;
     case MenuCommand::OpenCommand: openCommand(); break;
     case MenuCommand::GoBack: goBack(); break;
     case MenuCommand::GoForward: goForward(); break;

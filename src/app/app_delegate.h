@@ -101,7 +101,7 @@ public:
 
     // The menu commands that act on the main window and its page.
     // Opens the case a recent-case entry carries; an entry without one opens the front office.
-    void openRecent(const nlohmann::json& represented);
+    void openRecent(const std::optional<PageTarget>& target);
     void openCommand();
     void goBack();
     void goForward();

@@ -163,7 +163,7 @@ std::string_view commandName(MenuCommand command)
 void AppDelegate::buildMainMenu()
 {
     ports_.menuBar.install(mainMenuBar(language()), [weak = weak_from_this()](MenuCommand command) {
-        if (auto self = weak.lock()) self->perform(MenuAction {command, nullptr});
+        if (auto self = weak.lock()) self->perform(MenuAction {command, std::nullopt});
     });
 }
 

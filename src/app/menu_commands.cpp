@@ -31,20 +31,6 @@ const Section* sectionFor(MenuCommand command)
     return found == std::ranges::end(sectionCommands) ? nullptr : &found->section;
 }
 
-std::optional<PageTarget> recentCase(const nlohmann::json& represented)
-{
-    if (!represented.is_object()) return std::nullopt;
-    if (!std::ranges::all_of(represented, [](const nlohmann::json& value) { return value.is_string(); })) {
-        return std::nullopt;
-    }
-    const auto path = represented.find("path");
-    if (path == represented.end()) return std::nullopt;
-    const auto title = represented.find("title");
-    // The path goes on as it came; the entry was made from the service's own record.
-    return PageTarget {path->get<std::string>(),
-                       title == represented.end() ? std::string() : title->get<std::string>()};
-}
-
 // The steps are used exactly as computed, so ten steps up from 1.0 pass 2.0 by a hair and are
 // held at 2.0, and the fifth step down from 1.0 is held at 0.6.
 double zoomedIn(double current)
@@ -62,10 +48,9 @@ void AppDelegate::openSection(const Section& section)
     mainWindow().open(section.path, section.title.in(language()));
 }
 
-void AppDelegate::openRecent(const nlohmann::json& represented)
+void AppDelegate::openRecent(const std::optional<PageTarget>& target)
 {
-    // An entry that carries no usable case still leads somewhere sensible: the front office.
-    const auto target = recentCase(represented);
+    // An entry that carries no case still leads somewhere sensible: the front office.
     if (!target) {
         openSection(Sections::vorzimmer);
         return;

@@ -4,8 +4,6 @@
 #include "config/contract.h"
 #include "ports/menu.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,17 +29,6 @@ inline constexpr Section invoices {Contract::rechnungen, AppTexts::Sections::inv
 // The section a menu command opens: the one place where the section commands meet their
 // sections. Every other command opens none.
 const Section* sectionFor(MenuCommand command);
-
-// A workspace page to open, with its title.
-struct PageTarget {
-    std::string path;
-    std::string title;
-    bool operator==(const PageTarget&) const = default;
-};
-
-// The case a recent-case entry carries: its object must be a dictionary of texts with a "path"
-// (its "title" may be missing and is then empty). Anything else carries no case.
-std::optional<PageTarget> recentCase(const nlohmann::json& represented);
 
 // The page zoom one step up or down, by plain floating-point steps of 0.1 within 0.6 and 2.0
 // (both reachable), and back to 1.0.

@@ -68,9 +68,9 @@ std::string recentEntryTitle(const BadgeInfo::Item& item)
     return firstGraphemes(composed, recentTitleLength);
 }
 
-nlohmann::json recentEntryObject(const BadgeInfo::Item& item)
+PageTarget recentEntryTarget(const BadgeInfo::Item& item)
 {
-    return {{"path", casePath(item.id)}, {"title", item.subject.empty() ? item.from : item.subject}};
+    return {casePath(item.id), item.subject.empty() ? item.from : item.subject};
 }
 
 std::string folderDisplayName(const Environment& environment, const std::filesystem::path& folder)
@@ -93,7 +93,7 @@ std::vector<MenuRow> statusMenuRows(const StatusMenuState& state)
         const auto& recent = state.last->recent;
         for (size_t i = 0; i < recent.size() && i < recentEntries; ++i) {
             MenuRow row = entry(recentEntryTitle(recent[i]), MenuCommand::OpenRecent);
-            row.action.represented = recentEntryObject(recent[i]);
+            row.action.page = recentEntryTarget(recent[i]);
             row.indentation = 1;
             rows.push_back(std::move(row));
         }

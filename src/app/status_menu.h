@@ -6,8 +6,6 @@
 #include "ports/environment.h"
 #include "ports/menu.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,7 +38,7 @@ std::string statusHeadline(const std::optional<BadgeInfo>& last, Language langua
 std::string recentEntryTitle(const BadgeInfo::Item& item);
 // What a recent case's entry carries for `openRecent`: the case's path and its title (the
 // subject, else the sender).
-nlohmann::json recentEntryObject(const BadgeInfo::Item& item);
+PageTarget recentEntryTarget(const BadgeInfo::Item& item);
 // A folder's name as the menu shows it: the last component of its path, as text.
 std::string folderDisplayName(const Environment& environment, const std::filesystem::path& folder);
 

@@ -2,8 +2,6 @@
 
 #include "ports/keys.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 
@@ -18,7 +16,7 @@ enum class MenuCommand {
     OpenContacts,
     OpenNetwork,
     OpenInvoices,
-    // Opens the case named by the entry's represented object.
+    // Opens the case the entry carries.
     OpenRecent,
     OpenCommand,
     GoBack,
@@ -40,10 +38,17 @@ enum class MenuCommand {
     Terminate,
 };
 
+// A workspace page to open, with the title shown while it loads.
+struct PageTarget {
+    std::string path;
+    std::string title;
+    bool operator==(const PageTarget&) const = default;
+};
+
 struct MenuAction {
     MenuCommand command = MenuCommand::OpenVorzimmer;
-    // What the entry carries for its action, handed back unchanged; null when it carries nothing.
-    nlohmann::json represented;
+    // The case a recent-case entry opens, handed back unchanged; nothing for other entries.
+    std::optional<PageTarget> page;
     bool operator==(const MenuAction&) const = default;
 };
 

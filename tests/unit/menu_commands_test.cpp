@@ -5,8 +5,6 @@
 namespace orvanta {
 namespace {
 
-using Json = nlohmann::json;
-
 class MenuCommandsTest : public testing::CoreFixture {
 protected:
     MenuCommandsTest()
@@ -41,11 +39,11 @@ TEST_F(MenuCommandsTest, SectionsOpenWithTitlesInTheUsersLanguage)
     for (const auto& c : cases) {
         const std::string name(commandName(c.command));
         environment.languages = {"de_AT"};
-        delegate->perform(MenuAction {c.command, nullptr});
+        delegate->perform(MenuAction {c.command, std::nullopt});
         EXPECT_EQ(lastLoad(), c.url) << name;
         EXPECT_EQ(overlayText(), std::string("Öffne: ") + c.german) << name;
         environment.languages = {"fr_FR", "de_DE"};
-        delegate->perform(MenuAction {c.command, nullptr});
+        delegate->perform(MenuAction {c.command, std::nullopt});
         EXPECT_EQ(lastLoad(), c.url) << name << ": the path never changes with the language";
         EXPECT_EQ(overlayText(), std::string("Opening: ") + c.english) << name;
     }
@@ -70,36 +68,19 @@ TEST_F(MenuCommandsTest, ARecentEntryOpensItsCaseOrElseTheFrontOffice)
 {
     struct Case {
         const char* name;
-        Json represented;
+        std::optional<PageTarget> page;
         const char* url;
         const char* overlay;
     };
     const Case cases[] = {
-        {"path and title",
-         {{"path", "/arbeitsplatz?v=17&von=mitteilung"}, {"title", "Angebot"}},
-         "https://workspace.orvanta.example/arbeitsplatz?v=17&von=mitteilung",
-         "Öffne: Angebot"},
-        {"path without title",
-         {{"path", "/arbeitsplatz?v=18&von=mitteilung"}},
-         "https://workspace.orvanta.example/arbeitsplatz?v=18&von=mitteilung",
-         "Wird geöffnet \u2026"},
-        {"more texts than needed",
-         {{"path", "/x"}, {"title", "T"}, {"lane", "decide"}},
-         "https://workspace.orvanta.example/x",
-         "Öffne: T"},
-        {"nothing", nullptr, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
-        {"a text", "/arbeitsplatz?v=17", "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
-        {"a list", Json::array({"/arbeitsplatz?v=17"}), "https://workspace.orvanta.example/vorzimmer",
-         "Öffne: Vorzimmer"},
-        {"no path", {{"title", "Angebot"}}, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
-        {"a path that is no text", {{"path", 17}}, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
-        {"a title that is no text",
-         {{"path", "/x"}, {"title", 5}},
-         "https://workspace.orvanta.example/vorzimmer",
-         "Öffne: Vorzimmer"},
+        {"path and title", PageTarget {"/arbeitsplatz?v=17&von=mitteilung", "Angebot"},
+         "https://workspace.orvanta.example/arbeitsplatz?v=17&von=mitteilung", "Öffne: Angebot"},
+        {"path without title", PageTarget {"/arbeitsplatz?v=18&von=mitteilung", ""},
+         "https://workspace.orvanta.example/arbeitsplatz?v=18&von=mitteilung", "Wird geöffnet \u2026"},
+        {"no case", std::nullopt, "https://workspace.orvanta.example/vorzimmer", "Öffne: Vorzimmer"},
     };
     for (const auto& c : cases) {
-        delegate->openRecent(c.represented);
+        delegate->perform(MenuAction {MenuCommand::OpenRecent, c.page});
         EXPECT_EQ(lastLoad(), c.url) << c.name;
         EXPECT_EQ(overlayText(), c.overlay) << c.name;
     }

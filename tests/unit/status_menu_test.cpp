@@ -2,6 +2,8 @@
 #include "app/status_menu.h"
 #include "fakes/core_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace orvanta {
 namespace {
 
@@ -15,7 +17,9 @@ std::string describe(const MenuRow& row)
     std::string out(static_cast<size_t>(row.indentation) * 2, ' ');
     if (row.checked) out += *row.checked ? "[x] " : "[ ] ";
     out += row.title + " -> " + std::string(commandName(row.action.command));
-    if (!row.action.represented.is_null()) out += " " + row.action.represented.dump();
+    if (row.action.page) {
+        out += " " + nlohmann::json {{"path", row.action.page->path}, {"title", row.action.page->title}}.dump();
+    }
     if (!row.toolTip.empty()) out += " (tip " + row.toolTip + ")";
     if (row.key) out += " (key " + testing::describe(*row.key) + ")";
     if (!row.enabled) out += " (disabled)";

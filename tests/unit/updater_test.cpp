@@ -118,7 +118,7 @@ TEST_F(UpdaterTest, TheTraysEntryChecksAgainShowsTheNewerVersionAndItsButtonOpen
 TEST_F(UpdaterTest, LaterOrEscapeOpensNothing)
 {
     launch();
-    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
     updateHttp.answer(200, recordOf("99.0"));
     updateHttp.answer(200, recordOf("99.0"));
     // Escape comes to the core as the cancelling button.
@@ -130,7 +130,7 @@ TEST_F(UpdaterTest, AnAddressThatIsNotOnTheWebIsNeverOpened)
 {
     launch();
     updateHttp.answer(200, recordOf("99.0"));
-    delegate->perform(MenuAction {MenuCommand::OpenUpdate, nullptr});
+    delegate->perform(MenuAction {MenuCommand::OpenUpdate, std::nullopt});
     updateHttp.answer(200, recordOf("99.0", "file:///usr/bin/xterm"));
     EXPECT_EQ(shown().buttons, (std::vector<std::string> {"OK"}));
     dialogs.choose(0);
@@ -146,14 +146,14 @@ TEST_F(UpdaterTest, WhatTheUpdaterReadsAlsoDecidesTheTraysOffer)
     ASSERT_TRUE(delegate->updates().offer());
 
     // A failed check tells the user and leaves the offer.
-    delegate->perform(MenuAction {MenuCommand::OpenUpdate, nullptr});
+    delegate->perform(MenuAction {MenuCommand::OpenUpdate, std::nullopt});
     updateHttp.answer(404, "<html>Nicht gefunden</html>");
     EXPECT_EQ(shown().title, "Suche nach Updates fehlgeschlagen");
     EXPECT_TRUE(delegate->updates().offer());
     dialogs.choose(0);
 
     // The running version: the dialog says so, and the tray offers nothing any more.
-    delegate->perform(MenuAction {MenuCommand::OpenUpdate, nullptr});
+    delegate->perform(MenuAction {MenuCommand::OpenUpdate, std::nullopt});
     updateHttp.answer(200, recordOf(Config::version()));
     EXPECT_EQ(shown().title, "Orvanta ist aktuell");
     EXPECT_FALSE(delegate->updates().offer());
@@ -164,17 +164,17 @@ TEST_F(UpdaterTest, OneCheckAtATimeUntilItsDialogIsGone)
 {
     launch();
     updateHttp.answer(200, recordOf("0.0.0"));
-    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
-    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
     EXPECT_EQ(updateHttp.requests.size(), 2u);
     EXPECT_EQ(updateHttp.requests.back().timeout, std::chrono::seconds(20))
         << "a server that trickles its answer cannot keep the entry dead";
     updateHttp.answer(HttpFailure {"Connection refused"});
-    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
     EXPECT_EQ(updateHttp.requests.size(), 2u) << "its dialog is still up";
     EXPECT_EQ(dialogs.choices.size(), 1u);
     dialogs.choose(0);
-    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
     EXPECT_EQ(updateHttp.requests.size(), 3u);
 }
 
@@ -183,7 +183,7 @@ TEST_F(UpdaterTest, ADownloadPageNoApplicationTakesIsReported)
     environment.languages = {"en_GB"};
     launcher.unhandledSchemes = {"https"};
     launch();
-    delegate->perform(MenuAction {MenuCommand::CheckUpdates, nullptr});
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
     updateHttp.answer(200, recordOf("99.0"));
     updateHttp.answer(200, recordOf("99.0"));
     EXPECT_EQ(shown().title, "Orvanta 99.0 is available");
