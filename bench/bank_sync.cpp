@@ -136,5 +136,8 @@ int main(int argc, char** argv)
     std::printf("\nthe main loop's longest stall during a whole run: median %.1f ms, worst %.1f ms of %d runs: %s\n",
                 bench::median(stalls) * 1e3, longest * 1e3, rounds,
                 longest <= 0.016 ? "within a frame" : "OVER a frame");
+    std::printf("each run's longest stall, in order (ms):");
+    for (const double stall : stalls) std::printf(" %.1f", stall * 1e3);
+    std::printf("\n");
     return 0;
 }

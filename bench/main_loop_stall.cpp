@@ -24,7 +24,7 @@ using namespace orvanta;
 constexpr const char* bankId = "com.moneymoney-app.retail";
 
 // The banking application, answering the export at once from the main loop, as the real runner
-// hands over what the command printed.
+// hands over what the command printed: one copy of the text, made on the main loop.
 class AnsweringScriptRunner final : public ScriptRunner {
 public:
     AnsweringScriptRunner(Scheduler& scheduler, const std::string& text)
@@ -39,7 +39,7 @@ public:
             void cancel() override { cancelled = true; }
         };
         auto run = std::make_shared<Run>();
-        scheduler_.post([run, done = std::move(done), text = text_] {
+        scheduler_.post([run, done = std::move(done), &text = text_] {
             if (!run->cancelled) done(ScriptOutcome::Result {text});
         });
         return run;

@@ -4,8 +4,10 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace orvanta::gtk {
@@ -68,14 +70,14 @@ private:
         done(std::move(outcome));
     }
 
-    static std::string text(GBytes* bytes)
+    // What the command printed, read in place: an export runs to tens of megabytes, and the
+    // outcome makes the one copy of it that the main loop pays for.
+    static std::string_view text(GBytes* bytes)
     {
         if (bytes == nullptr) return {};
         gsize size = 0;
         const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-        std::string out(data != nullptr ? data : "", data != nullptr ? size : 0);
-        g_bytes_unref(bytes);
-        return out;
+        return data != nullptr ? std::string_view(data, size) : std::string_view();
     }
 
     static void onCommunicated(GObject* source, GAsyncResult* result, gpointer data)
@@ -86,8 +88,10 @@ private:
         GBytes* err = nullptr;
         GError* error = nullptr;
         const gboolean read = g_subprocess_communicate_finish(G_SUBPROCESS(source), result, &out, &err, &error);
-        const std::string output = text(out);
-        const std::string errors = text(err);
+        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> outHolder(out, g_bytes_unref);
+        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> errHolder(err, g_bytes_unref);
+        const std::string_view output = text(out);
+        const std::string_view errors = text(err);
         if (!read) {
             const std::string message = error != nullptr ? error->message : "the script command could not be read";
             g_clear_error(&error);
