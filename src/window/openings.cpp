@@ -37,6 +37,7 @@ void Openings::begin(const std::string& title)
     title_ = title;
     way_ = OpeningWay::Loaded;
     ++serial_;
+    earlierLoadFinishing_ = parts_.webView.isLoading();
 
     parts_.overlay.show(WindowTexts::opening(title).in(parts_.config.language()));
 
@@ -99,6 +100,7 @@ void Openings::loadStarted()
 {
     trace("Start");
     failedLoadFinishing_ = false;
+    earlierLoadFinishing_ = false;
 }
 
 void Openings::loadRedirected()
@@ -119,6 +121,9 @@ void Openings::loadFinished()
     // brought no page; the page showing is the previous one, and taking it for the opening's
     // page would end an opening whose own load is only about to start.
     if (std::exchange(failedLoadFinishing_, false)) return;
+    // The start page, say, still loading when a notification's case was asked for, reports its
+    // own finish after the opening began and before the opening's load has started.
+    if (std::exchange(earlierLoadFinishing_, false)) return;
     if (start_) pageReady();
 }
 

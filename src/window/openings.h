@@ -88,6 +88,9 @@ private:
     std::uint64_t serial_ = 0;
     // Set by a failed load until the engine reports that same load finished.
     bool failedLoadFinishing_ = false;
+    // Set when an opening begins while a load is under way, until a load starts: that earlier
+    // load's finish may still come, and it is no page of this opening.
+    bool earlierLoadFinishing_ = false;
 };
 
 } // namespace orvanta

@@ -232,6 +232,22 @@ const Sequence sequences[] = {
      {"Orvanta öffnen: 500 ms (geladen, Vorgang offen)"},
      false,
      ""},
+    {"the finish of a load under way when the opening began leaves it running",
+     [](OpeningTest& t) {
+         t.web().loading = true; // the start page is still loading its parts
+         t.controller->open("/inbox", "Posteingang");
+         t.web().finish(); // the start page is done, before the opening's own load has started
+         ASSERT_TRUE(t.web().scripts.empty()) << "the start page is no page of this opening";
+         ASSERT_TRUE(t.controller->isOpening());
+         t.scheduler.advance(200ms);
+         t.web().report([](WebViewDelegate& d) { d.didStartNavigation(); });
+         t.commit("/inbox");
+         t.web().answerValue("interactive"); // the first readiness poll
+         t.web().answerValue(false); // no indicator on the page
+     },
+     {"Orvanta öffnen: 200 ms (geladen, Seite fertig)"},
+     false,
+     ""},
     {"a readiness chain of an earlier opening stops when a newer one begins",
      [](OpeningTest& t) {
          t.controller->open("/arbeitsplatz?v=1", "Eins");
