@@ -1,4 +1,5 @@
 // The WebKitGTK adapter against real pages of the stand-in, in a real window under Xvfb.
+#include "fakes/frame_target_names.h"
 #include "harness.h"
 #include "linux/gtk_overlay_views.h"
 #include "linux/gtk_web_view.h"
@@ -76,16 +77,7 @@ struct RecordingDelegate final : orvanta::WebViewDelegate {
     void downloadFailed(orvanta::DownloadId id, const std::string&) override { downloads[id].push_back("failed"); }
 };
 
-std::string describe(FrameTarget target)
-{
-    switch (target) {
-    case FrameTarget::MainFrame: return "main frame";
-    case FrameTarget::SubFrame: return "sub frame";
-    case FrameTarget::NewWindow: return "new window";
-    case FrameTarget::Unknown: return "unknown";
-    }
-    return "?";
-}
+using orvanta::testing::describe;
 
 class WebViewAdapterTest : public WebViewWindowTest {
 protected:

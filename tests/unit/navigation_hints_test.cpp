@@ -1,5 +1,6 @@
 // The hints that say which frame a navigation is for, without a page: the engine's messages are
 // stood in for by the hints they would be read into.
+#include "fakes/frame_target_names.h"
 #include "window/navigation_hints.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@
 namespace orvanta {
 namespace {
 
-std::string describe(FrameTarget target)
-{
-    switch (target) {
-    case FrameTarget::MainFrame: return "main frame";
-    case FrameTarget::SubFrame: return "sub frame";
-    case FrameTarget::NewWindow: return "new window";
-    case FrameTarget::Unknown: return "unknown";
-    }
-    return "?";
-}
+using testing::describe;
 
 TEST(NavigationHintsTest, AHintSpeaksOnlyForItsOwnNavigationAndOnlyOnce)
 {
