@@ -54,7 +54,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
 
     openings_ =
         std::make_shared<Openings>(Openings::Parts {ports_.config, ports_.scheduler, ports_.log, *window_, *webView_,
-                                                    *overlay_, *hint_, ports_.options.traceOpenings});
+                                                    ports_.launcher, *overlay_, *hint_, ports_.options.traceOpenings});
     downloads_ = std::make_shared<Downloads>(
         Downloads::Parts {ports_.config, ports_.dialogs, ports_.launcher, ports_.log, *webView_});
     signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {ports_.config, *webView_, *window_, ports_.scheduler,

@@ -66,7 +66,8 @@ public:
     void load(std::string_view path) { openings_->load(path); }
 
     // Brings the window forward and opens a workspace page as a measured opening: through the
-    // page's own router when the cases overview is showing, by loading it otherwise.
+    // page's own router when the cases overview is showing, by loading it otherwise. Only the
+    // service's own pages open here: another host's goes to the browser, anything else nowhere.
     void open(std::string_view path, const std::string& title) { openings_->open(path, title); }
     // Brings the window forward with the workspace's instruction prompt open.
     void openCommand() { openings_->openCommand(); }

@@ -33,14 +33,6 @@ template <size_t N> bool oneOf(const std::array<std::string_view, N>& list, std:
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// The path as compared with the lists: percent-decoded, without a trailing slash.
-std::string comparablePath(const Url& url)
-{
-    std::string out = percentDecode(url.path());
-    if (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
-}
-
 template <typename Decision> Decision handOffOrRefuse(const std::string& url)
 {
     if (desktopAddressKind(url) == DesktopAddress::Local) return Navigate::Refuse {url};
@@ -48,6 +40,13 @@ template <typename Decision> Decision handOffOrRefuse(const std::string& url)
 }
 
 } // namespace
+
+std::string comparablePath(const Url& url)
+{
+    std::string out = percentDecode(url.path());
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
 
 DesktopAddress desktopAddressKind(std::string_view url)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/url.h"
 #include "ports/navigation.h"
 
 #include <optional>
@@ -42,6 +43,9 @@ using NewWindowDecision =
 // the desktop has for it.
 enum class DesktopAddress { Web, Other, Local };
 DesktopAddress desktopAddressKind(std::string_view url);
+
+// A service address's path as every rule compares it: percent-decoded, without a trailing slash.
+std::string comparablePath(const Url& url);
 
 // The service's own addresses: those whose host is exactly the service host.
 bool isOwn(std::string_view url, std::string_view serviceHost);

@@ -1,9 +1,14 @@
 // Ways into workspace pages: through the page's own router where it can, by loading otherwise.
 #include "config/config.h"
 #include "config/contract.h"
+#include "window/navigation.h"
+#include "window/navigation_policy.h"
+#include "window/open_target.h"
 #include "window/openings.h"
 #include "window/page_scripts.h"
 #include "window/window_constants.h"
+
+#include <variant>
 
 namespace orvanta {
 
@@ -19,6 +24,18 @@ void Openings::load(std::string_view path)
 
 void Openings::open(std::string_view path, const std::string& title)
 {
+    // Decided before anything is shown: a reference that is not the service's own page neither
+    // raises the window nor starts an opening.
+    const auto target = decideOpenTarget(parts_.config.base(), path);
+    if (const auto* browser = std::get_if<OpenTarget::InBrowser>(&target)) {
+        noteLaunch(parts_.log, browser->url, parts_.launcher.openUrl(browser->url));
+        return;
+    }
+    if (std::holds_alternative<OpenTarget::Refused>(target)) {
+        parts_.log.line("Orvanta öffnen: keine Seite des Dienstes, nicht geöffnet: " + referenceForLog(path));
+        return;
+    }
+
     parts_.window.present();
     begin(title);
 
@@ -26,16 +43,16 @@ void Openings::open(std::string_view path, const std::string& title)
     WebView& webView = parts_.webView;
     const auto current = Url::parse(webView.currentUrl());
     const bool onOverview = !webView.isLoading() && current && !current->host().empty() &&
-        current->host() == parts_.config.serviceHost() && percentDecode(current->path()) == Contract::vorgaenge;
+        current->host() == parts_.config.serviceHost() && comparablePath(*current) == Contract::vorgaenge;
     if (!onOverview) {
         way_ = OpeningWay::Loaded;
         load(path);
         return;
     }
 
-    const std::string target(path);
-    webView.callAsync(PageScripts::router(), {{"p", target}, {"t", title}},
-                      [weak = weak_from_this(), target, serial = serial_](const ScriptResult& result) {
+    const std::string reference(path);
+    webView.callAsync(PageScripts::router(), {{"p", reference}, {"t", title}},
+                      [weak = weak_from_this(), reference, serial = serial_](const ScriptResult& result) {
                           auto self = weak.lock();
                           // An answer that arrives after a newer opening began belongs to no
                           // running opening any more.
@@ -45,7 +62,7 @@ void Openings::open(std::string_view path, const std::string& title)
                               self->parts_.overlay.hide();
                           } else {
                               self->way_ = OpeningWay::Loaded;
-                              self->load(target);
+                              self->load(reference);
                           }
                       });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ports/launcher.h"
 #include "ports/log.h"
 #include "ports/scheduler.h"
 #include "ports/web_view.h"
@@ -32,6 +33,8 @@ public:
         Log& log;
         Window& window;
         WebView& webView;
+        // Takes the web addresses of other hosts that are asked to be opened.
+        Launcher& launcher;
         LoadingOverlay& overlay;
         HintPill& hint;
         // Traces every opening whatever the setting says, for the start self-test.
@@ -44,7 +47,9 @@ public:
     // address is logged and not loaded.
     void load(std::string_view path);
     // Brings the window forward and opens a workspace page as a measured opening: through the
-    // page's own router when the cases overview is showing, by loading it otherwise.
+    // page's own router when the cases overview is showing, by loading it otherwise. Another
+    // host's web address goes to the desktop's browser instead, and any other reference is
+    // refused with a log line.
     void open(std::string_view path, const std::string& title);
     // Brings the window forward with the workspace's instruction prompt open.
     void openCommand();

@@ -100,6 +100,38 @@ TEST_F(NavigationTest, ALinkToAnotherHostGoesToTheBrowserUnusedByTheWindow)
     EXPECT_TRUE(standIn.requestsFor("/test/confirm?t=einmal").empty()) << "the window used the link";
 }
 
+// Any program on the session bus can send the open action. A script sent there would run in the
+// signed-in page, and another host's link must reach the browser unused.
+TEST_F(NavigationTest, TheOpenActionShowsOnlyTheServicesPagesAndNeverRunsAScript)
+{
+    ASSERT_TRUE(app.open("/vorzimmer"));
+    ASSERT_TRUE(standIn.waitForNote("loaded", "/vorzimmer"));
+    // Percent-encoded, as a strict URL grammar takes it; the engine decodes a script address first.
+    const std::string steal = "javascript:fetch('/api/app/badge').then(r%3D%3Er.text())"
+                              ".then(t%3D%3Efetch('/_stolen%3F'%2BencodeURIComponent(t)))";
+    for (const std::string& reference : {steal, std::string("data:text/html,%3Cb%3Ex%3C/b%3E")}) {
+        ASSERT_TRUE(activateAction("open", "(\"" + reference + "\", 'x')"));
+    }
+    const std::string link = "http://localhost:" + std::to_string(standIn.port()) + "/test/confirm?t=bus";
+    ASSERT_TRUE(app.open(link, "x"));
+    ASSERT_TRUE(waitUntil([&] { return wasHandedOver(link); }));
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string out = app.output();
+        size_t refused = 0;
+        for (size_t at = out.find("nicht geöffnet: "); at != std::string::npos;
+             at = out.find("nicht geöffnet: ", at + 1))
+            ++refused;
+        return refused == 2;
+    })) << app.output();
+    // A script that ran would have sent its request by the time a later page of the window loads.
+    ASSERT_TRUE(app.open("/inbox"));
+    ASSERT_TRUE(standIn.waitForNote("loaded", "/inbox"));
+    for (const auto& request : standIn.records()) {
+        EXPECT_NE(request.value("target", "").rfind("/_stolen", 0), 0u) << "the page ran the script";
+    }
+    EXPECT_TRUE(standIn.requestsFor("/test/confirm?t=bus").empty()) << "the window used the link";
+}
+
 TEST_F(NavigationTest, AFormInAFrameOfAnotherHostIsSentInTheFrame)
 {
     const std::string otherHost = "localhost:" + std::to_string(standIn.port());

@@ -377,6 +377,7 @@ TEST_F(OpeningTest, TheRouterIsTriedOnlyOnTheLoadedCasesOverviewOfTheService)
     const Case cases[] = {
         {"cases overview", std::string(base) + "/vorgaenge", false, true},
         {"cases overview, path percent-encoded", std::string(base) + "/vorg%61enge", false, true},
+        {"cases overview, trailing slash", std::string(base) + "/vorgaenge/", false, true},
         {"overview still loading", std::string(base) + "/vorgaenge", true, false},
         {"a case below the overview", std::string(base) + "/vorgaenge/1", false, false},
         {"front office", std::string(base) + "/vorzimmer", false, false},
@@ -394,6 +395,45 @@ TEST_F(OpeningTest, TheRouterIsTriedOnlyOnTheLoadedCasesOverviewOfTheService)
         EXPECT_EQ(web().loads.empty(), c.routerTried) << c.name;
         if (c.routerTried) {
             EXPECT_EQ(web().scripts.front().arguments, (Json {{"p", "/arbeitsplatz?v=9"}, {"t", "Neun"}}));
+        }
+    }
+}
+
+TEST_F(OpeningTest, OnlyTheServicesOwnPagesOpenInTheWindow)
+{
+    struct Case {
+        const char* name;
+        std::string reference;
+        std::vector<std::string> handedToBrowser;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a script", "javascript:fetch('/api/app/badge').then(r=>r.text())", {}, true},
+        {"inline data", "data:text/html,<script>alert(1)</script>", {}, true},
+        {"a local file", "file:///etc/passwd", {}, true},
+        {"another host", "https://other.example/once", {"https://other.example/once"}, false},
+        {"another host without a scheme", "//other.example/x", {"https://other.example/x"}, false},
+    };
+    for (const auto& c : cases) {
+        // The router would run the reference in the page: offer it, to see that it is not used.
+        web().url = std::string(base) + "/vorgaenge";
+        web().loads.clear();
+        web().scripts.clear();
+        launcher.opened.clear();
+        log.lines.clear();
+        desktop.window->visible = false;
+        controller->open(c.reference, "x");
+        EXPECT_TRUE(web().loads.empty()) << c.name;
+        EXPECT_TRUE(web().scripts.empty()) << c.name;
+        EXPECT_FALSE(desktop.window->visible) << c.name;
+        EXPECT_FALSE(controller->isOpening()) << c.name;
+        EXPECT_EQ(launcher.opened, c.handedToBrowser) << c.name;
+        if (c.refused) {
+            ASSERT_EQ(log.lines.size(), 1u) << c.name;
+            EXPECT_EQ(log.lines[0].rfind("Orvanta öffnen: keine Seite des Dienstes, nicht geöffnet: ", 0), 0u)
+                << c.name;
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << c.name;
         }
     }
 }
