@@ -1,22 +1,20 @@
 #include "app/mac_keys.h"
 
 #include <array>
-#include <cctype>
 
 namespace orvanta {
 namespace {
 
-// A key that types no sign of its own: its name on a PC keyboard and as a Mac menu shows it.
+// A key that types no sign of its own, and its name on a PC keyboard.
 struct NamedKey {
     std::string_view mac;
     std::string_view pc;
-    std::string_view shown;
 };
 constexpr std::array namedKeys {
-    NamedKey {MacKey::space, "space", "Space"},
-    NamedKey {MacKey::returnKey, "Return", "\u21a9"},
-    NamedKey {MacKey::tab, "Tab", "\u21e5"},
-    NamedKey {MacKey::escape, "Escape", "\u238b"},
+    NamedKey {MacKey::space, "space"},
+    NamedKey {MacKey::returnKey, "Return"},
+    NamedKey {MacKey::tab, "Tab"},
+    NamedKey {MacKey::escape, "Escape"},
 };
 
 const NamedKey* named(std::string_view key)
@@ -47,19 +45,6 @@ std::optional<KeyCombination> pcKeys(MacKeyEquivalent mac)
         .shift = has(mac, MacModifier::shift),
         .super = command && control,
     };
-}
-
-std::string macKeyText(MacKeyEquivalent mac)
-{
-    // The Mac's order of the signs.
-    std::string out;
-    if (has(mac, MacModifier::control)) out += "\u2303";
-    if (has(mac, MacModifier::option)) out += "\u2325";
-    if (has(mac, MacModifier::shift)) out += "\u21e7";
-    if (has(mac, MacModifier::command)) out += "\u2318";
-    if (const NamedKey* name = named(mac.key)) return out + std::string(name->shown);
-    for (char c : mac.key) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 } // namespace orvanta

@@ -10,7 +10,7 @@ namespace orvanta {
 
 // The product defines its keys as the Mac writes them: the menus' key equivalents (Command-1 …)
 // and the global hot key (Control-Option-Space). This is the one place where they become the
-// ports' combination, and the one place that writes them in the Mac's own signs.
+// ports' combination.
 
 // The modifiers of a Mac keyboard.
 namespace MacModifier {
@@ -39,8 +39,5 @@ struct MacKeyEquivalent {
 // Control stays Control, unless Command is there too and has taken that key: then it becomes
 // Super. The keys without a sign get their names ("space"). Nothing without a key.
 std::optional<KeyCombination> pcKeys(MacKeyEquivalent mac);
-
-// The key equivalent in the Mac's signs, as a Mac menu shows it: "⌃⌥Space", "⇧⌘Z".
-std::string macKeyText(MacKeyEquivalent mac);
 
 } // namespace orvanta

@@ -2,6 +2,7 @@
 
 #include "app/graphemes.h"
 #include "app/hot_key.h"
+#include "app/key_text.h"
 #include "app/mac_keys.h"
 #include "app/main_menu.h"
 #include "app/menu_commands.h"
@@ -105,8 +106,8 @@ std::vector<MenuRow> statusMenuRows(const StatusMenuState& state)
     rows.push_back(entry(Sections::network.title.in(language), MenuCommand::OpenNetwork));
     rows.push_back(entry(Sections::invoices.title.in(language), MenuCommand::OpenInvoices));
     MenuRow instruction = entry(AppTexts::giveInstruction.in(language), MenuCommand::OpenCommand);
-    // The global hot key, in the Mac's signs: "⌃⌥Space".
-    instruction.toolTip = macKeyText(instructionHotKey);
+    // The global hot key, as the desktop writes keys: "Strg+Alt+Leertaste".
+    instruction.toolTip = keyText(*pcKeys(instructionHotKey), language);
     rows.push_back(std::move(instruction));
 
     if (state.update) {

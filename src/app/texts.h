@@ -69,6 +69,19 @@ inline constexpr Bilingual invoices {"Rechnungen", "Invoices"};
 // The system-wide key's name, for desktops that list the shortcuts of each application.
 inline constexpr Bilingual hotKeyDescription {"Anweisung geben", "Give an instruction"};
 
+// Keys as the desktop writes a combination ("Strg+Alt+Leertaste"): the modifiers and the keys
+// that are named rather than shown by the character they type.
+namespace KeyNames {
+inline constexpr Bilingual control {"Strg", "Ctrl"};
+inline constexpr Bilingual alt {"Alt", "Alt"};
+inline constexpr Bilingual shift {"Umschalt", "Shift"};
+inline constexpr Bilingual super {"Super", "Super"};
+inline constexpr Bilingual space {"Leertaste", "Space"};
+inline constexpr Bilingual returnKey {"Eingabe", "Return"};
+inline constexpr Bilingual tab {"Tabulator", "Tab"};
+inline constexpr Bilingual escape {"Esc", "Esc"};
+} // namespace KeyNames
+
 // The status menu.
 inline constexpr Bilingual notSignedIn {"Nicht angemeldet", "Not signed in"};
 inline constexpr Bilingual frontOfficeClear {"Vorzimmer ist leer", "Front office is clear"};

@@ -1,6 +1,7 @@
-// The one translation of the product's Mac keys into the ports' combinations, and the Mac's signs
-// the tray's tool tip shows.
+// The one translation of the product's Mac keys into the ports' combinations, and how the desktop
+// writes a combination for the tray's tool tip.
 #include "app/hot_key.h"
+#include "app/key_text.h"
 #include "app/mac_keys.h"
 #include "app/main_menu.h"
 #include "fakes/fake_global_shortcuts.h"
@@ -17,39 +18,34 @@ constexpr unsigned option = MacModifier::option;
 constexpr unsigned shift = MacModifier::shift;
 constexpr unsigned control = MacModifier::control;
 
-TEST(MacKeysTest, EachMacKeyEquivalentBecomesOneCombinationAndKeepsItsSigns)
+TEST(MacKeysTest, EachMacKeyEquivalentBecomesOneCombination)
 {
     struct Case {
         const char* name;
         MacKeyEquivalent mac;
         // The combination as the journal writes it; empty for none.
         const char* pc;
-        const char* signs;
     };
     const Case cases[] = {
-        {"Command is Control", {"1", cmd}, "ctrl+1", "\u23181"},
-        {"a sign is kept as typed", {"+", cmd}, "ctrl++", "\u2318+"},
-        {"a comma", {",", cmd}, "ctrl+,", "\u2318,"},
-        {"a bracket", {"[", cmd}, "ctrl+[", "\u2318["},
-        {"Option is Alt", {"h", cmd | option}, "ctrl+alt+h", "\u2325\u2318H"},
-        {"Shift stays", {"z", cmd | shift}, "ctrl+shift+z", "\u21e7\u2318Z"},
-        {"Control, taken by Command, is Super", {"f", cmd | control}, "ctrl+super+f", "\u2303\u2318F"},
-        {"Control without Command stays Control",
-         {MacKey::space, control | option},
-         "ctrl+alt+space",
-         "\u2303\u2325Space"},
-        {"Control alone", {MacKey::space, control}, "ctrl+space", "\u2303Space"},
-        {"Option alone", {MacKey::space, option}, "alt+space", "\u2325Space"},
-        {"all four", {"k", cmd | option | shift | control}, "ctrl+alt+shift+super+k", "\u2303\u2325\u21e7\u2318K"},
-        {"no modifier", {MacKey::escape, 0}, "Escape", "\u238b"},
-        {"return", {MacKey::returnKey, control}, "ctrl+Return", "\u2303\u21a9"},
-        {"tab", {MacKey::tab, shift}, "shift+Tab", "\u21e7\u21e5"},
-        {"no key, no combination", {"", cmd}, "", "\u2318"},
+        {"Command is Control", {"1", cmd}, "ctrl+1"},
+        {"a sign is kept as typed", {"+", cmd}, "ctrl++"},
+        {"a comma", {",", cmd}, "ctrl+,"},
+        {"a bracket", {"[", cmd}, "ctrl+["},
+        {"Option is Alt", {"h", cmd | option}, "ctrl+alt+h"},
+        {"Shift stays", {"z", cmd | shift}, "ctrl+shift+z"},
+        {"Control, taken by Command, is Super", {"f", cmd | control}, "ctrl+super+f"},
+        {"Control without Command stays Control", {MacKey::space, control | option}, "ctrl+alt+space"},
+        {"Control alone", {MacKey::space, control}, "ctrl+space"},
+        {"Option alone", {MacKey::space, option}, "alt+space"},
+        {"all four", {"k", cmd | option | shift | control}, "ctrl+alt+shift+super+k"},
+        {"no modifier", {MacKey::escape, 0}, "Escape"},
+        {"return", {MacKey::returnKey, control}, "ctrl+Return"},
+        {"tab", {MacKey::tab, shift}, "shift+Tab"},
+        {"no key, no combination", {"", cmd}, ""},
     };
     for (const auto& c : cases) {
         const auto pc = pcKeys(c.mac);
         EXPECT_EQ(pc ? describe(*pc) : "", c.pc) << c.name;
-        EXPECT_EQ(macKeyText(c.mac), c.signs) << c.name;
     }
 }
 
@@ -57,9 +53,31 @@ TEST(MacKeysTest, EachMacKeyEquivalentBecomesOneCombinationAndKeepsItsSigns)
 TEST(MacKeysTest, TheProductsKeysOnBothKeyboards)
 {
     EXPECT_EQ(describe(*pcKeys(instructionHotKey)), "ctrl+alt+space");
-    EXPECT_EQ(macKeyText(instructionHotKey), "\u2303\u2325Space") << "the tray's tool tip";
     EXPECT_EQ(describe(*pcKeys(quitKey)), "ctrl+q");
-    EXPECT_EQ(macKeyText(quitKey), "\u2318Q");
+}
+
+TEST(KeyTextTest, CombinationsAreWrittenAsTheDesktopWritesThemInTheSessionsLanguage)
+{
+    struct Case {
+        KeyCombination keys;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {*pcKeys(instructionHotKey), "Strg+Alt+Leertaste", "Ctrl+Alt+Space"},
+        {*pcKeys(quitKey), "Strg+Q", "Ctrl+Q"},
+        {{.key = "z", .control = true, .shift = true}, "Strg+Umschalt+Z", "Ctrl+Shift+Z"},
+        {{.key = "f", .control = true, .super = true}, "Strg+Super+F", "Ctrl+Super+F"},
+        {{.key = "Return", .alt = true}, "Alt+Eingabe", "Alt+Return"},
+        {{.key = "Tab", .shift = true}, "Umschalt+Tabulator", "Shift+Tab"},
+        {{.key = "Escape"}, "Esc", "Esc"},
+        {{.key = "F11"}, "F11", "F11"},
+        {{.key = "+", .control = true}, "Strg++", "Ctrl++"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keyText(c.keys, Language::German), c.german);
+        EXPECT_EQ(keyText(c.keys, Language::English), c.english);
+    }
 }
 
 } // namespace
