@@ -332,6 +332,23 @@ addEventListener('click', () => getSelection().selectAllChildren(document.getEle
                   context);
 }
 
+std::string spellingPage(const std::string& word)
+{
+    // Nothing else on the page is drawn in colour, so that a marked word is all the red there is.
+    return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Rechtschreibung</title>"
+           "<style>body{margin:0;background:#fff}textarea{position:fixed;left:20px;top:20px;width:600px;"
+           "height:120px;font:32px sans-serif;color:#000;background:#fff;border:1px solid #000;outline:none}"
+           "</style></head><body><textarea id=\"field\"></textarea><script>"
+           "addEventListener('load', () => {"
+           "const field = document.getElementById('field');"
+           "field.focus();"
+           "document.execCommand('insertText', false, " +
+        nlohmann::json(word).dump() +
+        " + ' ');"
+        "fetch('/__loaded?path=' + encodeURIComponent('/test/spelling') + '&loadEnd=0');"
+        "});</script></body></html>";
+}
+
 std::string postingPage(const std::string& target, const PageContext& context)
 {
     return layout("Senden", "",

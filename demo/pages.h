@@ -53,6 +53,9 @@ std::string confirmedPage(const PageContext& context);
 // CSS pixels when it loads and whenever it changes (as the page zoom changes it); a click
 // anywhere selects its sample sentence.
 std::string keysPage(const PageContext& context);
+// A text field alone on a white page, into which the page types `word` and a blank as a person
+// would, then reports it has done so.
+std::string spellingPage(const std::string& word);
 // The identity provider's approval page for a sign-in flow.
 std::string identityProviderPage(const std::string& flow);
 

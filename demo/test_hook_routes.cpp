@@ -100,6 +100,9 @@ void addTestHookRoutes(const Site& site)
     server.Get("/test/keys", [site](const httplib::Request& request, httplib::Response& response) {
         html(response, keysPage(site.context(request)));
     });
+    server.Get("/test/spelling", [](const httplib::Request& request, httplib::Response& response) {
+        html(response, spellingPage(request.get_param_value("word")));
+    });
     server.Get("/test/bridge-frame",
                [](const httplib::Request&, httplib::Response& response) { html(response, bridgeProbeFrame()); });
     // A slow page: "first" waits before the first byte, "end" before the rest of the document.

@@ -58,6 +58,7 @@ private:
 
     void installMessageBridge(const WebViewConfig& config);
     void installNavigationHints();
+    void setSpellChecking(const std::vector<std::string>& languages);
     void installPageRequests(bool mockCaptureDevices);
     DownloadId track(WebKitDownload* download);
     void stopTimeout();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvanta {
 
@@ -52,6 +53,9 @@ struct WebViewConfig {
     std::shared_ptr<ScriptMessageHandler> messageHandler;
     // The engine's stand-in microphone and camera, for a display that has neither.
     bool mockCaptureDevices = false;
+    // The dictionaries that mark misspelt words in the page's text fields, most preferred first;
+    // none leaves spelling unchecked.
+    std::vector<std::string> spellCheckingLanguages;
 };
 
 struct LoadRequest {

@@ -4,6 +4,7 @@
 #include "config/contract.h"
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
+#include "window/spelling.h"
 #include "window/weak_call.h"
 #include "window/window_constants.h"
 
@@ -37,6 +38,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.underPageColour = K::background;
     config.inspectable = settings::boolValue(ports_.config.settings(), SettingsKey::inspectable);
     config.mockCaptureDevices = ports_.options.mockCaptureDevices;
+    config.spellCheckingLanguages = spellCheckingLanguages(ports_.config.environment().preferredLanguages());
     webView_ = ports_.desktop.makeWebView(config);
 
     WindowStyle style;

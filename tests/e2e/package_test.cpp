@@ -110,8 +110,9 @@ TEST_F(PackageTest, HoldsTheProgramsAndTheirDesktopFilesButNotTheStandIn)
     for (const char* library : {"libwebkit2gtk-4.1-0", "libgtk-3-0", "libayatana-appindicator3-1"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
-    // The programs the engine runs its web processes' sandbox with, which no library links.
-    for (const char* helper : {"bubblewrap", "xdg-dbus-proxy"}) {
+    // The programs the engine runs its web processes' sandbox with, which no library links, and
+    // the dictionaries the page's text fields are checked with, which the engine loads by name.
+    for (const char* helper : {"bubblewrap", "xdg-dbus-proxy", "hunspell-de-de", "hunspell-en-us"}) {
         EXPECT_NE(depends.find(helper), std::string::npos) << depends;
     }
     const std::string version = outputOf({"/usr/bin/dpkg-deb", "-f", package_.string(), "Version"});
