@@ -13,6 +13,8 @@ namespace {
 constexpr const char* emSpace = "\u2003";
 constexpr int emSpacesPerStep = 2;
 constexpr const char* rowIndexKey = "orvanta-row";
+// Where the library exports the item: its id with the dots made underscores.
+constexpr const char* itemPath = "/org/ayatana/NotificationItem/app_orvanta_Desktop";
 
 std::string indented(const MenuRow& row)
 {
@@ -40,6 +42,7 @@ void AppIndicatorStatusItem::create()
     indicatorClass->unfallback = nullptr;
     indicator_ =
         app_indicator_new(applicationId, "orvanta-tray-full-symbolic", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    tokens_ = std::make_unique<ActivationTokens>(itemPath);
     menu_ = gtk_menu_new();
     g_object_ref_sink(menu_);
     if (!iconFolder_.empty()) app_indicator_set_icon_theme_path(indicator_, iconFolder_.c_str());
@@ -132,7 +135,12 @@ void AppIndicatorStatusItem::onRowActivated(GtkMenuItem* item, gpointer data)
     if (index >= self->rows_.size()) return;
     // A copy: carrying out the action may set the rows anew.
     const MenuAction action = self->rows_[index].action;
+    // A window the row brings forward is presented with the host's token, within this call; a
+    // row that presents none leaves no token behind for a later window.
+    const auto token = self->tokens_ ? self->tokens_->take() : std::nullopt;
+    if (token) ActivationTokens::presentNextWith(*token);
     if (auto delegate = self->delegate_.lock()) delegate->statusMenuDidChoose(action);
+    if (token) ActivationTokens::forgetUnused();
 }
 
 gboolean AppIndicatorStatusItem::onAboutToShow(DbusmenuMenuitem*, gpointer data)

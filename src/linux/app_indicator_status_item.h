@@ -1,10 +1,12 @@
 #pragma once
 
+#include "linux/activation_tokens.h"
 #include "ports/status_item.h"
 
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <memory>
 
 typedef struct _AppIndicator AppIndicator;
 typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
@@ -39,6 +41,7 @@ private:
     GtkWidget* menu_ = nullptr;
     std::weak_ptr<StatusItemDelegate> delegate_;
     std::vector<MenuRow> rows_;
+    std::unique_ptr<ActivationTokens> tokens_;
 };
 
 } // namespace orvanta::gtk

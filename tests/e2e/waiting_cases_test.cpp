@@ -260,6 +260,33 @@ TEST_F(WaitingCasesTest, QuitInTheTrayMenuEndsTheApplication)
     EXPECT_EQ(app.terminate(), 0) << "it ended as a quit ends it";
 }
 
+// On a Wayland desktop that prevents focus stealing (GNOME, KDE), a window comes forward for a tray
+// row only when it is presented with the activation token the host handed the item first.
+TEST_F(WaitingCasesTest, ATrayRowPresentsTheWindowWithTheHostsActivationToken)
+{
+    // The toolkit's Wayland requests in its output; an X11 run has none.
+    ASSERT_TRUE(app.start({.environment = {{"WAYLAND_DEBUG", "client"}}})) << app.output();
+    ASSERT_TRUE(waitForMenuRow("Orvanta öffnen"));
+    app.closeWindow();
+    ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); }));
+
+    const std::string token = "orvanta-test-token-1";
+    EXPECT_EQ(busCall("app.orvanta.Desktop", TrayMenu::itemPath,
+                      {"org.kde.StatusNotifierItem.ProvideXdgActivationToken", "'" + token + "'"}),
+              "()\n")
+        << "the item does not take the host's token";
+    clickMenuRow(menuRow("Orvanta öffnen")->id);
+    ASSERT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the row did not bring the window back";
+    if (!app.onWayland()) return;
+    if (app.output().find("\"xdg_activation_v1\"") == std::string::npos) {
+        GTEST_SKIP() << "this compositor offers no activation, so no token can be used";
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return app.output().find("xdg_activation_v1@") != std::string::npos &&
+            app.output().find(".activate(\"" + token + "\"") != std::string::npos;
+    })) << "the window was not presented with the host's token";
+}
+
 // A tray host finds the item's icons through the folder the item names, whether it searches
 // that folder before its own data folders or gives the item an icon theme made of that folder
 // alone; the data folders here know nothing of the icons, as on a desktop without them installed.
