@@ -5,7 +5,7 @@
 #include "config/contract.h"
 #include "window/weak_call.h"
 
-#include <cassert>
+#include <cstdlib>
 
 namespace orvanta {
 
@@ -18,8 +18,8 @@ AppDelegate::AppDelegate(AppPorts ports)
                                UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}}))
     , contactsSync_(ContactsSync::create(
           ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
-    , bankSchedule_(std::make_shared<BankSchedule>(BankSchedule::Parts {ports.config, ports.bank, ports.scheduler,
-                                                                        ports.log, ports.options.bankFirstRun, main_}))
+    , bankSchedule_(std::make_shared<BankSchedule>(
+          BankSchedule::Parts {ports.config, ports.bank, ports.scheduler, ports.log, ports.options.bankFirstRun}))
     , tray_(std::make_shared<TrayItem>(
           TrayItem::Parts {ports.statusItem, ports.launcherBadge, ports.loginItems, *updates_, ports.config}))
     , preferences_(std::make_shared<Preferences>(Preferences::Parts {ports.loginItems, ports.dialogs, ports.config,
@@ -79,7 +79,7 @@ void AppDelegate::bringUpDesktopServices()
     badge_->start();
 
     updates_->start();
-    bankSchedule_->start();
+    bankSchedule_->start(main_);
 }
 
 void AppDelegate::applicationDidReopen()
@@ -129,7 +129,13 @@ void AppDelegate::open(const std::string& path, const std::string& title)
 
 MainWindow& AppDelegate::mainWindow()
 {
-    assert(main_ && "the main window exists from launch on");
+    // Every caller runs from the launch on, which makes the window first. A call before it would be
+    // a fault of ours: it stops the application here, in every build, rather than reading through
+    // a null pointer.
+    if (!main_) {
+        ports_.log.line("Orvanta: das Fenster wurde vor dem Start verlangt");
+        std::abort();
+    }
     return *main_;
 }
 

@@ -6,7 +6,7 @@
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
 
-#include <cassert>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -24,8 +24,9 @@ BankSchedule::BankSchedule(Parts parts)
 {
 }
 
-void BankSchedule::start()
+void BankSchedule::start(std::weak_ptr<MainWindow> window)
 {
+    window_ = std::move(window);
     // Two schedules of their own: the timer counts from launch, not from the first run. Both read
     // the setting when they fire, so switching it on applies without a restart. The main loop
     // owns both for the rest of the process.
@@ -44,8 +45,8 @@ void BankSchedule::timerFired()
 
 void BankSchedule::sync(bool manual)
 {
-    const std::shared_ptr<MainWindow>& window = parts_.window;
-    assert(window && "the main window exists from launch on");
+    const auto window = window_.lock();
+    if (!window) return;
     // The run holds the page weakly, through the window that owns it.
     WebView& page = window->webView();
     bank_->run(std::shared_ptr<WebView>(window, &page), manual);

@@ -26,16 +26,15 @@ public:
         // Tests shorten the first automatic run so that they need not wait a minute and a half;
         // users never set it.
         std::optional<std::chrono::milliseconds> firstRun;
-        // The main window, which holds the page; none until the launch has made it.
-        const std::shared_ptr<MainWindow>& window;
     };
 
     // Creates the reconciliation.
     explicit BankSchedule(Parts parts);
 
-    // Starts the automatic runs' timers, which hold the schedule weakly.
-    void start();
-    // Starts a reconciliation in the main window's page.
+    // Starts the automatic runs' timers, which hold the schedule weakly, in the page of `window`,
+    // which the launch has made by then. The schedule holds the window weakly too.
+    void start(std::weak_ptr<MainWindow> window);
+    // Starts a reconciliation in the main window's page; nothing once the window is gone.
     void sync(bool manual);
 
 private:
@@ -43,6 +42,7 @@ private:
     void timerFired();
 
     Parts parts_;
+    std::weak_ptr<MainWindow> window_;
     std::shared_ptr<BankSync> bank_;
 };
 

@@ -114,7 +114,8 @@ void ActivationTokens::forgetUnused()
 {
 #ifdef GDK_WINDOWING_WAYLAND
     GdkDisplay* display = gdk_display_get_default();
-    if (display != nullptr && GDK_IS_WAYLAND_DISPLAY(display)) gdk_wayland_display_set_startup_notification_id(display, nullptr);
+    if (display != nullptr && GDK_IS_WAYLAND_DISPLAY(display))
+        gdk_wayland_display_set_startup_notification_id(display, nullptr);
 #endif
 }
 
