@@ -56,6 +56,18 @@ TEST(LibplistReaderTest, ReadsAnXmlExportWhereItLies)
         << "in the document's order";
 }
 
+// The document in the binary form, as libplist writes it; frees `root`.
+std::string binaryOf(plist_t root)
+{
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    plist_free(root);
+    std::string out(bytes, length);
+    std::free(bytes);
+    return out;
+}
+
 TEST(LibplistReaderTest, ReadsTheBinaryFormToo)
 {
     plist_t root = plist_new_array();
@@ -63,14 +75,8 @@ TEST(LibplistReaderTest, ReadsTheBinaryFormToo)
     plist_dict_set_item(item, "amount", plist_new_real(-4.25));
     plist_dict_set_item(item, "valueDate", plist_new_date(789300000, 500000));
     plist_array_append_item(root, item);
-    char* bytes = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    plist_free(root);
-    const std::string binary(bytes, length);
-    std::free(bytes);
 
-    const auto document = posix::LibplistReader().read(binary);
+    const auto document = posix::LibplistReader().read(binaryOf(root));
     ASSERT_TRUE(document);
     const auto first = *document->root().items().begin();
     EXPECT_EQ(first.find("amount").real(), -4.25);
@@ -99,13 +105,7 @@ TEST(LibplistReaderTest, IntegersKeepTheSignTheDocumentWrote)
         plist_t root = nullptr;
         plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
         ASSERT_NE(root, nullptr) << number;
-        char* bytes = nullptr;
-        std::uint32_t length = 0;
-        plist_to_bin(root, &bytes, &length);
-        plist_free(root);
-        const std::string binary(bytes, length);
-        std::free(bytes);
-        const auto fromBinary = posix::LibplistReader().read(binary);
+        const auto fromBinary = posix::LibplistReader().read(binaryOf(root));
         ASSERT_TRUE(fromBinary) << number;
         EXPECT_EQ((*fromBinary->root().items().begin()).integer()->decimal(), number) << "binary";
     }
@@ -221,15 +221,6 @@ TEST(LibplistReaderTest, WhatIsNoPropertyListReadsAsNothing)
 // bank_export_fuzz.
 TEST(LibplistReaderTest, ABinaryDocumentWithANulInATextReadsAsNothing)
 {
-    const auto binary = [](plist_t root) {
-        char* bytes = nullptr;
-        std::uint32_t length = 0;
-        plist_to_bin(root, &bytes, &length);
-        plist_free(root);
-        std::string out(bytes, length);
-        std::free(bytes);
-        return out;
-    };
     const struct {
         const char* name;
         std::string from;
@@ -242,7 +233,7 @@ TEST(LibplistReaderTest, ABinaryDocumentWithANulInATextReadsAsNothing)
         plist_t root = plist_new_dict();
         plist_dict_set_item(root, "amount", plist_new_real(-1));
         plist_dict_set_item(root, "name", plist_new_string("Miete"));
-        std::string bytes = binary(root);
+        std::string bytes = binaryOf(root);
         const auto at = bytes.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.name;
         bytes.replace(at, c.from.size(), c.to);
