@@ -100,6 +100,8 @@ std::string navigationHintScript()
         "    if (!link) return;\n"
         "    const hint = {frame: frameFor(has(link, 'target') ? attribute(link, 'target') : null),\n"
         "                  url: link.href, method: 'GET'};\n"
+        "    // The engine's decision does not say that the link asked for a download.\n"
+        "    if (has(link, 'download')) hint.download = true;\n"
         "    announce(hint);\n"
         "    stopListening('click', settle);\n"
         "    pending = hint.frame ? {event, hint} : null;\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -56,8 +57,14 @@ std::optional<NavigationHint> NavigationHint::read(const nlohmann::json& body)
         return std::nullopt;
     hint.url = *url;
     hint.method = *method;
-    hint.anyQuery = body.value("anyQuery", false) == true;
-    hint.withdrawn = body.value("withdrawn", false) == true;
+    // Only a true is a yes; reading any other value as a flag would throw.
+    const auto flag = [&](const char* name) {
+        const auto found = body.find(name);
+        return found != body.end() && found->is_boolean() && found->get<bool>();
+    };
+    hint.anyQuery = flag("anyQuery");
+    hint.withdrawn = flag("withdrawn");
+    hint.download = flag("download");
     return hint;
 }
 
@@ -79,13 +86,27 @@ void NavigationHints::note(const NavigationHint& hint, Clock::time_point now)
 
 FrameTarget NavigationHints::take(std::string_view url, std::string_view method, Clock::time_point now)
 {
+    const auto hint = takeHint(url, method, now);
+    return hint ? hint->frame : FrameTarget::Unknown;
+}
+
+void NavigationHints::complete(NavigationAction& action, Clock::time_point now)
+{
+    const auto hint = action.url ? takeHint(*action.url, action.method, now) : std::nullopt;
+    action.target = hint ? hint->frame : FrameTarget::Unknown;
+    action.download = action.download || (hint && hint->download);
+}
+
+std::optional<NavigationHint> NavigationHints::takeHint(std::string_view url, std::string_view method,
+                                                        Clock::time_point now)
+{
     forgetExpired(now);
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const Entry& entry) { return matches(entry.hint, url, method); });
-    if (found == entries_.end()) return FrameTarget::Unknown;
-    const FrameTarget frame = found->hint.frame;
+    if (found == entries_.end()) return std::nullopt;
+    NavigationHint hint = std::move(found->hint);
     entries_.erase(found);
-    return frame;
+    return hint;
 }
 
 void NavigationHints::forgetExpired(Clock::time_point now)
