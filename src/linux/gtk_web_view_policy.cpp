@@ -26,11 +26,8 @@ NavigationAction translateAction(WebKitNavigationAction* action, bool newWindow,
     // The engine does not say which frame a navigation is for, nor whether a link asked for a
     // download. A link or form has announced both by now; anything else, such as a script
     // setting an address, stays unknown and the response completes the decision.
-    if (newWindow) {
-        out.target = FrameTarget::NewWindow;
-    } else {
-        hints.complete(out, NavigationHints::Clock::now());
-    }
+    out.target = newWindow ? FrameTarget::NewWindow : FrameTarget::Unknown;
+    hints.complete(out, NavigationHints::Clock::now());
     return out;
 }
 

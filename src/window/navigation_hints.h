@@ -18,7 +18,8 @@
 namespace orvanta {
 
 struct NavigationHint {
-    FrameTarget frame = FrameTarget::Unknown; // MainFrame or SubFrame
+    // MainFrame or SubFrame; Unknown only for a download link whose frame cannot be told.
+    FrameTarget frame = FrameTarget::Unknown;
     std::string url;
     std::string method = "GET";
     // A form sent with GET replaces the address's query by its fields: any query matches then.
@@ -47,7 +48,8 @@ public:
     // so; Unknown when no live hint matches.
     FrameTarget take(std::string_view url, std::string_view method, Clock::time_point now);
     // Completes an action from the hint for its address and method, using it up: the frame it is
-    // for (Unknown without a live hint) and whether a link asked for a download.
+    // for (Unknown without a live hint; a new window stays one) and whether a link asked for a
+    // download.
     void complete(NavigationAction& action, Clock::time_point now);
 
 private:

@@ -106,10 +106,21 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
 
 TEST_F(DownloadsTest, ALinkThatSavesASignInAddressDownloadsItInsteadOfSigningIn)
 {
-    ASSERT_TRUE(app.open("/ablage?click=anmeldung"));
-    const fs::path file = folder / "Anmeldung.txt";
-    EXPECT_TRUE(waitUntil([&] { return fs::exists(file) && contentOf(file) == "Anmeldung mit Google\n"; }))
-        << app.output();
+    struct Case {
+        std::string open;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"/ablage?click=anmeldung", folder / "Anmeldung.txt"},
+        // Whatever its target: a link to a new window is a download too.
+        {"/ablage?click=anmeldungneu", folder / "Anmeldung im neuen Fenster.txt"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(app.open(c.open));
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(c.file) && contentOf(c.file) == "Anmeldung mit Google\n"; }))
+            << c.open << "\n"
+            << app.output();
+    }
     EXPECT_TRUE(standIn.requestsFor("/auth/app/handoff").empty()) << "no sign-in was started";
     for (const auto& address : handedOverAddresses()) {
         EXPECT_EQ(address.find("/auth/app/start"), std::string::npos) << "the browser was sent to sign in";

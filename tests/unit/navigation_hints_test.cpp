@@ -119,8 +119,17 @@ TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
         return body;
     };
     const Json cases[] = {
-        Json(),           Json("main"),    Json::array(),  with("frame", "top"),    with("frame", 1),
-        without("frame"), with("url", ""), without("url"), with("method", nullptr),
+        Json(),
+        Json("main"),
+        Json::array(),
+        with("frame", "top"),
+        with("frame", 1),
+        without("frame"),
+        with("url", ""),
+        without("url"),
+        with("method", nullptr),
+        // No frame is a hint only for a download link.
+        with("frame", nullptr),
     };
     for (const auto& body : cases) EXPECT_FALSE(NavigationHint::read(body)) << body.dump();
 
@@ -151,6 +160,7 @@ TEST(NavigationHintsTest, ALinksDownloadAttributeReachesThePolicy)
         std::string url;
         bool download;
         const char* decided;
+        FrameTarget target = FrameTarget::Unknown; // as the engine asks
     };
     const Case cases[] = {
         {"a download link to a sign-in path",
@@ -175,12 +185,33 @@ TEST(NavigationHintsTest, ALinksDownloadAttributeReachesThePolicy)
          false,
          "sign-in"},
         {"nothing announced", nullptr, signIn, false, "sign-in"},
+        // A link to a new window or to a frame known by its name: the frame cannot be told.
+        {"a download link to another target",
+         {{"frame", nullptr}, {"url", signIn}, {"method", "GET"}, {"download", true}},
+         signIn,
+         true,
+         "download"},
+        {"a new window's download link",
+         {{"frame", nullptr}, {"url", signIn}, {"method", "GET"}, {"download", true}},
+         signIn,
+         true,
+         "download",
+         FrameTarget::NewWindow},
+        {"a new window's plain link is not announced",
+         {{"frame", nullptr}, {"url", signIn}, {"method", "GET"}},
+         signIn,
+         false,
+         "sign-in",
+         FrameTarget::NewWindow},
     };
     for (const auto& c : cases) {
         NavigationHints hints;
         if (const auto hint = NavigationHint::read(c.announced)) hints.note(*hint, now);
-        NavigationAction action {c.url};
+        NavigationAction action {c.url, c.target};
         hints.complete(action, now);
+        if (c.target == FrameTarget::NewWindow) {
+            EXPECT_EQ(action.target, FrameTarget::NewWindow) << c.name;
+        }
         EXPECT_EQ(action.download, c.download) << c.name;
         const auto decision = decideNavigation(action, "w.example");
         const char* decided = std::holds_alternative<Navigate::Download>(decision) ? "download"
