@@ -98,6 +98,12 @@ void addAuthRoutes(const Site& site)
         response.set_redirect("/vorzimmer");
     });
 
+    // The window hands the identity providers' starts to the browser and never loads them; what
+    // a browser would be sent there is a note, which a link that saves the address as a file gets.
+    server.Get("/auth/google/start", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("Anmeldung mit Google\n", "text/plain; charset=utf-8");
+    });
+
     // Sign-in through the system browser: the handoff names where the browser starts, a small
     // identity provider issues a ticket bound to the proof key's challenge, and the redemption
     // signs the web view's session in when the verifier matches.

@@ -274,6 +274,12 @@ std::string filesPage(const std::string& serviceHost, const std::string& frameOr
     body += item("id=\"liste\" download=\"Liste.csv\" href=\"#\"", "Liste.csv", "im Browser erzeugt");
     body +=
         item("id=\"seite\" download=\"Vorzimmer.html\" href=\"/vorzimmer\"", "Vorzimmer.html", "diese Seite als Datei");
+    // A link that saves a sign-in address rather than following it.
+    body += item("id=\"anmeldung\" download=\"Anmeldung.txt\" href=\"/auth/google/start\"", "Anmeldung.txt",
+                 "Anmeldeadresse als Datei");
+    body += item("id=\"anmeldungneu\" target=\"_blank\" download=\"Anmeldung im neuen Fenster.txt\" "
+                 "href=\"/auth/google/start\"",
+                 "Anmeldung im neuen Fenster.txt", "Anmeldeadresse als Datei, aus einem neuen Fenster");
     body += "</ul><h2>Verweise</h2><ul class=\"files\">";
     body += item("id=\"mail\" href=\"mailto:kanzlei@orvanta.example\"", "kanzlei@orvanta.example", "E-Mail");
     body += item("id=\"telefon\" href=\"tel:+493012345678\"", "030 12345678", "Telefon");

@@ -9,6 +9,9 @@ namespace {
 
 using Answer = std::function<void(std::optional<std::filesystem::path>)>;
 
+// The widest an alert's text grows, in characters, before it wraps.
+constexpr int alertWidthChars = 60;
+
 // Also the folder chooser's: both answer the chosen path, or nothing when cancelled.
 // The chooser's file when it was accepted, else nothing.
 std::optional<std::filesystem::path> chosenFile(GtkFileChooser* chooser, gint response)
@@ -132,6 +135,17 @@ void GtkDialogs::showAlert(const std::string& title, const std::string& message)
         gtk_message_dialog_new(parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", title.c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", message.c_str());
+    // A message can name a long file without a blank in it: its labels break anywhere rather
+    // than make the alert wider than the screen.
+    GList* labels =
+        gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(alert))));
+    for (GList* item = labels; item != nullptr; item = item->next) {
+        if (!GTK_IS_LABEL(item->data)) continue;
+        gtk_label_set_line_wrap(GTK_LABEL(item->data), TRUE);
+        gtk_label_set_line_wrap_mode(GTK_LABEL(item->data), PANGO_WRAP_WORD_CHAR);
+        gtk_label_set_max_width_chars(GTK_LABEL(item->data), alertWidthChars);
+    }
+    g_list_free(labels);
     // Named like its message, so window lists and screen readers can tell it apart.
     gtk_window_set_title(GTK_WINDOW(alert), title.c_str());
     // One of the application's windows, so that the focus coming back from it to the main window

@@ -23,14 +23,11 @@ NavigationAction translateAction(WebKitNavigationAction* action, bool newWindow,
     out.url = requestUri(request);
     const char* method = request != nullptr ? webkit_uri_request_get_http_method(request) : nullptr;
     out.method = method != nullptr ? method : "GET";
-    // The engine does not say which frame a navigation is for. A link or form has announced it
-    // by now; anything else, such as a script setting an address, stays unknown and the response
-    // completes the decision.
-    if (newWindow) {
-        out.target = FrameTarget::NewWindow;
-    } else {
-        out.target = out.url ? hints.take(*out.url, out.method, NavigationHints::Clock::now()) : FrameTarget::Unknown;
-    }
+    // The engine does not say which frame a navigation is for, nor whether a link asked for a
+    // download. A link or form has announced both by now; anything else, such as a script
+    // setting an address, stays unknown and the response completes the decision.
+    out.target = newWindow ? FrameTarget::NewWindow : FrameTarget::Unknown;
+    hints.complete(out, NavigationHints::Clock::now());
     return out;
 }
 

@@ -4,7 +4,12 @@ namespace orvanta {
 namespace {
 
 // The longest file name, in bytes, that Linux file systems take.
-constexpr std::size_t maxNameBytes = 255;
+constexpr std::size_t fileSystemNameBytes = 255;
+// The web engine writes a download under its name followed by ".wkdownload" and renames it once
+// it is complete, so the name must leave that room: a name that fits only by itself makes the
+// download fail with "File name too long".
+constexpr std::size_t engineSuffixBytes = 11;
+constexpr std::size_t maxNameBytes = fileSystemNameBytes - engineSuffixBytes;
 // Real extensions are short. A longer tail after the last dot is part of the name, so that a
 // name that must be shortened keeps room for itself and its number.
 constexpr std::size_t maxExtensionBytes = 32;

@@ -9,8 +9,9 @@ namespace orvanta {
 
 // The name a downloaded file gets from the name the server or page suggests: only its last
 // path component counts, so no suggestion ("../x", "/etc/x") can place a file outside the chosen
-// folder; an empty or dot-only name becomes "Download". A name longer than a file name may be
-// (255 bytes) is shortened before its extension, between UTF-8 characters.
+// folder; an empty or dot-only name becomes "Download". A name longer than 244 bytes is shortened
+// before its extension, between UTF-8 characters: a file name may have 255, and the engine adds
+// a suffix of 11 while it writes.
 std::string downloadFileName(std::string_view suggested);
 
 // The folder and name, or the first of "stem 2.ext", "stem 3.ext", … that does not exist yet,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -43,21 +44,31 @@ std::optional<NavigationHint> NavigationHint::read(const nlohmann::json& body)
     const auto frame = body.find("frame");
     const auto url = body.find("url");
     const auto method = body.find("method");
-    if (frame == body.end() || url == body.end() || method == body.end() || !frame->is_string() || !url->is_string() ||
-        !method->is_string() || url->get_ref<const std::string&>().empty()) {
+    if (frame == body.end() || url == body.end() || method == body.end() || !url->is_string() || !method->is_string() ||
+        url->get_ref<const std::string&>().empty()) {
         return std::nullopt;
     }
+    // Only a true is a yes; reading any other value as a flag would throw.
+    const auto flag = [&](const char* name) {
+        const auto found = body.find(name);
+        return found != body.end() && found->is_boolean() && found->get<bool>();
+    };
     NavigationHint hint;
+    hint.download = flag("download");
     if (*frame == "main")
         hint.frame = FrameTarget::MainFrame;
     else if (*frame == "sub")
         hint.frame = FrameTarget::SubFrame;
+    else if (frame->is_null() && hint.download)
+        // A download link to a new window or to a frame known by its name: the frame cannot be
+        // told, the download can.
+        hint.frame = FrameTarget::Unknown;
     else
         return std::nullopt;
     hint.url = *url;
     hint.method = *method;
-    hint.anyQuery = body.value("anyQuery", false) == true;
-    hint.withdrawn = body.value("withdrawn", false) == true;
+    hint.anyQuery = flag("anyQuery");
+    hint.withdrawn = flag("withdrawn");
     return hint;
 }
 
@@ -79,13 +90,27 @@ void NavigationHints::note(const NavigationHint& hint, Clock::time_point now)
 
 FrameTarget NavigationHints::take(std::string_view url, std::string_view method, Clock::time_point now)
 {
+    const auto hint = takeHint(url, method, now);
+    return hint ? hint->frame : FrameTarget::Unknown;
+}
+
+void NavigationHints::complete(NavigationAction& action, Clock::time_point now)
+{
+    const auto hint = action.url ? takeHint(*action.url, action.method, now) : std::nullopt;
+    if (action.target != FrameTarget::NewWindow) action.target = hint ? hint->frame : FrameTarget::Unknown;
+    action.download = action.download || (hint && hint->download);
+}
+
+std::optional<NavigationHint> NavigationHints::takeHint(std::string_view url, std::string_view method,
+                                                        Clock::time_point now)
+{
     forgetExpired(now);
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const Entry& entry) { return matches(entry.hint, url, method); });
-    if (found == entries_.end()) return FrameTarget::Unknown;
-    const FrameTarget frame = found->hint.frame;
+    if (found == entries_.end()) return std::nullopt;
+    NavigationHint hint = std::move(found->hint);
     entries_.erase(found);
-    return frame;
+    return hint;
 }
 
 void NavigationHints::forgetExpired(Clock::time_point now)

@@ -18,13 +18,16 @@
 namespace orvanta {
 
 struct NavigationHint {
-    FrameTarget frame = FrameTarget::Unknown; // MainFrame or SubFrame
+    // MainFrame or SubFrame; Unknown only for a download link whose frame cannot be told.
+    FrameTarget frame = FrameTarget::Unknown;
     std::string url;
     std::string method = "GET";
     // A form sent with GET replaces the address's query by its fields: any query matches then.
     bool anyQuery = false;
     // The page kept the link from being followed after it was announced.
     bool withdrawn = false;
+    // A link with a download attribute: the engine's decision does not carry it.
+    bool download = false;
 
     // Reads one message of the hint script; nothing when it is not one.
     static std::optional<NavigationHint> read(const nlohmann::json& body);
@@ -44,8 +47,13 @@ public:
     // The frame that the navigation to `url` with `method` is for, using up the hint that said
     // so; Unknown when no live hint matches.
     FrameTarget take(std::string_view url, std::string_view method, Clock::time_point now);
+    // Completes an action from the hint for its address and method, using it up: the frame it is
+    // for (Unknown without a live hint; a new window stays one) and whether a link asked for a
+    // download.
+    void complete(NavigationAction& action, Clock::time_point now);
 
 private:
+    std::optional<NavigationHint> takeHint(std::string_view url, std::string_view method, Clock::time_point now);
     struct Entry {
         NavigationHint hint;
         Clock::time_point noted;

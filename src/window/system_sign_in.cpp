@@ -7,6 +7,8 @@
 #include "window/page_scripts.h"
 #include "window/window_constants.h"
 
+#include <chrono>
+#include <string>
 #include <utility>
 
 namespace orvanta {
@@ -83,8 +85,12 @@ void SystemSignIn::runAuthSession(const std::string& startAddress)
     if (!pkce_) pkce_ = pkcePair(parts_.random);
     // A sign-in the user walks away from must not leave its key for every later one.
     if (pkceExpiry_) pkceExpiry_->cancel();
+    expired_ = false;
     pkceExpiry_ = parts_.scheduler.after(MainWindowConstants::signInAbandoned, [weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->pkce_.reset();
+        if (auto self = weak.lock()) {
+            self->pkce_.reset();
+            self->expired_ = true;
+        }
     });
     const std::string address = withChallenge(startAddress, pkce_->challenge);
     noteLaunch(parts_.log, address, parts_.launcher.openUrl(address));
@@ -92,13 +98,22 @@ void SystemSignIn::runAuthSession(const std::string& startAddress)
 
 void SystemSignIn::handleCallback(const std::string& address)
 {
-    if (!pkce_) return;
+    // Any page or program can send the application a callback address. One without a ticket
+    // redeems nothing, so it must not use up the key that the browser's own callback needs.
+    const auto callback = readCallback(address);
+    if (!callback) return;
+    if (!pkce_) {
+        // The user signed in at the provider and waits for the window in vain: say why, once.
+        if (std::exchange(expired_, false)) {
+            const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(MainWindowConstants::signInAbandoned);
+            parts_.log.line("Orvanta Anmeldung: abgelaufen, der Browser kam erst nach mehr als " +
+                            std::to_string(minutes.count()) + " Minuten zurück; nicht eingelöst");
+        }
+        return;
+    }
     const std::string verifier = std::exchange(pkce_, std::nullopt)->verifier;
     if (pkceExpiry_) pkceExpiry_->cancel();
     pkceExpiry_.reset();
-
-    const auto callback = readCallback(address);
-    if (!callback) return;
 
     const Url redeem = parts_.config.url(
         Contract::authRedeem, {{"t", callback->ticket}, {"next", callback->landing}, {"code_verifier", verifier}});

@@ -43,7 +43,7 @@ public:
     void start(const std::string& next);
     // The identity flow came back to the application with this address. Without a sign-in of
     // ours under way it is dropped: otherwise any program could sign the window into an account
-    // of its choosing.
+    // of its choosing. One without a ticket is dropped too, and the sign-in stays under way.
     void handleCallback(const std::string& address);
     bool isUnderWay() const { return pkce_.has_value(); }
 
@@ -56,6 +56,9 @@ private:
     // is redeemed with the verifier its ticket was issued for.
     std::optional<PkcePair> pkce_;
     std::shared_ptr<Cancellable> pkceExpiry_;
+    // The last sign-in's key expired and no sign-in began since: a ticket coming back now is
+    // that sign-in's, too late to be redeemed.
+    bool expired_ = false;
 };
 
 } // namespace orvanta

@@ -104,6 +104,52 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
     EXPECT_FALSE(fs::exists(folder / "Handbuch.pdf"));
 }
 
+TEST_F(DownloadsTest, ALinkThatSavesASignInAddressDownloadsItInsteadOfSigningIn)
+{
+    struct Case {
+        std::string open;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"/ablage?click=anmeldung", folder / "Anmeldung.txt"},
+        // Whatever its target: a link to a new window is a download too.
+        {"/ablage?click=anmeldungneu", folder / "Anmeldung im neuen Fenster.txt"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(app.open(c.open));
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(c.file) && contentOf(c.file) == "Anmeldung mit Google\n"; }))
+            << c.open << "\n"
+            << app.output();
+    }
+    EXPECT_TRUE(standIn.requestsFor("/auth/app/handoff").empty()) << "no sign-in was started";
+    for (const auto& address : handedOverAddresses()) {
+        EXPECT_EQ(address.find("/auth/app/start"), std::string::npos) << "the browser was sent to sign in";
+    }
+}
+
+TEST_F(DownloadsTest, ALongNameIsShortenedToLeaveTheEngineRoomForItsSuffix)
+{
+    // The engine writes a download under its name and ".wkdownload" until it is complete, so a
+    // name of 245 bytes or more, which fits the file system by itself, failed with "File name
+    // too long". Names keep their extension and leave that room.
+    struct Case {
+        char letter;
+        size_t length;
+    };
+    const Case cases[] = {{'P', 244}, {'Q', 245}, {'R', 250}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.length - 4, c.letter) + ".pdf";
+        ASSERT_TRUE(app.open("/test/go?to=%2Fatt%2F" + name));
+        const fs::path expected = folder / (std::string(240, c.letter) + ".pdf");
+        EXPECT_TRUE(waitUntil([&] {
+            return fs::exists(expected) && contentOf(expected).find(name) != std::string::npos;
+        })) << c.length
+            << " bytes; in the folder: "
+            << testing::PrintToString(std::vector<fs::path>(fs::directory_iterator(folder), {}));
+    }
+    EXPECT_FALSE(app.showsWindowTitled("Download fehlgeschlagen"));
+}
+
 TEST_F(DownloadsTest, ABrokenDownloadIsReportedAndLeavesNoFile)
 {
     ORVANTA_NEEDS_X11("dismisses the alert with a key through xdotool");

@@ -549,5 +549,27 @@ TEST_F(PageDialogViewsTest, TheFileChooserOpensFilesSeveralOnlyWhenAllowed)
     }
 }
 
+TEST_F(PageDialogViewsTest, AnAlertWrapsALongNameWithoutABlankInsteadOfOutgrowingTheScreen)
+{
+    // A failed download's message names its file, and a long name has nowhere to break.
+    const std::string message =
+        "Error opening file /home/anna/Ablage/" + std::string(400, 'P') + ".pdf.wkdownload: File name too long";
+    dialogs.showAlert("Download fehlgeschlagen", message);
+    GtkWindow* alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    GdkRectangle screen {};
+    gdk_monitor_get_geometry(
+        gdk_display_get_monitor_at_window(gdk_display_get_default(), gtk_widget_get_window(GTK_WIDGET(alert))),
+        &screen);
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_allocated_width(GTK_WIDGET(alert)) > 1; }));
+    EXPECT_LT(gtk_widget_get_allocated_width(GTK_WIDGET(alert)), screen.width / 2)
+        << "of a screen " << screen.width << " wide";
+    gchar* shownText = nullptr;
+    g_object_get(alert, "secondary-text", &shownText, nullptr);
+    EXPECT_EQ(std::string(shownText != nullptr ? shownText : ""), message) << "the whole message, wrapped";
+    g_free(shownText);
+    gtk_dialog_response(GTK_DIALOG(alert), GTK_RESPONSE_OK);
+}
+
 } // namespace
 } // namespace e2e

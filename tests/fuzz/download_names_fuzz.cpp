@@ -14,7 +14,8 @@ using namespace orvanta;
 void checkFileName(const std::string& name)
 {
     FUZZ_CHECK(!name.empty());
-    FUZZ_CHECK(name.size() <= 255);
+    // 255 bytes, less the engine's suffix while it writes.
+    FUZZ_CHECK(name.size() <= 244);
     FUZZ_CHECK(name.find('/') == std::string::npos);
     FUZZ_CHECK(name.find('\0') == std::string::npos);
     FUZZ_CHECK(name != "." && name != "..");

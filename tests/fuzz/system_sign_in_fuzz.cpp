@@ -80,12 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(signIn->isUnderWay());
 
     signIn->handleCallback(callback);
-    FUZZ_CHECK(!signIn->isUnderWay());
     const auto ticket = firstItem(callback, "t");
     if (!ticket || ticket->empty()) {
+        // It redeems nothing and leaves the key for the browser's own callback.
         FUZZ_CHECK(web.loads.empty());
+        FUZZ_CHECK(signIn->isUnderWay());
         return 0;
     }
+    FUZZ_CHECK(!signIn->isUnderWay());
     // The ticket is redeemed on the service, with the verifier, and with nothing the callback
     // could add: its texts arrive as values and cannot become items of their own.
     FUZZ_CHECK(web.loads.size() == 1);

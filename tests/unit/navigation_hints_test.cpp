@@ -2,6 +2,7 @@
 // stood in for by the hints they would be read into.
 #include "fakes/frame_target_names.h"
 #include "window/navigation_hints.h"
+#include "window/navigation_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,17 @@ TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
         return body;
     };
     const Json cases[] = {
-        Json(),           Json("main"),    Json::array(),  with("frame", "top"),    with("frame", 1),
-        without("frame"), with("url", ""), without("url"), with("method", nullptr),
+        Json(),
+        Json("main"),
+        Json::array(),
+        with("frame", "top"),
+        with("frame", 1),
+        without("frame"),
+        with("url", ""),
+        without("url"),
+        with("method", nullptr),
+        // No frame is a hint only for a download link.
+        with("frame", nullptr),
     };
     for (const auto& body : cases) EXPECT_FALSE(NavigationHint::read(body)) << body.dump();
 
@@ -131,6 +141,88 @@ TEST(NavigationHintsTest, OnlyWellFormedAnnouncementsAreRead)
         Json {{"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", true}, {"withdrawn", true}});
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->anyQuery && form->withdrawn);
+    // A flag is a yes only as true.
+    const auto odd = NavigationHint::read(Json {
+        {"frame", "main"}, {"url", "u:x"}, {"method", "GET"}, {"anyQuery", "yes"}, {"withdrawn", 1}, {"download", {}}});
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE(odd->anyQuery || odd->withdrawn || odd->download);
+}
+
+// The engine's decision never says that a link asked for a download; its announcement does.
+TEST(NavigationHintsTest, ALinksDownloadAttributeReachesThePolicy)
+{
+    using Json = nlohmann::json;
+    const auto now = NavigationHints::Clock::time_point {} + std::chrono::hours(1);
+    const std::string signIn = "https://w.example/auth/google/start?next=%2Finbox";
+    struct Case {
+        const char* name;
+        Json announced; // null: nothing announced
+        std::string url;
+        bool download;
+        const char* decided;
+        FrameTarget target = FrameTarget::Unknown; // as the engine asks
+    };
+    const Case cases[] = {
+        {"a download link to a sign-in path",
+         {{"frame", "main"}, {"url", signIn}, {"method", "GET"}, {"download", true}},
+         signIn,
+         true,
+         "download"},
+        {"a plain link to it", {{"frame", "main"}, {"url", signIn}, {"method", "GET"}}, signIn, false, "sign-in"},
+        {"a download link in a frame of another host",
+         {{"frame", "sub"}, {"url", "mailto:x@other.example"}, {"method", "GET"}, {"download", true}},
+         "mailto:x@other.example",
+         true,
+         "download"},
+        {"an announcement of another address",
+         {{"frame", "main"}, {"url", signIn + "x"}, {"method", "GET"}, {"download", true}},
+         signIn,
+         false,
+         "sign-in"},
+        {"not a yes",
+         {{"frame", "main"}, {"url", signIn}, {"method", "GET"}, {"download", "yes"}},
+         signIn,
+         false,
+         "sign-in"},
+        {"nothing announced", nullptr, signIn, false, "sign-in"},
+        // A link to a new window or to a frame known by its name: the frame cannot be told.
+        {"a download link to another target",
+         {{"frame", nullptr}, {"url", signIn}, {"method", "GET"}, {"download", true}},
+         signIn,
+         true,
+         "download"},
+        {"a new window's download link",
+         {{"frame", nullptr}, {"url", signIn}, {"method", "GET"}, {"download", true}},
+         signIn,
+         true,
+         "download",
+         FrameTarget::NewWindow},
+        {"a new window's plain link is not announced",
+         {{"frame", nullptr}, {"url", signIn}, {"method", "GET"}},
+         signIn,
+         false,
+         "sign-in",
+         FrameTarget::NewWindow},
+    };
+    for (const auto& c : cases) {
+        NavigationHints hints;
+        if (const auto hint = NavigationHint::read(c.announced)) hints.note(*hint, now);
+        NavigationAction action {c.url, c.target};
+        hints.complete(action, now);
+        if (c.target == FrameTarget::NewWindow) {
+            EXPECT_EQ(action.target, FrameTarget::NewWindow) << c.name;
+        }
+        EXPECT_EQ(action.download, c.download) << c.name;
+        const auto decision = decideNavigation(action, "w.example");
+        const char* decided = std::holds_alternative<Navigate::Download>(decision) ? "download"
+            : std::holds_alternative<Navigate::SignIn>(decision)                   ? "sign-in"
+                                                                                   : "other";
+        EXPECT_STREQ(decided, c.decided) << c.name;
+        // The hint is used up: the next navigation to the address is no download.
+        NavigationAction again {c.url};
+        hints.complete(again, now);
+        EXPECT_FALSE(again.download) << c.name;
+    }
 }
 
 } // namespace

@@ -113,34 +113,41 @@ TEST(DownloadNamesTest, LongNamesAreShortenedToWhatTheFileSystemTakes)
         std::set<std::string> taken;
         std::string expected;
     };
+    // A file name may have 255 bytes; the engine writes under the name and ".wkdownload" (11
+    // bytes) until the download is complete, so names have 244.
     const Case cases[] = {
-        {"ASCII, extension kept", repeat("a", 300) + ".pdf", {}, repeat("a", 251) + ".pdf"},
-        {"ASCII without extension", repeat("b", 300), {}, repeat("b", 255)},
-        {"CJK, not cut inside a character", repeat(cjk, 100) + ".pdf", {}, repeat(cjk, 83) + ".pdf"},
-        {"only the last extension is kept", repeat("c", 300) + ".tar.gz", {}, repeat("c", 252) + ".gz"},
-        {"a tail after the last dot too long to be an extension", "x." + repeat("y", 300), {}, "x." + repeat("y", 253)},
-        {"exactly as long as allowed", repeat("d", 251) + ".pdf", {}, repeat("d", 251) + ".pdf"},
+        {"ASCII, extension kept", repeat("a", 300) + ".pdf", {}, repeat("a", 240) + ".pdf"},
+        {"ASCII without extension", repeat("b", 300), {}, repeat("b", 244)},
+        {"one byte too long for the engine's suffix", repeat("f", 241) + ".pdf", {}, repeat("f", 240) + ".pdf"},
+        {"CJK, not cut inside a character", repeat(cjk, 100) + ".pdf", {}, repeat(cjk, 80) + ".pdf"},
+        {"CJK, cut before the character that does not fit",
+         "a" + repeat(cjk, 100) + ".pdf",
+         {},
+         "a" + repeat(cjk, 79) + ".pdf"},
+        {"only the last extension is kept", repeat("c", 300) + ".tar.gz", {}, repeat("c", 241) + ".gz"},
+        {"a tail after the last dot too long to be an extension", "x." + repeat("y", 300), {}, "x." + repeat("y", 242)},
+        {"exactly as long as allowed", repeat("d", 240) + ".pdf", {}, repeat("d", 240) + ".pdf"},
         {"a number makes room for itself",
          repeat("a", 300) + ".pdf",
-         {repeat("a", 251) + ".pdf"},
-         repeat("a", 249) + " 2.pdf"},
+         {repeat("a", 240) + ".pdf"},
+         repeat("a", 238) + " 2.pdf"},
         {"a number makes room without cutting a character",
-         "a" + repeat(cjk, 83) + ".pdf",
-         {"a" + repeat(cjk, 83) + ".pdf"},
-         "a" + repeat(cjk, 82) + " 2.pdf"},
+         "ab" + repeat(cjk, 79) + ".pdf",
+         {"ab" + repeat(cjk, 79) + ".pdf"},
+         "ab" + repeat(cjk, 78) + " 2.pdf"},
         {"a longer number takes more room",
          repeat("e", 300),
-         {repeat("e", 255), repeat("e", 253) + " 2", repeat("e", 253) + " 3", repeat("e", 253) + " 4",
-          repeat("e", 253) + " 5", repeat("e", 253) + " 6", repeat("e", 253) + " 7", repeat("e", 253) + " 8",
-          repeat("e", 253) + " 9"},
-         repeat("e", 252) + " 10"},
+         {repeat("e", 244), repeat("e", 242) + " 2", repeat("e", 242) + " 3", repeat("e", 242) + " 4",
+          repeat("e", 242) + " 5", repeat("e", 242) + " 6", repeat("e", 242) + " 7", repeat("e", 242) + " 8",
+          repeat("e", 242) + " 9"},
+         repeat("e", 241) + " 10"},
     };
     for (const auto& c : cases) {
         const auto target = uniqueTarget("/dl", downloadFileName(c.suggested), [&](const std::filesystem::path& p) {
             return c.taken.count(p.filename()) != 0;
         });
         EXPECT_EQ(target.filename().string(), c.expected) << c.what;
-        EXPECT_LE(target.filename().string().size(), 255u) << c.what;
+        EXPECT_LE(target.filename().string().size(), 244u) << c.what;
     }
 }
 

@@ -26,12 +26,18 @@ public:
         return pkcePair(copy);
     }
 
+    // A sign-in of its own, with nothing under way.
+    std::shared_ptr<SystemSignIn> freshSignIn()
+    {
+        return std::make_shared<SystemSignIn>(
+            SystemSignIn::Parts {config, web, window, scheduler, random, launcher, log,
+                                 [this](OpeningResult result) { endedOpenings.push_back(openingResultText(result)); }});
+    }
+
     testing::FakeWebView web {WebViewConfig {}, desktop.journal};
     testing::FakeWindow window {WindowStyle {}, desktop.journal};
     std::vector<std::string> endedOpenings;
-    std::shared_ptr<SystemSignIn> signIn = std::make_shared<SystemSignIn>(
-        SystemSignIn::Parts {config, web, window, scheduler, random, launcher, log,
-                             [this](OpeningResult result) { endedOpenings.push_back(openingResultText(result)); }});
+    std::shared_ptr<SystemSignIn> signIn = freshSignIn();
 };
 
 const ScriptResult noAnswer {true, nullptr, {}};
@@ -100,6 +106,7 @@ TEST_F(SystemSignInTest, OnlyACallbackForASignInUnderWayIsRedeemed)
         {"no sign-in under way", false, "orvanta://callback?t=T1&next=%2Finbox", ""},
     };
     for (const auto& c : cases) {
+        signIn = freshSignIn();
         web.loads.clear();
         window.visible = false;
         std::string verifier;
@@ -108,15 +115,33 @@ TEST_F(SystemSignInTest, OnlyACallbackForASignInUnderWayIsRedeemed)
             startAnswered(noAnswer);
         }
         signIn->handleCallback(c.callback);
-        EXPECT_FALSE(signIn->isUnderWay()) << c.name;
         if (c.redeemed.empty()) {
             EXPECT_TRUE(web.loads.empty()) << c.name;
+            // Any page or program can send a callback: one that redeems nothing leaves the
+            // sign-in under way, so that the browser's own callback still finds its key.
+            EXPECT_EQ(signIn->isUnderWay(), c.pending) << c.name;
             continue;
         }
+        EXPECT_FALSE(signIn->isUnderWay()) << c.name;
         ASSERT_EQ(web.loads.size(), 1u) << c.name;
         EXPECT_EQ(web.loads[0].url, c.redeemed + verifier) << c.name;
         EXPECT_TRUE(window.visible) << c.name << ": the window comes forward";
     }
+}
+
+TEST_F(SystemSignInTest, ACallbackWithoutATicketLeavesTheBrowsersOwnCallbackItsKey)
+{
+    const PkcePair pair = nextPair();
+    startAnswered(noAnswer);
+    for (const std::string forged : {"orvanta://callback", "orvanta://callback#t=X", "orvanta://callback?t",
+                                     "orvanta://callback?next=%2Fsomewhere"}) {
+        signIn->handleCallback(forged);
+    }
+    EXPECT_TRUE(web.loads.empty());
+    signIn->handleCallback("orvanta://callback?t=T1&next=%2Finbox");
+    ASSERT_EQ(web.loads.size(), 1u);
+    EXPECT_EQ(web.loads[0].url, "https://w.example/auth/app/redeem?t=T1&next=%2Finbox&code_verifier=" + pair.verifier);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(SystemSignInTest, ASignInStartedAgainKeepsTheProofKeyOfTheOneUnderWay)
@@ -158,6 +183,12 @@ TEST_F(SystemSignInTest, AnAbandonedSignInLeavesNoProofKeyForTheNextOne)
 
     signIn->handleCallback("orvanta://callback?t=LATE");
     EXPECT_TRUE(web.loads.empty()) << "a callback after that finds no sign-in";
+    // The user waits in vain otherwise: the late return is noted, once.
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string> {"Orvanta Anmeldung: abgelaufen, der Browser kam erst nach "
+                                         "mehr als 10 Minuten zurück; nicht eingelöst"}));
+    signIn->handleCallback("orvanta://callback?t=LATE");
+    EXPECT_EQ(log.lines.size(), 1u);
 
     const PkcePair fresh = nextPair();
     startAnswered(noAnswer);
@@ -169,6 +200,22 @@ TEST_F(SystemSignInTest, AnAbandonedSignInLeavesNoProofKeyForTheNextOne)
     startAnswered(noAnswer);
     scheduler.advance(9min);
     EXPECT_TRUE(signIn->isUnderWay());
+    EXPECT_EQ(log.lines.size(), 1u) << "only the late callback was noted";
+}
+
+TEST_F(SystemSignInTest, ACallbackNoSignInAskedForIsDroppedWithoutANote)
+{
+    // Nothing expired: a callback sent by some program while no sign-in ran, or one without a
+    // ticket after the expiry, is not the user's sign-in coming back late.
+    signIn->handleCallback("orvanta://callback?t=T1");
+    startAnswered(noAnswer);
+    scheduler.advance(10min);
+    signIn->handleCallback("orvanta://callback?next=%2Finbox");
+    // A sign-in started after the expiry takes the next callback as its own.
+    startAnswered(noAnswer);
+    signIn->handleCallback("orvanta://callback?t=T2");
+    EXPECT_EQ(web.loads.size(), 1u);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(SystemSignInTest, AnswersAndTimersThatComeAfterTheSignInIsGoneDoNothing)
