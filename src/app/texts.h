@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/bilingual.h"
+#include "config/common_texts.h"
 #include "window/window_constants.h"
 
 #include <string_view>
@@ -10,6 +11,17 @@
 namespace orvanta::AppTexts {
 
 inline constexpr std::string_view productName = "Orvanta";
+
+// The titles the loading overlay shows while a section of the workspace opens.
+namespace Sections {
+inline constexpr Bilingual vorzimmer {"Vorzimmer", "Front office"};
+inline constexpr Bilingual inbox {"Posteingang", "Inbox"};
+inline constexpr Bilingual calendar {"Termine", "Calendar"};
+inline constexpr Bilingual settings {"Einstellungen", "Settings"};
+inline constexpr Bilingual contacts {"Kontakte", "Contacts"};
+inline constexpr Bilingual network {"Netzwerk", "Network"};
+inline constexpr Bilingual invoices {"Rechnungen", "Invoices"};
+} // namespace Sections
 
 // The main menu bar: the menus' titles and their entries.
 namespace MenuBar {
@@ -32,11 +44,11 @@ inline constexpr Bilingual selectAll {"Alles auswählen", "Select All"};
 
 inline constexpr Bilingual goMenu {"Gehe zu", "Go"};
 inline constexpr Bilingual giveInstruction {"Anweisung geben \u2026", "Give an instruction \u2026"};
-inline constexpr Bilingual vorzimmer {"Vorzimmer", "Front office"};
-inline constexpr Bilingual inbox {"Posteingang", "Inbox"};
-inline constexpr Bilingual calendar {"Termine", "Calendar"};
-inline constexpr Bilingual contacts {"Kontakte", "Contacts"};
-inline constexpr Bilingual network {"Netzwerk", "Network"};
+inline constexpr const Bilingual& vorzimmer = Sections::vorzimmer;
+inline constexpr const Bilingual& inbox = Sections::inbox;
+inline constexpr const Bilingual& calendar = Sections::calendar;
+inline constexpr const Bilingual& contacts = Sections::contacts;
+inline constexpr const Bilingual& network = Sections::network;
 inline constexpr Bilingual back {"Zurück", "Back"};
 inline constexpr Bilingual forward {"Vorwärts", "Forward"};
 
@@ -54,17 +66,6 @@ inline constexpr Bilingual closeWindow {"Fenster schließen", "Close Window"};
 // The list of the application's windows names the one there is by its title.
 inline constexpr Bilingual mainWindow {MainWindowConstants::title, MainWindowConstants::title};
 } // namespace MenuBar
-
-// The titles the loading overlay shows while a section of the workspace opens.
-namespace Sections {
-inline constexpr Bilingual vorzimmer {"Vorzimmer", "Front office"};
-inline constexpr Bilingual inbox {"Posteingang", "Inbox"};
-inline constexpr Bilingual calendar {"Termine", "Calendar"};
-inline constexpr Bilingual settings {"Einstellungen", "Settings"};
-inline constexpr Bilingual contacts {"Kontakte", "Contacts"};
-inline constexpr Bilingual network {"Netzwerk", "Network"};
-inline constexpr Bilingual invoices {"Rechnungen", "Invoices"};
-} // namespace Sections
 
 // The system-wide key's name, for desktops that list the shortcuts of each application.
 inline constexpr Bilingual hotKeyDescription {"Anweisung geben", "Give an instruction"};
@@ -89,11 +90,11 @@ inline constexpr Bilingual oneCaseWaiting {"1 Vorgang wartet", "1 item waiting"}
 // After the number of cases.
 inline constexpr Bilingual casesWaiting {" Vorgänge warten", " items waiting"};
 inline constexpr Bilingual openWindow {"Orvanta öffnen", "Open Orvanta"};
-inline constexpr Bilingual giveInstruction {"Anweisung geben \u2026", "Give an instruction \u2026"};
+inline constexpr const Bilingual& giveInstruction = MenuBar::giveInstruction;
 inline constexpr Bilingual openAtLogin {"Beim Anmelden starten", "Open at login"};
 inline constexpr Bilingual notifyNewCases {"Mitteilungen bei neuen Vorgängen", "Notify about new items"};
 inline constexpr Bilingual askWhereToSave {"Bei Downloads nach Speicherort fragen", "Ask where to save downloads"};
-inline constexpr Bilingual quit {"Orvanta beenden", "Quit Orvanta"};
+inline constexpr const Bilingual& quit = MenuBar::quit;
 BilingualString installUpdate(std::string_view version);
 BilingualString downloadFolder(std::string_view folderName);
 
@@ -122,7 +123,7 @@ BilingualString serviceUnreachable(std::string_view reason);
 // An answer that held no version record, with its HTTP status.
 BilingualString noVersionRecord(int status);
 
-inline constexpr Bilingual ok {"OK", "OK"};
+inline constexpr const Bilingual& ok = CommonTexts::ok;
 inline constexpr Bilingual downloadPageFailed {"Download-Seite ließ sich nicht öffnen",
                                                "Couldn\u2019t open the download page"};
 

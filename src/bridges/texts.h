@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/bilingual.h"
+#include "config/common_texts.h"
 
 #include <string_view>
 
@@ -15,7 +16,7 @@ inline constexpr Bilingual replyReady {"Antwort liegt bereit", "Reply is ready"}
 // The question whether the address book may go to the workspace at `serviceHost`.
 inline constexpr Bilingual contactsAccessTitle {"Kontakte an Orvanta übergeben?", "Share your contacts with Orvanta?"};
 BilingualString contactsAccessMessage(std::string_view serviceHost);
-inline constexpr Bilingual contactsDeny {"Nicht erlauben", "Don\u2019t Allow"};
-inline constexpr Bilingual contactsAllow {"Erlauben", "Allow"};
+inline constexpr const Bilingual& contactsDeny = CommonTexts::deny;
+inline constexpr const Bilingual& contactsAllow = CommonTexts::allow;
 
 } // namespace orvanta::BridgeTexts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/bilingual.h"
+#include "config/common_texts.h"
 
 #include <string>
 
@@ -26,7 +27,7 @@ inline constexpr Bilingual downloadCutOff {"Die Verbindung wurde unerwartet been
                                            "Connection terminated unexpectedly"};
 
 // The page's dialogs.
-inline constexpr Bilingual okButton {"OK", "OK"};
+inline constexpr const Bilingual& okButton = CommonTexts::ok;
 inline constexpr Bilingual cancelButton {"Abbrechen", "Cancel"};
 // The chooser of files to upload: its title and its confirming button.
 inline constexpr Bilingual openTitle {"Öffnen", "Open"};
@@ -38,7 +39,7 @@ enum class Devices { Microphone, Camera, CameraAndMicrophone };
 BilingualString permissionQuestion(const std::string& host, Devices devices);
 inline constexpr Bilingual permissionAdvice {"Erlauben Sie das nur Seiten, denen Sie vertrauen.",
                                              "Only allow this for pages you trust."};
-inline constexpr Bilingual allowButton {"Erlauben", "Allow"};
-inline constexpr Bilingual denyButton {"Nicht erlauben", "Don\u2019t Allow"};
+inline constexpr const Bilingual& allowButton = CommonTexts::allow;
+inline constexpr const Bilingual& denyButton = CommonTexts::deny;
 
 } // namespace orvanta::WindowTexts
