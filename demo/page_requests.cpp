@@ -37,9 +37,16 @@ std::string page(const std::string& title, const std::string& body, const std::s
 std::string dialogPage(const httplib::Request& request, bool beacon)
 {
     const std::string kind = request.get_param_value("kind");
-    const std::string text = scriptString(request.get_param_value("text"));
+    // "repeat" makes the page's text that many copies of the text given, made in the page.
+    const std::string repeat = request.get_param_value("repeat");
+    const bool repeated = !repeat.empty() && repeat.find_first_not_of("0123456789") == std::string::npos;
+    const std::string text =
+        scriptString(request.get_param_value("text")) + (repeated ? ".repeat(" + repeat + ")" : "");
     std::string call;
-    if (kind == "alert") {
+    if (request.get_param_value("loop") == "1") {
+        // A page that never lets go: alert after alert, each as soon as the one before ended.
+        call = "for (let i = 1; ; ++i) alert(" + text + " + ' ' + i);";
+    } else if (kind == "alert") {
         call = "alert(" + text + "); report('alert', 'closed');";
     } else if (kind == "confirm") {
         call = "report('confirm', confirm(" + text + "));";
@@ -51,6 +58,16 @@ std::string dialogPage(const httplib::Request& request, bool beacon)
     }
     return page("Dialog", "<button id=\"ziel\">Fragen</button>",
                 "document.getElementById('ziel').addEventListener('click', () => { " + call + " });", beacon);
+}
+
+// A click whose handler opens `count` windows of `to`, numbered.
+std::string popupsPage(const std::string& to, int count, bool beacon)
+{
+    return page("Fenster", "<button id=\"ziel\">Fenster öffnen</button>",
+                "document.getElementById('ziel').addEventListener('click', () => { for (let i = 0; i < " +
+                    std::to_string(count) + "; ++i) window.open(" + scriptString(to) +
+                    " + i, '_blank'); report('popups', 'opened'); });",
+                beacon);
 }
 
 std::string mediaPage(const std::string& want, bool atOnce, bool beacon)
@@ -110,6 +127,12 @@ void addPageRequestRoutes(httplib::Server& server, RequestLog& log, bool beacon)
     };
     server.Get("/test/dialog", [html, beacon](const httplib::Request& request, httplib::Response& response) {
         html(response, dialogPage(request, beacon));
+    });
+    server.Get("/test/popups", [html, beacon](const httplib::Request& request, httplib::Response& response) {
+        const std::string count = request.get_param_value("count");
+        const bool number =
+            !count.empty() && count.size() < 4 && count.find_first_not_of("0123456789") == std::string::npos;
+        html(response, popupsPage(request.get_param_value("to"), number ? std::stoi(count) : 1, beacon));
     });
     server.Get("/test/media", [html, beacon](const httplib::Request& request, httplib::Response& response) {
         html(response, mediaPage(request.get_param_value("want"), request.get_param_value("at") == "once", beacon));

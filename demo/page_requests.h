@@ -11,7 +11,11 @@ namespace workspace {
 // anywhere on it and reports what it got back as a note "answer" with the detail
 // "<kind>=<value as JSON>" (`/__answer`); with the beacon on, each also reports its load event.
 //
-//   /test/dialog?kind=alert|confirm|prompt&text=<message>[&default=<text>]
+//   /test/dialog?kind=alert|confirm|prompt&text=<message>[&default=<text>][&repeat=<n>][&loop=1]
+//                                          "repeat": the message is n copies of the text;
+//                                          "loop": alert after alert, numbered, never ending
+//   /test/popups?to=<address>&count=<n>    the click opens n windows of the address followed by
+//                                          0 to n-1; the value is "opened"
 //   /test/media?want=audio|video|both[&at=once]   the value is "granted" or the error's name;
 //                                          "at=once" asks on load, without a click
 //   /test/media-frames                     two frames of the other host ask for the microphone at

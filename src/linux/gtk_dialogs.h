@@ -21,6 +21,7 @@ public:
     void showAlert(const std::string& title, const std::string& message) override;
     void askChoice(const Choice& choice, std::function<void(std::size_t)> answer) override;
     void showPageAlert(const PageAlert& alert, std::function<void(const PageAlertResponse&)> answer) override;
+    void dismissPageAlerts() override;
     void chooseFiles(const FileChoice& choice,
                      std::function<void(std::optional<std::vector<std::filesystem::path>>)> answer) override;
 

@@ -40,6 +40,9 @@ void onAlertDestroyed(GtkWidget*, gpointer data)
     static_cast<PendingAlert*>(data)->finish(std::nullopt, "");
 }
 
+// Marks the page's dialogs among the application's windows.
+constexpr const char* pageAlertKey = "orvanta-page-alert";
+
 void freeAlert(gpointer data, GClosure*)
 {
     delete static_cast<PendingAlert*>(data);
@@ -76,6 +79,8 @@ void GtkDialogs::showPageAlert(const PageAlert& alert, std::function<void(const 
     // another application.
     gtk_window_set_application(GTK_WINDOW(dialog), application_);
 
+    g_object_set_data(G_OBJECT(dialog), pageAlertKey, GINT_TO_POINTER(1));
+
     auto* pending = new PendingAlert {std::move(answer), alert.buttons.size()};
     // GNOME's dialogs end with their default button on the right, so the buttons go in from the
     // last to the first.
@@ -108,6 +113,17 @@ void GtkDialogs::showPageAlert(const PageAlert& alert, std::function<void(const 
     g_signal_connect(dialog, "response", G_CALLBACK(onAlertResponse), pending);
     g_signal_connect_data(dialog, "destroy", G_CALLBACK(onAlertDestroyed), pending, freeAlert, GConnectFlags {});
     gtk_window_present(GTK_WINDOW(dialog));
+}
+
+void GtkDialogs::dismissPageAlerts()
+{
+    // Destroyed, each answers as closed without a button, at once.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        if (g_object_get_data(G_OBJECT(item->data), pageAlertKey) != nullptr)
+            gtk_widget_destroy(GTK_WIDGET(item->data));
+    }
+    g_list_free(windows);
 }
 
 void GtkDialogs::chooseFiles(const FileChoice& choice, FilesAnswer answer)

@@ -135,6 +135,11 @@ void GtkWebView::reload()
     webkit_web_view_reload(view_);
 }
 
+void GtkWebView::endContentProcess()
+{
+    webkit_web_view_terminate_web_process(view_);
+}
+
 void GtkWebView::goBack()
 {
     if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);
@@ -222,8 +227,10 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* 
     return TRUE;
 }
 
-void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
+    // Ended on the application's own request: nothing to recover from.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     auto* self = static_cast<GtkWebView*>(data);
     if (auto delegate = self->delegate_.lock()) delegate->contentProcessDidTerminate();
 }

@@ -98,6 +98,9 @@ public:
         (void)alert;
         answer({});
     }
+    // Closes every page dialog that is up, each answering as one closed without a button does,
+    // before this returns.
+    virtual void dismissPageAlerts() { }
     // Asks for files to upload, modal on the main window; the answer is the chosen files, or
     // nothing when the user cancelled.
     virtual void chooseFiles(const FileChoice& choice,

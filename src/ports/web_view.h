@@ -184,6 +184,9 @@ public:
     // Shows a document made in memory, with no base address (it stands at the blank address).
     virtual void loadHtml(const std::string& html) = 0;
     virtual void reload() = 0;
+    // Ends the page's content process, for a page whose script never lets go of it; the next
+    // load starts a new one. The end is not reported as the content process's own.
+    virtual void endContentProcess() { }
     // One entry back or forward in the view's history; nothing when there is none that way.
     virtual void goBack() = 0;
     virtual void goForward() = 0;

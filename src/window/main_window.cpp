@@ -4,6 +4,7 @@
 #include "config/contract.h"
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
+#include "window/open_target.h"
 #include "window/spelling.h"
 #include "window/weak_call.h"
 #include "window/window_constants.h"
@@ -62,12 +63,20 @@ MainWindow::MainWindow(MainWindowPorts ports)
     signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {ports_.config, *webView_, *window_, ports_.scheduler,
                                                                   ports_.random, ports_.launcher, ports_.log,
                                                                   into(openings_, &Openings::end)});
-    navigation_ = std::make_shared<Navigation>(Navigation::Parts {ports_.config, ports_.launcher, ports_.log, *webView_,
-                                                                  into(downloads_, &Downloads::downloadAndOpen),
-                                                                  into(signIn_, &SystemSignIn::start)});
+    navigation_ = std::make_shared<Navigation>(
+        Navigation::Parts {ports_.config, ports_.launcher, ports_.log, ports_.scheduler, *webView_,
+                           into(downloads_, &Downloads::downloadAndOpen), into(signIn_, &SystemSignIn::start)});
     failures_ = std::make_shared<LoadFailures>(LoadFailures::Parts {
         ports_.config, *webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
-    pageDialogs_ = std::make_unique<PageDialogs>(PageDialogs::Parts {ports_.config, ports_.dialogs});
+    // Called only while the controller owns the page dialogs; the step it queues holds the
+    // controller weakly.
+    auto pageHoldsOpening = [this] {
+        ports_.scheduler.after(Duration {0}, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->leaveHeldPage();
+        });
+    };
+    pageDialogs_ = std::make_unique<PageDialogs>(
+        PageDialogs::Parts {ports_.config, ports_.dialogs, ports_.scheduler, ports_.log, pageHoldsOpening});
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.
@@ -84,6 +93,45 @@ void MainWindow::finishCreation()
     messageHandler_->target = weak_from_this();
 
     load(Contract::startPage);
+}
+
+void MainWindow::open(std::string_view path, const std::string& title)
+{
+    // What does not open in the window leaves the page and its dialogs as they are.
+    if (!std::holds_alternative<OpenTarget::InWindow>(decideOpenTarget(ports_.config.base(), path))) {
+        openings_->open(path, title);
+        return;
+    }
+    lastOpening_ = [path = std::string(path), title](Openings& openings) { openings.open(path, title); };
+    goAheadOfPage();
+    openings_->open(path, title);
+}
+
+void MainWindow::openCommand()
+{
+    // The prompt is the page's own: its script cannot run while a dialog holds it.
+    lastOpening_ = [](Openings& openings) { openings.openCommand(); };
+    goAheadOfPage();
+    openings_->openCommand();
+}
+
+void MainWindow::goAheadOfPage()
+{
+    navigation_->userOpened();
+    // The page's dialogs are answered at once, but a script that loops them never returns, and
+    // nothing else reaches the page while it runs: its content process goes.
+    if (pageDialogs_->pageLooping()) {
+        webView_->endContentProcess();
+        pageDialogs_->pageLeft();
+    }
+    pageDialogs_->openingBegins();
+}
+
+void MainWindow::leaveHeldPage()
+{
+    webView_->endContentProcess();
+    pageDialogs_->pageLeft();
+    if (lastOpening_) lastOpening_(*openings_);
 }
 
 void MainWindow::saveFrame()
@@ -135,6 +183,7 @@ void MainWindow::didReceiveRedirect()
 
 void MainWindow::didCommitNavigation()
 {
+    pageDialogs_->pageLeft();
     openings_->loadCommitted();
 }
 

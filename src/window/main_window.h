@@ -68,9 +68,11 @@ public:
     // Brings the window forward and opens a workspace page as a measured opening: through the
     // page's own router when the cases overview is showing, by loading it otherwise. Only the
     // service's own pages open here: another host's goes to the browser, anything else nowhere.
-    void open(std::string_view path, const std::string& title) { openings_->open(path, title); }
+    // A page dialog that is up is closed first, as cancelled: the page can go nowhere while its
+    // script waits on it.
+    void open(std::string_view path, const std::string& title);
     // Brings the window forward with the workspace's instruction prompt open.
-    void openCommand() { openings_->openCommand(); }
+    void openCommand();
 
     // Starts an opening: shows the overlay and arms the time limit. A running opening is
     // replaced without being logged.
@@ -123,6 +125,11 @@ public:
     bool isSigningIn() const { return signIn_->isUnderWay(); }
 
 private:
+    // Closes the page's dialog that is up, and ends a page that loops its dialogs, so that an
+    // opening is not held up by the page's script.
+    void goAheadOfPage();
+    // Ends the page whose script holds the window, and makes the last opening again.
+    void leaveHeldPage();
     explicit MainWindow(MainWindowPorts ports);
     void finishCreation();
     void firstLoadStarted();
@@ -143,6 +150,8 @@ private:
     std::shared_ptr<Navigation> navigation_;
     std::shared_ptr<LoadFailures> failures_;
     std::unique_ptr<PageDialogs> pageDialogs_;
+    // The opening asked for last, to be made again when the page's script held it up.
+    std::function<void(Openings&)> lastOpening_;
 };
 
 } // namespace orvanta

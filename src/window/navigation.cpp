@@ -15,6 +15,16 @@ template <class... Ts> struct Overloaded : Ts... {
 // C++20 deduces an aggregate's arguments by itself, but clang 14 does not implement that yet.
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// An address as a log line shows it: its start, cut on a code point's boundary.
+std::string shortForLog(const std::string& url)
+{
+    constexpr std::size_t most = 200;
+    if (url.size() <= most) return url;
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(url[end]) & 0xC0) == 0x80) --end;
+    return url.substr(0, end) + " \u2026";
+}
+
 } // namespace
 
 void noteLaunch(Log& log, const std::string& address, const LaunchFailure& failure)
@@ -81,6 +91,15 @@ void Navigation::newWindowRequested(const std::optional<std::string>& url)
 
 void Navigation::handOff(const std::string& url)
 {
+    switch (handOffPace_.admit(parts_.scheduler.now())) {
+    case HandOffPace::Verdict::HandOff: break;
+    case HandOffPace::Verdict::DropFirst:
+        // One line for the whole stream; the address itself is the page's and of any length.
+        parts_.log.line("Orvanta: Ein Klick öffnet nur eine Adresse im Browser; weitere nicht geöffnet, zuerst " +
+                        shortForLog(url));
+        return;
+    case HandOffPace::Verdict::Drop: return;
+    }
     noteLaunch(parts_.log, url, parts_.launcher.openUrl(url));
 }
 

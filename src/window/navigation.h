@@ -3,7 +3,9 @@
 #include "ports/launcher.h"
 #include "ports/log.h"
 #include "ports/navigation.h"
+#include "ports/scheduler.h"
 #include "ports/web_view.h"
+#include "window/navigation_policy.h"
 
 #include <functional>
 #include <optional>
@@ -28,6 +30,7 @@ public:
         const Config& config;
         Launcher& launcher;
         Log& log;
+        Scheduler& scheduler;
         WebView& webView;
         // Downloads an address with the page's session and opens the file when done.
         std::function<void(const std::string& url)> downloadAndOpen;
@@ -40,13 +43,19 @@ public:
     PolicyAnswer decidePolicy(const NavigationAction& action);
     PolicyAnswer decidePolicy(const NavigationResponse& response);
     void newWindowRequested(const std::optional<std::string>& url);
-    // Gives the address to the desktop's default application for it.
+    // Gives the address to the desktop's default application for it, unless the same click
+    // handed one over already.
     void handOff(const std::string& url);
+
+    // The user opened a workspace page from outside the page: the next address handed over
+    // is another click's.
+    void userOpened() { handOffPace_.reset(); }
 
 private:
     void refuse(const std::string& url);
 
     Parts parts_;
+    HandOffPace handOffPace_;
 };
 
 } // namespace orvanta

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace orvanta {
 namespace {
@@ -67,6 +68,17 @@ bool isOwn(std::string_view url, std::string_view serviceHost)
 bool isOutsideWebAddress(std::string_view url, std::string_view serviceHost)
 {
     return oneOf(frameSchemes, schemeOf(url)) && !isOwn(url, serviceHost);
+}
+
+HandOffPace::Verdict HandOffPace::admit(TimePoint now)
+{
+    const bool sameClick = last_ && now - *last_ < handOffGap;
+    last_ = now;
+    if (!sameClick) {
+        dropping_ = false;
+        return Verdict::HandOff;
+    }
+    return std::exchange(dropping_, true) ? Verdict::Drop : Verdict::DropFirst;
 }
 
 NavigationDecision decideNavigation(const NavigationAction& action, std::string_view serviceHost)

@@ -2,6 +2,7 @@
 
 #include "config/url.h"
 #include "ports/navigation.h"
+#include "ports/scheduler.h"
 
 #include <optional>
 #include <string>
@@ -51,6 +52,30 @@ std::string comparablePath(const Url& url);
 bool isOwn(std::string_view url, std::string_view serviceHost);
 // An http or https address of another host.
 bool isOutsideWebAddress(std::string_view url, std::string_view serviceHost);
+
+// One click of the user hands at most one address to the desktop. A page's handler may ask for
+// any number of new windows at once, and the engine reports each as made by the user's gesture,
+// with nothing to tell one click from the next; so the addresses handed over are paced instead:
+// one that comes within a second of the one before it (handed over or not) belongs to the same
+// click and is dropped. A steady stream stays dropped, however long it goes on. An opening is the
+// user's own step from outside the page, and the next address counts afresh.
+inline constexpr Duration handOffGap = std::chrono::seconds(1);
+
+class HandOffPace {
+public:
+    enum class Verdict {
+        HandOff,
+        // The first address dropped after one handed over, and every one after it.
+        DropFirst,
+        Drop,
+    };
+    Verdict admit(TimePoint now);
+    void reset() { *this = HandOffPace {}; }
+
+private:
+    std::optional<TimePoint> last_;
+    bool dropping_ = false;
+};
 
 NavigationDecision decideNavigation(const NavigationAction& action, std::string_view serviceHost);
 ResponseDecision decideResponse(const NavigationResponse& response, std::string_view serviceHost);

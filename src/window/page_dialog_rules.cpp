@@ -1,7 +1,10 @@
 #include "window/page_dialog_rules.h"
 
+#include "app/graphemes.h"
 #include "config/url.h"
 #include "window/texts.h"
+
+#include <algorithm>
 
 namespace orvanta {
 namespace {
@@ -15,13 +18,23 @@ std::string hostOf(const std::string& origin)
 
 } // namespace
 
+std::string dialogText(std::string_view text)
+{
+    std::size_t kept = graphemePrefixLength(text, dialogTextCharacters, dialogTextBytes);
+    if (kept == text.size()) return std::string(text);
+    // The ellipsis brings its own space.
+    while (kept > 0 && (text[kept - 1] == ' ' || text[kept - 1] == '\n')) --kept;
+    return std::string(text.substr(0, kept)) + " \u2026";
+}
+
 PageAlert pageAlertFor(const ScriptDialogRequest& request, Language language)
 {
     PageAlert alert;
-    alert.message = request.message;
+    alert.message = dialogText(request.message);
     alert.buttons.push_back(WindowTexts::okButton.in(language));
     if (request.kind != ScriptDialogKind::Alert) alert.buttons.push_back(WindowTexts::cancelButton.in(language));
-    if (request.kind == ScriptDialogKind::Prompt) alert.field = PageAlert::Field {request.defaultText, promptFieldSize};
+    if (request.kind == ScriptDialogKind::Prompt)
+        alert.field = PageAlert::Field {dialogText(request.defaultText), promptFieldSize};
     return alert;
 }
 
@@ -44,6 +57,34 @@ std::optional<ScriptDialogAnswer> answerWithoutAsking(const ScriptDialogRequest&
 {
     if (request.kind == ScriptDialogKind::BeforeLeaving) return ScriptDialogAnswer {true, std::nullopt};
     return std::nullopt;
+}
+
+bool DialogPace::admit(TimePoint now)
+{
+    if (looping_) return false;
+    const bool soonAfterLast = lastEnd_ && now - *lastEnd_ <= dialogLoopGap;
+    run_ = soonAfterLast ? run_ + 1 : 1;
+    looping_ = run_ >= dialogLoopLength;
+    holdsOpening_ = looping_ && soonAfterLast && dismissed_;
+    dismissed_ = false;
+    return !looping_;
+}
+
+void DialogPace::ended(TimePoint now)
+{
+    lastEnd_ = now;
+}
+
+void DialogPace::dismissed(TimePoint now)
+{
+    lastEnd_ = now;
+    run_ = std::max(run_, dialogLoopLength - 1);
+    dismissed_ = true;
+}
+
+void DialogPace::pageLeft()
+{
+    *this = DialogPace {};
 }
 
 FileChoice fileChoiceFor(const FileChooserRequest& request, Language language)

@@ -4,6 +4,7 @@
 #include "ports/dialogs.h"
 #include "ports/geometry.h"
 #include "ports/page_requests.h"
+#include "ports/scheduler.h"
 
 #include <cstddef>
 #include <optional>
@@ -18,8 +19,17 @@ namespace orvanta {
 // The text prompt's one-line field.
 inline constexpr Size promptFieldSize {280, 24};
 
-// The page's text as the message; "OK" alone for an alert, "OK" then the cancel button for a
-// confirmation and a text prompt, whose field holds the suggested text.
+// The most of a page's text that its dialog shows: a few screens' worth, in whole characters
+// and bytes both, since one character can be of any length. Laying out megabytes of text would
+// hold the main loop, and with it everything the application does, for minutes.
+inline constexpr std::size_t dialogTextCharacters = 3000;
+inline constexpr std::size_t dialogTextBytes = 12 * 1024;
+// The page's text as its dialog shows it: whole when within the bounds, otherwise its start cut
+// on a character's boundary and ended with " …".
+std::string dialogText(std::string_view text);
+
+// The page's text (cut to what a dialog shows) as the message; "OK" alone for an alert, "OK" then the cancel button for
+// a confirmation and a text prompt, whose field holds the suggested text.
 PageAlert pageAlertFor(const ScriptDialogRequest& request, Language language);
 
 // What the page gets back when its dialog ended: true, or the field's text (which may be empty),
@@ -30,6 +40,39 @@ ScriptDialogAnswer scriptDialogAnswer(ScriptDialogKind kind, const PageAlertResp
 // is left is left, as the platform's web view does elsewhere when nobody answers, since the
 // window never asks that question. Nothing for the dialogs the user answers.
 std::optional<ScriptDialogAnswer> answerWithoutAsking(const ScriptDialogRequest& request);
+
+// A page that raises its dialogs one after the other, each soon after the last was answered,
+// keeps the user from anything else: every Return brings the next. A third dialog in a row, each
+// asked for within a second of the one before it ending, shows the page is looping: it and every
+// further dialog of the page are answered without being shown, as if cancelled, until the page is
+// left.
+inline constexpr Duration dialogLoopGap = std::chrono::seconds(1);
+inline constexpr int dialogLoopLength = 3;
+
+class DialogPace {
+public:
+    // A dialog is asked for: whether it is shown. Once false, false until the page is left.
+    bool admit(TimePoint now);
+    // The dialog shown last has ended.
+    void ended(TimePoint now);
+    // The dialog shown last was closed by the application for an opening: a page that asks
+    // again straight away is looping, and is not shown that dialog.
+    void dismissed(TimePoint now);
+    // Another document came: its dialogs start afresh.
+    void pageLeft();
+    bool looping() const { return looping_; }
+    // The page began to loop straight after an opening closed its dialog: a script that asks
+    // again at once may never let the opening's load through.
+    bool holdsOpening() const { return holdsOpening_; }
+
+private:
+    std::optional<TimePoint> lastEnd_;
+    // How many dialogs in a row came within the gap after the one before them ended.
+    int run_ = 0;
+    bool looping_ = false;
+    bool dismissed_ = false;
+    bool holdsOpening_ = false;
+};
 
 // Several files exactly when the page allows them, folders as well when it allows them, and no
 // filter on the files' types.

@@ -15,10 +15,38 @@ PageDialogs::PageDialogs(Parts parts)
 void PageDialogs::scriptDialogRequested(const ScriptDialogRequest& request, ScriptDialogReply reply)
 {
     if (const auto answer = answerWithoutAsking(request)) return reply(*answer);
+    const bool wasLooping = pace_->looping();
+    if (!pace_->admit(parts_.scheduler.now())) {
+        if (!wasLooping) {
+            parts_.log.line("Orvanta: Die Seite öffnet Dialog um Dialog; bis sie verlassen wird, werden ihre Dialoge "
+                            "ohne Anzeige beantwortet");
+        }
+        reply(scriptDialogAnswer(request.kind, PageAlertResponse {}));
+        if (!wasLooping && pace_->holdsOpening() && parts_.pageHoldsOpening) parts_.pageHoldsOpening();
+        return;
+    }
+    *showing_ = true;
     parts_.dialogs.showPageAlert(pageAlertFor(request, parts_.config.language()),
-                                 [kind = request.kind, reply = std::move(reply)](const PageAlertResponse& response) {
+                                 [kind = request.kind, reply = std::move(reply),
+                                  pace = std::weak_ptr<DialogPace>(pace_), showing = std::weak_ptr<bool>(showing_),
+                                  &scheduler = parts_.scheduler](const PageAlertResponse& response) {
+                                     if (auto shown = showing.lock()) *shown = false;
+                                     if (auto held = pace.lock()) held->ended(scheduler.now());
                                      reply(scriptDialogAnswer(kind, response));
                                  });
+}
+
+void PageDialogs::openingBegins()
+{
+    if (!*showing_) return;
+    // Closing answers the dialog, which marks its end; the dismissal comes after it.
+    parts_.dialogs.dismissPageAlerts();
+    pace_->dismissed(parts_.scheduler.now());
+}
+
+void PageDialogs::pageLeft()
+{
+    pace_->pageLeft();
 }
 
 void PageDialogs::fileChooserRequested(const FileChooserRequest& request, FileChooserReply reply)

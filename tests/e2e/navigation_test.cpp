@@ -173,6 +173,23 @@ TEST_F(NavigationTest, NoSecondWindowEverOpens)
     EXPECT_EQ(app.countWindowsTitled("Orvanta"), 1);
 }
 
+TEST_F(NavigationTest, OneClickThatOpensThirtyWindowsHandsOneAddressToTheBrowser)
+{
+    ORVANTA_NEEDS_X11("clicks the page through xdotool");
+    ASSERT_TRUE(app.openAndClick("/test/popups?count=30&to=https://other.example/fenster/"));
+    // The handler has asked for all thirty once the page reports.
+    ASSERT_TRUE(standIn.waitForNote("answer", "popups=\"opened\"")) << app.output();
+    EXPECT_TRUE(waitUntil([&] { return wasHandedOver("https://other.example/fenster/0"); })) << app.output();
+    // The browser would have been started for a second one by now.
+    nothingWithin(1s, [&] { return handedOverAddresses().size() > 1; });
+    EXPECT_EQ(handedOverAddresses(), std::vector<std::string> {"https://other.example/fenster/0"});
+    EXPECT_NE(app.output().find("Ein Klick öffnet nur eine Adresse im Browser; weitere nicht geöffnet, zuerst "
+                                "https://other.example/fenster/1"),
+              std::string::npos)
+        << app.output();
+    EXPECT_EQ(app.countWindowsTitled("Orvanta"), 1);
+}
+
 TEST_F(NavigationTest, ThePageCannotCloseTheWindow)
 {
     ASSERT_TRUE(app.open("/test/close"));

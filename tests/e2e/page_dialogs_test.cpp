@@ -140,6 +140,55 @@ TEST_F(PageDialogsTest, AnAlertShowsThePagesTextAndCloses)
     EXPECT_TRUE(pageDialogGone());
 }
 
+TEST_F(PageDialogsTest, AnAlertOfFiveMegabytesComesUpCutAndIsAnswered)
+{
+    ASSERT_TRUE(startApp()) << app.output();
+    // The page makes the text itself: 2,500,000 times "W ".
+    const size_t before = openAndClick("/test/dialog?kind=alert&text=W%20&repeat=2500000");
+    const auto dialog = waitForPageDialog();
+    ASSERT_TRUE(dialog) << app.output();
+    std::string shown;
+    for (int i = 0; i < 1499; ++i) shown += "W ";
+    shown += "W \u2026";
+    ASSERT_TRUE(waitForDialogShowing(shown)) << "the text's start, ended with the ellipsis";
+    focusWindow(*dialog);
+    pressKey("Return");
+    EXPECT_TRUE(pageGot("alert", "\"closed\"", before));
+    EXPECT_TRUE(pageDialogGone());
+    // The window still answers: an opening goes through.
+    const size_t after = standIn.recordCount();
+    ASSERT_TRUE(app.open("/inbox"));
+    EXPECT_TRUE(standIn.waitForNote("loaded", "/inbox", after));
+}
+
+TEST_F(PageDialogsTest, APageLoopingItsAlertsLetsAnOpeningThroughAndStopsShowingThem)
+{
+    ASSERT_TRUE(startApp()) << app.output();
+    openAndClick("/test/dialog?kind=alert&text=Noch%20einmal&loop=1");
+    // Return brings the next one, until the page shows it loops.
+    auto dialog = waitForPageDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitForDialogShowing("Noch einmal 1"));
+    focusWindow(*dialog);
+    pressKey("Return");
+    ASSERT_TRUE(waitForDialogShowing("Noch einmal 2")) << "the second is shown";
+    // A notification's click while the second is up: it is closed, and the opening reaches the
+    // service although the page goes on raising alerts.
+    const size_t before = standIn.recordCount();
+    ASSERT_TRUE(app.open("/inbox", "Posteingang"));
+    EXPECT_TRUE(standIn.waitForNote("loaded", "/inbox", before)) << app.output();
+    EXPECT_TRUE(pageDialogGone());
+    EXPECT_NE(app.output().find("Die Seite öffnet Dialog um Dialog"), std::string::npos) << app.output();
+    // The next page's dialogs are shown again.
+    const size_t next = openAndClick("/test/dialog?kind=confirm&text=Wieder%20da%3F");
+    dialog = waitForPageDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitForDialogShowing("Wieder da?"));
+    focusWindow(*dialog);
+    pressKey("Return");
+    EXPECT_TRUE(pageGot("confirm", "true", next));
+}
+
 TEST_F(PageDialogsTest, TheButtonsSpeakEnglishToAnEnglishReader)
 {
     ASSERT_TRUE(startApp({{"LANGUAGE", "en_US"}})) << app.output();

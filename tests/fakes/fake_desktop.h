@@ -64,6 +64,9 @@ public:
     }
     void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
     void reload() override { ++reloads; }
+    // Like the engine, ending the content process on request reports nothing.
+    int contentProcessEnds = 0;
+    void endContentProcess() override { ++contentProcessEnds; }
     void goBack() override { ++backs; }
     void goForward() override { ++forwards; }
     double zoomLevel() const override { return zoom; }

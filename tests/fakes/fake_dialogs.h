@@ -67,6 +67,12 @@ public:
         fileChoices.push_back(choice);
         pendingFiles = std::move(answer);
     }
+    int pageAlertDismissals = 0;
+    void dismissPageAlerts() override
+    {
+        ++pageAlertDismissals;
+        if (pendingPageAlert) endPageAlert(std::nullopt);
+    }
     // The page's dialog shown last ends; it goes away first.
     void endPageAlert(std::optional<std::size_t> button, const std::string& fieldText = "")
     {

@@ -166,5 +166,32 @@ TEST(NavigationPolicyTest, NewWindows)
     for (const auto& c : cases) EXPECT_EQ(describe(decideNewWindow(c.url, host)), c.expected) << c.name;
 }
 
+TEST(HandOffPaceTest, AddressesWithinASecondOfTheOneBeforeBelongToTheSameClick)
+{
+    using V = HandOffPace::Verdict;
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::vector<int> at; // milliseconds after the start at which addresses come
+        std::vector<V> expected;
+    };
+    const Case cases[] = {
+        {"one", {0}, {V::HandOff}},
+        {"a burst", {0, 0, 1, 5}, {V::HandOff, V::DropFirst, V::Drop, V::Drop}},
+        {"two clicks", {0, 1000}, {V::HandOff, V::HandOff}},
+        {"just within the second", {0, 999}, {V::HandOff, V::DropFirst}},
+        // The second counts from the address before, dropped or not: a stream stays dropped.
+        {"a steady stream", {0, 900, 1800, 2700, 3700}, {V::HandOff, V::DropFirst, V::Drop, V::Drop, V::HandOff}},
+        {"a burst after a pause", {0, 1, 2000, 2001}, {V::HandOff, V::DropFirst, V::HandOff, V::DropFirst}},
+    };
+    for (const auto& c : cases) {
+        HandOffPace pace;
+        const TimePoint start {};
+        std::vector<V> got;
+        for (int at : c.at) got.push_back(pace.admit(start + milliseconds(at)));
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace orvanta

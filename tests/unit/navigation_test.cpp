@@ -20,6 +20,8 @@ public:
     {
         return controller->decidePolicy(NavigationAction {url, target, false, "GET"});
     }
+    // The user's next click: the pace of the addresses handed over takes it for another.
+    void nextClick() { scheduler.advance(handOffGap); }
     // The verifier and challenge the next sign-in will use.
     PkcePair nextPair() const
     {
@@ -33,6 +35,7 @@ public:
 TEST_F(NavigationTest, OutsideAddressesGoToTheDesktopAndLocalOnesNowhere)
 {
     EXPECT_EQ(navigate("https://other.example/x"), PolicyAnswer::Cancel);
+    nextClick();
     EXPECT_EQ(navigate("mailto:team@w.example", FrameTarget::SubFrame), PolicyAnswer::Cancel);
     EXPECT_EQ(navigate("https://other.example/embed", FrameTarget::SubFrame), PolicyAnswer::Allow);
     EXPECT_EQ(navigate("file:///etc/passwd"), PolicyAnswer::Cancel);
@@ -41,11 +44,13 @@ TEST_F(NavigationTest, OutsideAddressesGoToTheDesktopAndLocalOnesNowhere)
     EXPECT_NE(log.lines[0].find("file:///etc/passwd"), std::string::npos);
 
     // The main document of another site, let through while the frame was unknown, goes too.
+    nextClick();
     EXPECT_EQ(controller->decidePolicy(NavigationResponse {"https://other.example/", true, std::nullopt, true, true}),
               PolicyAnswer::Cancel);
     EXPECT_EQ(launcher.opened.back(), "https://other.example/");
 
     // Tried in the window and unreachable from it: still the browser's, and no offline page.
+    nextClick();
     web().report([](WebViewDelegate& d) {
         d.didFailNavigation(
             true, {NavigationError::Kind::Other, "WebKitNetworkError", 399, "no host", "https://gone.example/"});
@@ -63,6 +68,7 @@ TEST_F(NavigationTest, AnAddressNoApplicationTakesIsLoggedWithItsSchemeOnly)
 {
     launcher.unhandledSchemes = {"tel"};
     EXPECT_EQ(navigate("tel:+49301234"), PolicyAnswer::Cancel);
+    nextClick();
     EXPECT_EQ(navigate("https://other.example/x"), PolicyAnswer::Cancel);
     EXPECT_EQ(log.lines,
               (std::vector<std::string> {"Orvanta: keine Anwendung für \"tel:\"-Adressen (Operation not supported)"}));
@@ -79,6 +85,40 @@ TEST_F(NavigationTest, NewWindowsNeverOpen)
     EXPECT_EQ(web().loads[0].url, "https://w.example/vorzimmer");
     EXPECT_EQ(web().loads[0].timeout, std::chrono::seconds(60)) << "like every other load";
     EXPECT_EQ(launcher.opened, (std::vector<std::string> {"https://other.example/"}));
+}
+
+TEST_F(NavigationTest, OneClickHandsOneAddressToTheBrowser)
+{
+    // A click whose handler opens thirty windows of another site: the engine asks for each at once.
+    for (int i = 0; i < 30; ++i) controller->newWindowRequested("https://other.example/fenster/" + std::to_string(i));
+    EXPECT_EQ(launcher.opened, std::vector<std::string> {"https://other.example/fenster/0"});
+    ASSERT_EQ(log.lines.size(), 1u) << "one line for all the rest";
+    EXPECT_EQ(log.lines[0],
+              "Orvanta: Ein Klick öffnet nur eine Adresse im Browser; weitere nicht geöffnet, zuerst "
+              "https://other.example/fenster/1");
+    // Other ways out of the window count as well: a frame's mail link in the same handler.
+    EXPECT_EQ(navigate("mailto:team@w.example", FrameTarget::SubFrame), PolicyAnswer::Cancel);
+    EXPECT_EQ(launcher.opened.size(), 1u);
+
+    // The page's own windows still load here and download.
+    controller->newWindowRequested("https://w.example/vorzimmer");
+    EXPECT_EQ(web().loads.size(), 1u);
+
+    // The next click hands its address over.
+    nextClick();
+    controller->newWindowRequested("https://other.example/weiter");
+    EXPECT_EQ(launcher.opened.back(), "https://other.example/weiter");
+    // An opening from outside the page is the user's next step as well.
+    controller->newWindowRequested("https://other.example/wieder");
+    EXPECT_EQ(launcher.opened.back(), "https://other.example/weiter") << "the same click";
+    controller->open("/vorzimmer", "");
+    controller->newWindowRequested("https://other.example/wieder");
+    EXPECT_EQ(launcher.opened.back(), "https://other.example/wieder") << "after an opening";
+    // A long address is logged by its start only.
+    controller->newWindowRequested("https://other.example/" + std::string(5000, 'x'));
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_LT(log.lines[2].size(), 400u);
+    EXPECT_TRUE(log.lines[2].ends_with("xx \u2026")) << log.lines[2];
 }
 
 TEST_F(NavigationTest, ASignInPathEndsTheOpeningAndAsksThePageForTheBrowsersStart)

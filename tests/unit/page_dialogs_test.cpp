@@ -55,6 +55,144 @@ TEST(PageDialogRulesTest, EachDialogShowsThePagesTextWithItsButtonsInBothLanguag
     EXPECT_EQ(pageAlertFor({K::Confirm, odd, ""}, L::German).message, odd);
 }
 
+TEST(PageDialogRulesTest, ALongTextIsCutToWhatADialogShowsOnACharactersBoundary)
+{
+    const std::string ellipsis = " \u2026";
+    const std::string acute = "\u0301"; // a combining mark: two bytes
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467"; // one character, 18 bytes
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"short", "Gespeichert.", "Gespeichert."},
+        {"empty", "", ""},
+        {"as long as may be shown", std::string(dialogTextCharacters, 'a'), std::string(dialogTextCharacters, 'a')},
+        {"one character more", std::string(dialogTextCharacters + 1, 'a'),
+         std::string(dialogTextCharacters, 'a') + ellipsis},
+        // Letters with their marks stay whole: 3000 characters of three bytes are within the bytes.
+        {"marked letters",
+         [&] {
+             std::string t;
+             for (std::size_t i = 0; i <= dialogTextCharacters; ++i) t += "e" + acute;
+             return t;
+         }(),
+         [&] {
+             std::string t;
+             for (std::size_t i = 0; i < dialogTextCharacters; ++i) t += "e" + acute;
+             return t + ellipsis;
+         }()},
+        // Emoji sequences run out of bytes first; none is cut apart.
+        {"joined emoji",
+         [&] {
+             std::string t;
+             for (std::size_t i = 0; i < dialogTextCharacters; ++i) t += family;
+             return t;
+         }(),
+         [&] {
+             std::string t;
+             for (std::size_t i = 0; i < dialogTextBytes / family.size(); ++i) t += family;
+             return t + ellipsis;
+         }()},
+        // One letter with a million marks is one character; it is cut between its code points.
+        {"one endless character",
+         [&] {
+             std::string t = "e";
+             for (int i = 0; i < 1000000; ++i) t += acute;
+             return t;
+         }(),
+         [&] {
+             std::string t = "e";
+             for (std::size_t i = 0; i < (dialogTextBytes - 1) / acute.size(); ++i) t += acute;
+             return t + ellipsis;
+         }()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dialogText(c.text), c.shown) << c.name;
+        EXPECT_EQ(pageAlertFor({K::Alert, c.text, ""}, L::German).message, c.shown) << c.name;
+        EXPECT_EQ(pageAlertFor({K::Prompt, "Name?", c.text}, L::German).field->text, c.shown) << c.name;
+    }
+    // Five megabytes of text, as a hostile page gives it, come to a dialog's worth.
+    std::string huge;
+    for (int i = 0; i < 2500000; ++i) huge += "W ";
+    const std::string shown = dialogText(huge);
+    EXPECT_EQ(shown, huge.substr(0, dialogTextCharacters - 1) + ellipsis) << "no space before the ellipsis's own";
+    const PageAlert confirm = pageAlertFor({K::Confirm, huge, ""}, L::German);
+    EXPECT_EQ(confirm.message, shown);
+}
+
+TEST(PageDialogRulesTest, APageRaisingDialogsInALoopIsAnsweredWithoutShowingUntilItIsLeft)
+{
+    using std::chrono::milliseconds;
+    // Each step: a dialog is asked for at `at` (ms) and, when shown, ends at `end`; or the page
+    // is left, or an opening closes the dialog shown at `at`.
+    enum class Step { Dialog, Left, Dismissed };
+    struct Event {
+        Step step;
+        int at;
+        int end = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<bool> shown; // per dialog asked for
+    };
+    const Case cases[] = {
+        {"answered slowly",
+         {{Step::Dialog, 0, 3000}, {Step::Dialog, 5000, 9000}, {Step::Dialog, 9000 + 1001, 12000}},
+         {true, true, true}},
+        {"a quick loop",
+         {{Step::Dialog, 0, 100}, {Step::Dialog, 200, 300}, {Step::Dialog, 400, 500}, {Step::Dialog, 5000, 6000}},
+         {true, true, false, false}},
+        {"just within the second",
+         {{Step::Dialog, 0, 100}, {Step::Dialog, 1100, 1200}, {Step::Dialog, 2200, 2300}},
+         {true, true, false}},
+        {"a pause breaks the run",
+         {{Step::Dialog, 0, 100},
+          {Step::Dialog, 200, 300},
+          {Step::Dialog, 1301, 1400},
+          {Step::Dialog, 1500, 1600},
+          {Step::Dialog, 1700, 1800}},
+         {true, true, true, true, false}},
+        {"leaving the page starts afresh",
+         {{Step::Dialog, 0, 100},
+          {Step::Dialog, 200, 300},
+          {Step::Dialog, 400},
+          {Step::Left, 500},
+          {Step::Dialog, 600, 700},
+          {Step::Dialog, 800, 900},
+          {Step::Dialog, 2000, 2100}},
+         {true, true, false, true, true, true}},
+        {"a dialog straight after an opening closed one",
+         {{Step::Dialog, 0}, {Step::Dismissed, 4000}, {Step::Dialog, 4010}, {Step::Dialog, 9000}},
+         {true, false, false}},
+        {"a dialog long after an opening closed one",
+         {{Step::Dialog, 0}, {Step::Dismissed, 4000}, {Step::Dialog, 5001, 6000}, {Step::Dialog, 9000}},
+         {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        DialogPace pace;
+        const TimePoint start {};
+        std::vector<bool> shown;
+        for (const auto& e : c.events) {
+            const TimePoint at = start + milliseconds(e.at);
+            switch (e.step) {
+            case Step::Dialog:
+                shown.push_back(pace.admit(at));
+                if (shown.back() && e.end != 0) pace.ended(start + milliseconds(e.end));
+                break;
+            case Step::Left: pace.pageLeft(); break;
+            case Step::Dismissed:
+                pace.ended(at);
+                pace.dismissed(at);
+                break;
+            }
+        }
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+}
+
 TEST(PageDialogRulesTest, WhatThePageGetsBackDependsOnTheButtonAlone)
 {
     struct Case {
@@ -229,6 +367,8 @@ TEST_F(PageDialogsTest, TheScriptDialogsAnswerThePageOnceWhenTheyEnd)
         {"prompt, Escape", {K::Prompt, "Name?", ""}, std::nullopt, "x", {false, std::nullopt}},
     };
     for (const auto& c : cases) {
+        // The user comes back to the page later each time, as no looping page would.
+        scheduler.advance(dialogLoopGap + std::chrono::milliseconds(1));
         const auto outcome = page.scriptDialog(c.request);
         ASSERT_TRUE(dialogs.pendingPageAlert) << c.name << ": shown";
         EXPECT_EQ(dialogs.pageAlerts.back(), pageAlertFor(c.request, Language::German)) << c.name;
@@ -319,6 +459,96 @@ TEST_F(PageDialogsTest, PermissionsAreGrantedAskedForOrLeftToTheEngine)
     EXPECT_TRUE(other->leftToEngine);
     EXPECT_TRUE(other->answers.empty());
     EXPECT_EQ(dialogs.choices.size(), asked);
+}
+
+// A page that loops its dialogs, as the engine reports them: each asked for as soon as the one
+// before ended.
+TEST_F(PageDialogsTest, APageLoopingItsDialogsIsAnsweredWithoutShowingThemUntilItIsLeft)
+{
+    desktop.webView->commit("http://127.0.0.1:8080/test/dialog");
+    std::vector<std::shared_ptr<testing::EngineOutcome<ScriptDialogAnswer>>> outcomes;
+    for (int i = 0; i < 2; ++i) {
+        outcomes.push_back(page.scriptDialog({K::Confirm, "Noch einmal?", ""}));
+        ASSERT_TRUE(dialogs.pendingPageAlert) << i;
+        scheduler.advance(std::chrono::milliseconds(300));
+        dialogs.endPageAlert(0);
+    }
+    for (int i = 0; i < 5; ++i) outcomes.push_back(page.scriptDialog({K::Prompt, "Und?", "ja"}));
+    EXPECT_FALSE(dialogs.pendingPageAlert) << "not shown";
+    EXPECT_EQ(dialogs.pageAlerts.size(), 2u);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const ScriptDialogAnswer expected = i < 2 ? ScriptDialogAnswer {true, std::nullopt} : ScriptDialogAnswer {};
+        EXPECT_EQ(outcomes[i]->answers, std::vector<ScriptDialogAnswer> {expected}) << i;
+    }
+    EXPECT_EQ(log.lines,
+              std::vector<std::string> {"Orvanta: Die Seite öffnet Dialog um Dialog; bis sie verlassen wird, werden "
+                                        "ihre Dialoge ohne Anzeige beantwortet"});
+    // Time alone does not end it; the next document does.
+    scheduler.advance(std::chrono::minutes(5));
+    page.scriptDialog({K::Alert, "Hallo", ""});
+    EXPECT_EQ(dialogs.pageAlerts.size(), 2u);
+    desktop.webView->commit("http://127.0.0.1:8080/inbox");
+    page.scriptDialog({K::Alert, "Hallo", ""});
+    EXPECT_EQ(dialogs.pageAlerts.size(), 3u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(PageDialogsTest, AnOpeningClosesTheDialogThatIsUpAsCancelledAndGoesAhead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&)> opening;
+    };
+    const Case cases[] = {
+        {"open", [](MainWindow& w) { w.open("/arbeitsplatz?v=7", "Mahnung"); }},
+        {"the prompt", [](MainWindow& w) { w.openCommand(); }},
+    };
+    for (const auto& c : cases) {
+        desktop.webView->commit("http://127.0.0.1:8080/test/dialog");
+        desktop.webView->loads.clear();
+        desktop.webView->scripts.clear();
+        const auto outcome = page.scriptDialog({K::Confirm, "Löschen?", ""});
+        ASSERT_TRUE(dialogs.pendingPageAlert) << c.name;
+        c.opening(*controller);
+        EXPECT_FALSE(dialogs.pendingPageAlert) << c.name << ": closed";
+        EXPECT_EQ(outcome->answers, (std::vector<ScriptDialogAnswer> {{false, std::nullopt}})) << c.name;
+        EXPECT_EQ(desktop.webView->loads.size() + desktop.webView->scripts.size(), 1u) << c.name << ": goes ahead";
+        EXPECT_EQ(desktop.webView->contentProcessEnds, 0) << c.name << ": the page gets its answer";
+        // The page asks again at once, before it is left: not shown. Its script loops and would
+        // hold the opening's load for ever, so the page's process ends and the opening is made
+        // again.
+        const auto again = page.scriptDialog({K::Confirm, "Löschen?", ""});
+        EXPECT_FALSE(dialogs.pendingPageAlert) << c.name;
+        EXPECT_EQ(again->answers, (std::vector<ScriptDialogAnswer> {{false, std::nullopt}})) << c.name;
+        EXPECT_EQ(desktop.webView->contentProcessEnds, 0) << c.name << ": not within the engine's call";
+        scheduler.runDue();
+        EXPECT_EQ(desktop.webView->contentProcessEnds, 1) << c.name;
+        EXPECT_EQ(desktop.webView->loads.size() + desktop.webView->scripts.size(), 2u) << c.name << ": made again";
+        desktop.webView->contentProcessEnds = 0;
+        scheduler.advance(std::chrono::seconds(10));
+    }
+    // A page that loops already ends before an opening, which then goes ahead once.
+    desktop.webView->commit("http://127.0.0.1:8080/test/dialog");
+    desktop.webView->loads.clear();
+    for (int i = 0; i < 3; ++i) {
+        page.scriptDialog({K::Alert, "Noch einmal", ""});
+        if (dialogs.pendingPageAlert) dialogs.endPageAlert(0);
+    }
+    ASSERT_EQ(dialogs.pendingPageAlert, nullptr);
+    controller->open("/inbox", "");
+    scheduler.runDue();
+    EXPECT_EQ(desktop.webView->contentProcessEnds, 1);
+    EXPECT_EQ(desktop.webView->loads.size(), 1u);
+    page.scriptDialog({K::Alert, "Neu", ""});
+    EXPECT_TRUE(dialogs.pendingPageAlert) << "the next page's dialogs are shown";
+    dialogs.endPageAlert(0);
+    desktop.webView->contentProcessEnds = 0;
+    // No dialog up: an opening closes nothing and ends nothing.
+    const int dismissals = dialogs.pageAlertDismissals;
+    controller->open("/inbox", "");
+    scheduler.runDue();
+    EXPECT_EQ(dialogs.pageAlertDismissals, dismissals);
+    EXPECT_EQ(desktop.webView->contentProcessEnds, 0);
 }
 
 // The roles go with the window, but a page's request does not wait for ever: the dialog still
