@@ -151,6 +151,30 @@ TEST_F(WebViewAdapterTest, EachMessageCarriesTheHostOfTheFrameThatReallySentIt)
     EXPECT_EQ(seen, (std::multiset<std::string> {"127.0.0.1 main", "127.0.0.1 frame", "localhost frame"}));
 }
 
+TEST_F(WebViewAdapterTest, AMessageLongerThanTheLimitArrivesAsItsLengthAlone)
+{
+    // Twenty megabytes in one message, then the limit's own length, then a small one; the
+    // engine delivers them in order.
+    view->loadHtml("<script>\n"
+                   "const post = (body) => webkit.messageHandlers.orvanta.postMessage(body);\n"
+                   "post({action: 'syncBank', padding: 'x'.repeat(20 * 1024 * 1024)});\n"
+                   "const frame = JSON.stringify({action: 'syncBank', padding: ''}).length;\n"
+                   "post({action: 'syncBank', padding: 'y'.repeat(64 * 1024 - frame)});\n"
+                   "post([1, 'two', {three: null}]);\n"
+                   "</script>");
+    ASSERT_TRUE(pumpUntil([&] { return handler->messages.size() >= 3; })) << handler->messages.size() << " messages";
+    const auto& tooLong = handler->messages[0];
+    EXPECT_TRUE(tooLong.body.is_null());
+    EXPECT_EQ(tooLong.size, 20u * 1024 * 1024 + std::string(R"({"action":"syncBank","padding":""})").size());
+    const auto& atTheLimit = handler->messages[1];
+    EXPECT_EQ(atTheLimit.size, 64u * 1024);
+    EXPECT_EQ(atTheLimit.body.value("action", ""), "syncBank");
+    EXPECT_EQ(atTheLimit.body.value("padding", "").size(), 64u * 1024 - 34);
+    const auto& small = handler->messages[2];
+    EXPECT_EQ(small.body, nlohmann::json::parse(R"([1, "two", {"three": null}])"));
+    EXPECT_EQ(small.size, small.body.dump().size());
+}
+
 TEST_F(WebViewAdapterTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut)
 {
     view->load(LoadRequest {standIn.base() + "/test/slow?first=4000", 1s});
