@@ -7,7 +7,7 @@
 namespace workspace {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, BadgeAnswer>, 9> names {{
+constexpr std::array<std::pair<std::string_view, BadgeAnswer>, 10> names {{
     {"good", BadgeAnswer::Good},
     {"ok", BadgeAnswer::Good},
     {"401", BadgeAnswer::Refused},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<std::string_view, BadgeAnswer>, 9> names {{
     {"malformed", BadgeAnswer::Malformed},
     {"login", BadgeAnswer::Login},
     {"drop", BadgeAnswer::Drop},
+    {"endless", BadgeAnswer::Endless},
 }};
 
 } // namespace

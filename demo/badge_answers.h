@@ -18,7 +18,10 @@ namespace workspace {
 //   "malformed"     cut-off JSON with 200
 //   "login"         the sign-in page with 200, as a session that ran out gets
 //   "drop"          the connection closes before any byte of an answer
-enum class BadgeAnswer { Good, Refused, ServerError, Slow, Malformed, Login, Drop };
+//   "endless"       200 with a JSON answer that never ends (streamed without a length, for at
+//                   most a minute); the stand-in notes ("badge-stream") how many bytes it sent
+//                   and whether the client dropped the connection or the minute ran out
+enum class BadgeAnswer { Good, Refused, ServerError, Slow, Malformed, Login, Drop, Endless };
 
 // Nothing when a name is unknown or the list is empty.
 std::optional<std::vector<BadgeAnswer>> parseBadgeAnswers(std::string_view list);

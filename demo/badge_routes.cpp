@@ -35,6 +35,35 @@ void dropConnection(const httplib::Request& request)
     ::closedir(folder);
 }
 
+// A badge answer that never ends: the record's head, then one item after another, streamed
+// without a length as fast as the client reads, until the client drops the connection or a
+// minute has passed. How much was sent, and which of the two ended it, is noted.
+void streamEndlessAnswer(const Site& site, httplib::Response& response)
+{
+    constexpr auto longest = std::chrono::minutes(1);
+    const auto until = std::chrono::steady_clock::now() + longest;
+    std::string items;
+    while (items.size() < 64 * 1024) {
+        items += R"({"id": 1, "lane": "decide", "from": "Endlos", "subject": "Endlos", "summary": ""}, )";
+    }
+    response.set_chunked_content_provider(
+        "application/json", [site, until, items, sent = 0.0, head = true](size_t, httplib::DataSink& sink) mutable {
+            const std::string_view chunk = head ? std::string_view(R"({"open": 1, "recent": [)") : items;
+            head = false;
+            if (std::chrono::steady_clock::now() >= until) {
+                site.log.note("badge-stream", "ended", sent);
+                sink.done();
+                return true;
+            }
+            if (!sink.write(chunk.data(), chunk.size())) {
+                site.log.note("badge-stream", "dropped", sent);
+                return false;
+            }
+            sent += static_cast<double>(chunk.size());
+            return true;
+        });
+}
+
 } // namespace
 
 void addBadgeRoutes(const Site& site)
@@ -78,6 +107,7 @@ void addBadgeRoutes(const Site& site)
             response.set_content(R"({"open": 3, "recent": [{"id": 1042, "lane": "decide")", "application/json");
             return;
         case BadgeAnswer::Drop: dropConnection(request); return;
+        case BadgeAnswer::Endless: return streamEndlessAnswer(site, response);
         case BadgeAnswer::Slow:
             std::this_thread::sleep_for(std::chrono::seconds(25));
             if (!signedIn) {

@@ -3,6 +3,7 @@
 #include "app/update_offers.h"
 
 #include "config/config.h"
+#include "config/contract.h"
 
 namespace orvanta {
 namespace {
@@ -38,6 +39,7 @@ void UpdateOffers::checkForUpdate()
     // A plain GET: no cookies, no credentials, no headers of our own.
     HttpRequest request;
     request.url = url->str();
+    request.bodyLimit = Contract::versionRecordBodyLimit;
     parts_.http.get(request, [weak = weak_from_this(), base](HttpResult result) {
         const VersionCheck check = readVersionRecord(result, base);
         auto self = weak.lock();

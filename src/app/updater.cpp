@@ -75,6 +75,7 @@ void Updater::checkForUpdates()
     request.url = url->str();
     // Without a limit a server that trickles its answer would keep the menu's entry dead.
     request.timeout = Contract::requestTimeout;
+    request.bodyLimit = Contract::versionRecordBodyLimit;
     ports_.http.get(request, [weak = weak_from_this(), base](HttpResult result) {
         if (auto self = weak.lock()) self->show(readVersionRecord(result, base));
     });

@@ -100,6 +100,7 @@ void BadgePoller::send(const std::vector<Cookie>& store)
     request.headers = {{"Accept", "application/json"}};
     request.cookieHeader = cookieHeader(selectCookies(store, ports_.config.serviceHost(), isHttps(*url)));
     request.timeout = Contract::requestTimeout;
+    request.bodyLimit = Contract::badgeBodyLimit;
     // Sent also without a cookie: the service then answers that nobody is signed in.
     ports_.http.get(request, [weak = weak_from_this()](HttpResult result) {
         if (auto self = weak.lock()) self->complete(readAnswer(result));

@@ -8,7 +8,8 @@
 namespace orvanta::BankPage {
 
 // The body of the async function that posts one batch with the page's session and CSRF token.
-// It takes the upload body, as text, in its argument "body", and returns [received, matched].
+// It takes the upload body, as text, in its argument "body", and returns [received, matched],
+// each the service's number or 0.
 std::string uploadScript();
 // The name of the upload script's argument.
 inline constexpr const char* bodyArgument = "body";

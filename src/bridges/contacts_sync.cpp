@@ -47,7 +47,8 @@ std::string contactsUploadScript()
         "', { method: 'POST', credentials: 'same-origin', headers: { 'content-type': 'application/json', "
         "'x-csrf-token': m ? m.content : '' }, body });\n"
         "const j = await r.json().catch(() => ({}));\n"
-        "return j.imported || 0;";
+        // Only a number comes back, however long the service's answer that the page read.
+        "return typeof j.imported === 'number' ? j.imported : 0;";
 }
 
 std::int64_t importedCount(const ScriptResult& result)
@@ -74,8 +75,9 @@ std::optional<std::string> contactsDoneScript(const nlohmann::json& payload)
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+    // Whatever the hook returns stays in the page.
     const std::string hook = "window." + std::string(Contract::contactsDoneHook);
-    return hook + " && " + hook + "(" + json + ")";
+    return "void (" + hook + " && " + hook + "(" + json + "))";
 }
 
 std::shared_ptr<ContactsSync> ContactsSync::create(ContactsSyncPorts ports)

@@ -3,6 +3,8 @@
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cassert>
 #include <cstdlib>
 
@@ -13,6 +15,14 @@
 namespace orvanta {
 namespace {
 
+// Only an http or https address with a host can be fetched and loaded.
+bool isServiceAddress(const Url& url)
+{
+    std::string scheme = url.scheme();
+    for (char& c : scheme) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return (scheme == "http" || scheme == "https") && !url.host().empty();
+}
+
 Url defaultBase()
 {
     static const Url url = *Url::parse(Config::defaultBaseUrl);
@@ -21,21 +31,47 @@ Url defaultBase()
 
 } // namespace
 
-Config::Config(Settings& settings, Settings& windowState, Environment& environment)
+Config::Config(Settings& settings, Settings& windowState, Environment& environment, Log* log)
     : settings_(settings)
     , windowState_(windowState)
     , environment_(environment)
+    , log_(log)
 {
 }
 
 Url Config::base() const
 {
-    // A relative reference would leave every service address unresolvable, so only an absolute
-    // URL replaces the default.
-    if (const auto stored = settings::string(settings(), SettingsKey::baseUrl)) {
-        if (auto url = Url::parse(*stored)) return *url;
+    const auto stored = settings::string(settings(), SettingsKey::baseUrl);
+    if (!stored) return defaultBase();
+    // Every service address is resolved on the base and fetched or loaded over HTTP, so a
+    // relative reference, another scheme or an address without a host would leave the window
+    // blank and hand the HTTP client requests it cannot send.
+    if (auto url = Url::parse(*stored); url && isServiceAddress(*url)) {
+        // A bad value stored again after a good one is named again.
+        const std::lock_guard lock(rejectedLock_);
+        rejected_.reset();
+        return *url;
     }
+    reportUnused(*stored);
     return defaultBase();
+}
+
+void Config::reportUnused(const std::string& stored) const
+{
+    if (log_ == nullptr) return;
+    {
+        const std::lock_guard lock(rejectedLock_);
+        if (rejected_ == stored) return;
+        rejected_ = stored;
+    }
+    // Quoted as JSON, so that the value stays on the line, and shortened, so that a long one
+    // does not fill the log.
+    constexpr size_t shown = 200;
+    const std::string value = nlohmann::json(stored.substr(0, shown) + (stored.size() > shown ? "\u2026" : ""))
+                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    log_->line("Orvanta: Einstellung \"" + std::string(SettingsKey::baseUrl) +
+               "\" ist keine http- oder https-Adresse mit Host und gilt nicht: " + value + "; es gilt " +
+               std::string(defaultBaseUrl));
 }
 
 std::string Config::serviceHost() const

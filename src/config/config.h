@@ -3,10 +3,13 @@
 #include "config/language.h"
 #include "config/url.h"
 #include "ports/environment.h"
+#include "ports/log.h"
 #include "ports/settings.h"
 
 #include <array>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,15 +34,16 @@ public:
         "/auth/google/workspace",
     };
 
-    // The user settings, the window's remembered state and the session. All must outlive the
-    // Config.
-    Config(Settings& settings, Settings& windowState, Environment& environment);
+    // The user settings, the window's remembered state and the session, and the log that hears
+    // of a setting that is not used (none: nobody hears). All must outlive the Config.
+    Config(Settings& settings, Settings& windowState, Environment& environment, Log* log = nullptr);
 
     Settings& settings() const { return settings_; }
     Settings& windowState() const { return windowState_; }
     Environment& environment() const { return environment_; }
 
-    // "BaseURL" when it is an absolute URL that parses unchanged, the default otherwise.
+    // "BaseURL" when it is an http or https URL with a host that parses unchanged, the default
+    // otherwise. A stored text that is not used is named in the log, once until it changes.
     Url base() const;
     // The host of `base`, or of the default base URL when the base has none.
     std::string serviceHost() const;
@@ -54,9 +58,16 @@ public:
     bool downloadAsk() const;
 
 private:
+    void reportUnused(const std::string& stored) const;
+
     Settings& settings_;
     Settings& windowState_;
     Environment& environment_;
+    Log* log_;
+    // The last stored base URL named in the log as not used, so that reading it on every use
+    // does not repeat the line.
+    mutable std::mutex rejectedLock_;
+    mutable std::optional<std::string> rejected_;
 };
 
 } // namespace orvanta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
 // What the application sends to the workspace service and relies on from it: paths, endpoints,
@@ -53,6 +54,11 @@ inline constexpr std::string_view contactsEndpoint = "/api/app/contacts";
 // How long a request of the application's own to the service may take, redirects and a body
 // that trickles in included, before it counts as unanswered.
 inline constexpr std::chrono::seconds requestTimeout {20};
+// The longest answers the application reads itself. The badge is a count and a few recent cases
+// (the stand-in sends five, each well under a kilobyte), so a megabyte leaves room for hundreds;
+// the version record is two short texts.
+inline constexpr std::size_t badgeBodyLimit = 1024 * 1024;
+inline constexpr std::size_t versionRecordBodyLimit = 64 * 1024;
 inline constexpr int bankBatchSize = 500;
 inline constexpr int contactsBatchSize = 400;
 

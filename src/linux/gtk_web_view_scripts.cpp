@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace orvanta::gtk {
 namespace {
 
@@ -64,7 +66,7 @@ void GtkWebView::installMessageBridge(const WebViewConfig& config)
     const std::string signal = "script-message-received::" + channel;
     g_signal_connect(content_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
 
-    const std::string relay = PageBridge::relayScript(channel);
+    const std::string relay = PageBridge::relayScript(channel, config.messageLimit);
     const std::string shim = PageBridge::shimScript(channel);
     WebKitUserScript* relayScript = webkit_user_script_new_for_world(
         relay.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
@@ -124,14 +126,22 @@ void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
     }
     if (host != nullptr) g_object_unref(host);
 
+    JSCValue* size = jsc_value_object_get_property(envelope, "size");
+    if (size != nullptr && jsc_value_is_number(size)) {
+        const double length = jsc_value_to_double(size);
+        if (length > 0) message.size = static_cast<std::size_t>(std::min(length, 1e15));
+    }
+    if (size != nullptr) g_object_unref(size);
+
+    // The relay hands over the body as its JSON text, and only when it is within the limit.
     JSCValue* body = jsc_value_object_get_property(envelope, "body");
-    if (body != nullptr) {
-        gchar* json = jsc_value_to_json(body, 0);
+    if (body != nullptr && jsc_value_is_string(body)) {
+        gchar* json = jsc_value_to_string(body);
         if (json != nullptr) message.body = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
         if (message.body.is_discarded()) message.body = nullptr;
         g_free(json);
-        g_object_unref(body);
     }
+    if (body != nullptr) g_object_unref(body);
     self->messageHandler_->didReceiveScriptMessage(message);
 }
 

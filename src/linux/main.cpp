@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile());
     auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile());
     auto* scheduler = new gtk::GlibScheduler();
-    const auto* config = new Config(*settings, *windowState, *environment);
+    const auto* config = new Config(*settings, *windowState, *environment, log);
 
     g_set_prgname("orvanta");
     // Addresses given at start (sign-in callbacks from the browser) reach the running instance.

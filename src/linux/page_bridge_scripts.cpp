@@ -14,16 +14,27 @@ std::string quoted(std::string_view text)
 
 } // namespace
 
-std::string relayScript(std::string_view channel)
+// The body travels as its JSON text, measured here in the page's own process: a body longer than
+// the limit goes no further than its length, so the application never takes in more than that.
+std::string relayScript(std::string_view channel, std::size_t limit)
 {
     return "(() => {\n"
            "  const handler = window.webkit.messageHandlers[" +
         quoted(channel) +
         "];\n"
+        "  const limit = " +
+        std::to_string(limit) +
+        ";\n"
+        "  const stringify = JSON.stringify;\n"
         "  document.addEventListener(" +
         quoted(eventName) +
         ", (event) => {\n"
-        "    handler.postMessage({host: location.hostname, body: event.detail});\n"
+        "    let text;\n"
+        "    try { text = stringify(event.detail); } catch (e) { text = undefined; }\n"
+        "    const size = typeof text === 'string' ? text.length : 0;\n"
+        "    const envelope = {host: location.hostname, size};\n"
+        "    if (typeof text === 'string' && (limit === 0 || size <= limit)) envelope.body = text;\n"
+        "    handler.postMessage(envelope);\n"
         "  }, true);\n"
         "})();\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,9 @@ namespace orvanta::gtk::PageBridge {
 
 inline constexpr const char* worldName = "orvanta-bridge";
 
-// Runs in the application's world in every frame.
-std::string relayScript(std::string_view channel);
+// Runs in the application's world in every frame. A body longer than `limit` characters as JSON
+// is not posted, only its length; zero posts every body.
+std::string relayScript(std::string_view channel, std::size_t limit);
 // Runs in the page's world in every frame.
 std::string shimScript(std::string_view channel);
 

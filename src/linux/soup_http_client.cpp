@@ -17,10 +17,14 @@ constexpr auto httpUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 // As many redirects as libsoup itself follows before it gives up.
 constexpr int maxRedirects = 20;
 
-bool isHttp(GUri* uri)
+// Only an http or https address with a host can be sent: libsoup makes no message for one
+// without a host.
+bool isSendable(GUri* uri)
 {
     const char* scheme = g_uri_get_scheme(uri);
-    return scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+    const char* host = g_uri_get_host(uri);
+    return scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0) &&
+        host != nullptr && host[0] != '\0';
 }
 
 std::string text(GUri* uri)
@@ -37,18 +41,23 @@ bool hasNoBody(guint status)
     return (status >= 100 && status < 200) || status == SOUP_STATUS_NO_CONTENT || status == SOUP_STATUS_NOT_MODIFIED;
 }
 
+// How much of a body one read asks for.
+constexpr gsize readSize = 64 * 1024;
+
 // One request with its redirects. It owns itself from `get` until its completion and holds its
 // own reference on the session, so it ends the same way whether or not the client still exists.
+// The body is read piece by piece, so that an answer longer than the caller takes is cut off
+// where it passes the limit instead of being held whole.
 class Transfer {
 public:
     Transfer(SoupSession* session, const HttpRequest& request, GUri* uri, std::function<void(HttpResult)> completion)
         : session_(SOUP_SESSION(g_object_ref(session)))
         , headers_(request.headers)
         , cookieHeader_(request.cookieHeader)
+        , bodyLimit_(request.bodyLimit)
         , requestUri_(g_uri_ref(uri))
         , currentUri_(g_uri_ref(uri))
         , completion_(std::move(completion))
-        , cancellable_(g_cancellable_new())
     {
         // The limit covers the request as a whole, redirects included, so it is one timer for all
         // of them rather than the session's limit on each connection.
@@ -60,7 +69,9 @@ public:
     ~Transfer()
     {
         if (timer_ != 0) g_source_remove(timer_);
-        g_object_unref(cancellable_);
+        drop();
+        if (message_ != nullptr) g_object_unref(message_);
+        if (cancellable_ != nullptr) g_object_unref(cancellable_);
         g_uri_unref(currentUri_);
         g_uri_unref(requestUri_);
         g_object_unref(session_);
@@ -68,14 +79,22 @@ public:
 
     void send()
     {
-        SoupMessage* message = soup_message_new_from_uri(SOUP_METHOD_GET, currentUri_);
-        soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
-        SoupMessageHeaders* headers = soup_message_get_request_headers(message);
+        if (message_ != nullptr) g_object_unref(message_);
+        message_ = soup_message_new_from_uri(SOUP_METHOD_GET, currentUri_);
+        if (message_ == nullptr) {
+            finish(HttpFailure {"Not an HTTP address: " + text(currentUri_)});
+            return;
+        }
+        // Each hop has its own cancellable, so that dropping one answer's body leaves the next
+        // request free to run.
+        if (cancellable_ != nullptr) g_object_unref(cancellable_);
+        cancellable_ = g_cancellable_new();
+        soup_message_add_flags(message_, SOUP_MESSAGE_NO_REDIRECT);
+        SoupMessageHeaders* headers = soup_message_get_request_headers(message_);
         for (const auto& header : headers_)
             soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
         if (cookieHeader_) soup_message_headers_replace(headers, "Cookie", cookieHeader_->c_str());
-        soup_session_send_and_read_async(session_, message, G_PRIORITY_DEFAULT, cancellable_, onRead, this);
-        g_object_unref(message);
+        soup_session_send_async(session_, message_, G_PRIORITY_DEFAULT, cancellable_, onSent, this);
     }
 
 private:
@@ -84,48 +103,97 @@ private:
         auto* self = static_cast<Transfer*>(data);
         self->timer_ = 0;
         self->timedOut_ = true;
-        g_cancellable_cancel(self->cancellable_);
+        if (self->cancellable_ != nullptr) g_cancellable_cancel(self->cancellable_);
         return G_SOURCE_REMOVE;
+    }
+
+    std::string reason(GError* error) const
+    {
+        return timedOut_ ? g_strerror(ETIMEDOUT) : error != nullptr && error->message != nullptr ? error->message : "";
+    }
+
+    static void onSent(GObject* source, GAsyncResult* result, gpointer data)
+    {
+        auto* self = static_cast<Transfer*>(data);
+        GError* error = nullptr;
+        GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+        if (stream == nullptr) {
+            std::string why = self->reason(error);
+            g_clear_error(&error);
+            self->finish(HttpFailure {std::move(why)});
+            return;
+        }
+        self->stream_ = stream;
+        self->answered();
+    }
+
+    void answered()
+    {
+        const guint status = soup_message_get_status(message_);
+        const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message_), "Location");
+        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        if (redirect && location != nullptr) {
+            follow(location);
+            return;
+        }
+        if (hasNoBody(status)) {
+            closeAtEnd();
+            finish(response(std::nullopt));
+            return;
+        }
+        readMore();
+    }
+
+    void readMore()
+    {
+        // One byte past the limit is enough to know that the body goes on past it.
+        const gsize left = bodyLimit_ - std::min(body_.size(), bodyLimit_) + 1;
+        g_input_stream_read_bytes_async(stream_, std::min(readSize, left), G_PRIORITY_DEFAULT, cancellable_, onRead,
+                                        this);
     }
 
     static void onRead(GObject* source, GAsyncResult* result, gpointer data)
     {
         auto* self = static_cast<Transfer*>(data);
-        SoupMessage* message = soup_session_get_async_result_message(SOUP_SESSION(source), result);
-        if (message != nullptr) g_object_ref(message);
         GError* error = nullptr;
-        GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
-        if (body == nullptr) {
-            std::string reason = self->timedOut_ ? g_strerror(ETIMEDOUT) : error != nullptr ? error->message : "";
+        GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+        if (bytes == nullptr) {
+            std::string why = self->reason(error);
             g_clear_error(&error);
-            if (message != nullptr) g_object_unref(message);
-            self->finish(HttpFailure {reason});
+            self->finish(HttpFailure {std::move(why)});
             return;
         }
-        self->received(message, body);
-        g_bytes_unref(body);
-        g_object_unref(message);
+        gsize size = 0;
+        const auto* piece = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+        if (size > 0) self->body_.append(piece, size);
+        g_bytes_unref(bytes);
+        if (size == 0) {
+            self->closeAtEnd();
+            self->finish(self->response(std::move(self->body_)));
+            return;
+        }
+        if (self->body_.size() > self->bodyLimit_) {
+            self->finish(HttpFailure {"Answer longer than " + std::to_string(self->bodyLimit_) + " bytes"});
+            return;
+        }
+        self->readMore();
     }
 
-    void received(SoupMessage* message, GBytes* body)
+    HttpResponse response(std::optional<std::string> body) const
     {
-        const guint status = soup_message_get_status(message);
-        const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
-        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-        if (!redirect || location == nullptr) {
-            HttpResponse response;
-            response.status = static_cast<int>(status);
-            response.finalUrl = text(currentUri_);
-            if (!hasNoBody(status)) {
-                gsize size = 0;
-                const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
-                response.body = std::string(bytes != nullptr ? bytes : "", size);
-            }
-            finish(response);
-            return;
-        }
+        HttpResponse out;
+        out.status = static_cast<int>(soup_message_get_status(message_));
+        out.finalUrl = text(currentUri_);
+        out.body = std::move(body);
+        return out;
+    }
+
+    void follow(const char* location)
+    {
+        // A redirect's own body is of no use; its connection goes with it.
+        drop();
         GUri* next = g_uri_parse_relative(currentUri_, location, httpUriFlags, nullptr);
-        if (next == nullptr || !isHttp(next)) {
+        if (next == nullptr || !isSendable(next)) {
             if (next != nullptr) g_uri_unref(next);
             finish(HttpFailure {std::string("Invalid redirect: ") + location});
             return;
@@ -143,6 +211,24 @@ private:
         send();
     }
 
+    // The body has ended (or there is none), so the connection may serve the next request.
+    void closeAtEnd()
+    {
+        g_input_stream_close(stream_, nullptr, nullptr);
+        g_clear_object(&stream_);
+    }
+
+    // Leaves the rest of an answer unread. Closing the body stream with its hop cancelled ends
+    // at once rather than reading on, and the connection, with unread bytes on it, is closed
+    // rather than kept for another request.
+    void drop()
+    {
+        if (stream_ == nullptr) return;
+        g_cancellable_cancel(cancellable_);
+        g_input_stream_close(stream_, cancellable_, nullptr);
+        g_clear_object(&stream_);
+    }
+
     void finish(HttpResult result)
     {
         // The transfer is gone before its completion runs, so nothing of it outlives the request.
@@ -155,10 +241,14 @@ private:
     SoupSession* session_;
     std::vector<HttpHeader> headers_;
     std::optional<std::string> cookieHeader_;
+    std::size_t bodyLimit_;
     GUri* requestUri_;
     GUri* currentUri_;
     std::function<void(HttpResult)> completion_;
-    GCancellable* cancellable_;
+    SoupMessage* message_ = nullptr;
+    GCancellable* cancellable_ = nullptr;
+    GInputStream* stream_ = nullptr;
+    std::string body_;
     guint timer_ = 0;
     bool timedOut_ = false;
     int redirects_ = 0;
@@ -183,15 +273,15 @@ void SoupHttpClient::get(const HttpRequest& request, std::function<void(HttpResu
 {
     GError* error = nullptr;
     GUri* uri = g_uri_parse(request.url.c_str(), httpUriFlags, &error);
-    if (uri != nullptr && isHttp(uri)) {
+    if (uri != nullptr && isSendable(uri)) {
         (new Transfer(session_, request, uri, std::move(completion)))->send();
         g_uri_unref(uri);
         return;
     }
     // An address the client cannot fetch still ends later on the main loop, as every request does.
     using Refusal = std::pair<std::function<void(HttpResult)>, std::string>;
-    auto* refusal =
-        new Refusal(std::move(completion), error != nullptr ? error->message : "Not an HTTP address: " + request.url);
+    auto* refusal = new Refusal(std::move(completion),
+                                error != nullptr ? error->message : "Not an HTTP address with a host: " + request.url);
     g_clear_error(&error);
     if (uri != nullptr) g_uri_unref(uri);
     g_idle_add(

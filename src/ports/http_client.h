@@ -2,6 +2,7 @@
 
 #include "ports/scheduler.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct HttpRequest {
     // The whole request, redirects included, fails as timed out when it has not ended by then;
     // zero leaves the client's own limit.
     Duration timeout {0};
+    // The longest body the caller takes, in bytes. An answer that goes on past it is a failure,
+    // and its connection is dropped there; nothing more of it is read.
+    std::size_t bodyLimit = 64 * 1024;
 };
 
 // An HTTP answer, after every redirect was followed.
@@ -42,7 +46,8 @@ struct HttpResponse {
 };
 
 // No HTTP answer: no connection, a time-out, a broken transfer, an address the client cannot
-// fetch, or an answer that is not HTTP. `message` is the system's text, for the log.
+// fetch (such as one without a host), an answer that is not HTTP, or one whose body is longer
+// than the request's limit. `message` is the system's text, for the log.
 struct HttpFailure {
     std::string message;
 };

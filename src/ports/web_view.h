@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,9 @@ struct DownloadLength {
 struct ScriptMessage {
     std::string frameHost;
     nlohmann::json body;
+    // The length of the body written as JSON, in characters. A message longer than the web
+    // view's `messageLimit` arrives with this length and a null body: it is not read.
+    std::size_t size = 0;
 };
 
 class ScriptMessageHandler {
@@ -51,6 +55,9 @@ struct WebViewConfig {
     bool inspectable = false;
     std::string messageChannel;
     std::shared_ptr<ScriptMessageHandler> messageHandler;
+    // The longest message body, as JSON text in characters, that is read and handed over whole;
+    // zero hands over every one.
+    std::size_t messageLimit = 0;
     // The engine's stand-in microphone and camera, for a display that has neither.
     bool mockCaptureDevices = false;
     // The dictionaries that mark misspelt words in the page's text fields, most preferred first;

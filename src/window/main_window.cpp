@@ -36,6 +36,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.javaScript = true;
     config.messageChannel = std::string(Contract::messageChannel);
     config.messageHandler = messageHandler_;
+    config.messageLimit = pageMessageLimit;
     config.underPageColour = K::background;
     config.inspectable = settings::boolValue(ports_.config.settings(), SettingsKey::inspectable);
     config.mockCaptureDevices = ports_.options.mockCaptureDevices;
@@ -155,6 +156,10 @@ void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
 {
     const auto request = decodePageMessage(message, ports_.config.serviceHost());
     if (std::holds_alternative<PageRequest::Ignore>(request)) return;
+    if (const auto* tooLong = std::get_if<PageRequest::TooLong>(&request)) {
+        ports_.log.line(tooLongMessageLine(*tooLong));
+        return;
+    }
     if (const auto* opened = std::get_if<PageRequest::Opened>(&request)) {
         openings_->pageReported(opened->ok);
         return;

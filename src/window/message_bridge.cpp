@@ -7,6 +7,7 @@ namespace orvanta {
 PageRequestKind decodePageMessage(const ScriptMessage& message, std::string_view serviceHost)
 {
     if (message.frameHost != serviceHost) return PageRequest::Ignore {};
+    if (message.size > pageMessageLimit) return PageRequest::TooLong {message.size};
     if (!message.body.is_object()) return PageRequest::Ignore {};
     const auto action = message.body.find("action");
     if (action == message.body.end() || !action->is_string()) return PageRequest::Ignore {};
@@ -19,6 +20,12 @@ PageRequestKind decodePageMessage(const ScriptMessage& message, std::string_view
         return PageRequest::Opened {ok != message.body.end() && ok->is_boolean() && ok->get<bool>()};
     }
     return PageRequest::Ignore {};
+}
+
+std::string tooLongMessageLine(const PageRequest::TooLong& message)
+{
+    return "Orvanta: Nachricht der Seite nicht beachtet, zu lang (" + std::to_string(message.size) +
+        " Zeichen, höchstens " + std::to_string(pageMessageLimit) + ")";
 }
 
 } // namespace orvanta

@@ -2,6 +2,8 @@
 
 #include "ports/web_view.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -15,13 +17,26 @@ struct SyncContacts { };
 struct Opened {
     bool ok = false;
 };
+// A message of the service's pages too long to be one of its requests; it asks for nothing.
+struct TooLong {
+    std::size_t size = 0;
+};
 } // namespace PageRequest
 
-using PageRequestKind =
-    std::variant<PageRequest::Ignore, PageRequest::SyncBank, PageRequest::SyncContacts, PageRequest::Opened>;
+using PageRequestKind = std::variant<PageRequest::Ignore, PageRequest::SyncBank, PageRequest::SyncContacts,
+                                     PageRequest::Opened, PageRequest::TooLong>;
 
-// Reads one message. Only frames of the service host (compared exactly) are heard; a body that
-// is not an object with a string "action" naming a known action asks for nothing.
+// The longest message body, as JSON text in characters, that is read. The pages' requests are an
+// action's name and at most a flag, a few dozen characters; a body far longer is no request, and
+// reading it whole would hold up the window.
+inline constexpr std::size_t pageMessageLimit = 64 * 1024;
+
+// Reads one message. Only frames of the service host (compared exactly) are heard; a body longer
+// than `pageMessageLimit`, or one that is not an object with a string "action" naming a known
+// action, asks for nothing.
 PageRequestKind decodePageMessage(const ScriptMessage& message, std::string_view serviceHost);
+
+// The log line for a message that was too long.
+std::string tooLongMessageLine(const PageRequest::TooLong& message);
 
 } // namespace orvanta

@@ -14,12 +14,6 @@
 namespace orvanta {
 namespace {
 
-// Asks the service, from the signed-out page with its CSRF token, where the browser should start.
-std::string handoffScript()
-{
-    return PageScripts::csrfPost(Contract::authHandoff, "{next}") + "return (await r.json()).url || null;";
-}
-
 // The start address with the challenge added to its query, before any fragment.
 std::string withChallenge(const std::string& start, const std::string& challenge)
 {
@@ -54,6 +48,13 @@ std::optional<Callback> readCallback(const std::string& address)
 }
 
 } // namespace
+
+std::string SystemSignIn::handoffScript()
+{
+    // The service's answer is read in the page; only an address of a sane length comes back.
+    return PageScripts::csrfPost(Contract::authHandoff, "{next}") + "const u = (await r.json()).url;\n" +
+        "return typeof u === 'string' && u.length <= " + std::to_string(handoffAddressLimit) + " ? u : null;";
+}
 
 SystemSignIn::SystemSignIn(Parts parts)
     : parts_(std::move(parts))

@@ -9,6 +9,7 @@
 #include "window/opening_result.h"
 #include "window/pkce.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,13 @@ public:
     };
 
     explicit SystemSignIn(Parts parts);
+
+    // The longest start address, in characters, that the service's hand-off may name. A longer
+    // one counts as no answer, and the browser starts at the sign-in start page.
+    static constexpr std::size_t handoffAddressLimit = 8 * 1024;
+    // Asks the service, from the signed-out page with its CSRF token, where the browser should
+    // start. The body of an async function with the argument "next"; returns the address or null.
+    static std::string handoffScript();
 
     // Signs in through the system browser from a sign-in address of the service. The page stays
     // where it is, so a running opening ends here.

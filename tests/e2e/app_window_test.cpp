@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace e2e {
@@ -148,15 +149,40 @@ TEST_F(AppWindowTest, StaysLightWhenTheDesktopPrefersDark)
     EXPECT_EQ(seen, (Rgb {250, 250, 247})) << "screenshot: " << shot;
 }
 
-TEST_F(AppWindowTest, AnInvalidBaseUrlFallsBackToTheDefaultService)
+TEST_F(AppWindowTest, ABaseUrlThatIsNoHttpAddressWithAHostIsNamedAndTheDefaultServiceUsed)
 {
     // The stand-in doubles as the proxy, so the address the application asks for can be seen.
     const std::map<std::string, std::string> proxies {
         {"https_proxy", standIn.base()}, {"http_proxy", standIn.base()}, {"no_proxy", ""}};
-    ASSERT_TRUE(app.start({.settings = {{"BaseURL", "not a url"}}, .environment = proxies, .waitForFirstLoad = false}))
-        << "no window appeared";
-    EXPECT_TRUE(waitUntil([&] { return !standIn.requestsFor("workspace.orvanta.example:443").empty(); }))
-        << "the default service was not asked for";
+    const std::string port = std::to_string(standIn.port());
+    for (const std::string& base :
+         std::vector<std::string> {"not a url", "http:/127.0.0.1:" + port, "http://", "http:///x",
+                                   "ftp://127.0.0.1:" + port + "/", "javascript:alert(1)"}) {
+        const size_t first = standIn.recordCount();
+        ASSERT_TRUE(app.start({.settings = {{"BaseURL", base}}, .environment = proxies, .waitForFirstLoad = false}))
+            << base << ": no window appeared";
+        const std::string line = "Orvanta: Einstellung \"BaseURL\" ist keine http- oder https-Adresse mit Host und "
+                                 "gilt nicht: " +
+            nlohmann::json(base).dump() + "; es gilt https://workspace.orvanta.example";
+        const auto named = [&] {
+            const auto& lines = app.outputLines();
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& seen) { return seen.ends_with(line); });
+        };
+        EXPECT_TRUE(waitUntil([&] { return named() > 0; })) << base << ": " << app.output();
+        // The page, the badge poll and the update check all go to the default service.
+        const auto defaultServiceAsked = [&] {
+            size_t asked = 0;
+            for (size_t i = first; i < standIn.records().size(); ++i) {
+                asked += standIn.records()[i].value("target", "") == "workspace.orvanta.example:443" ? 1 : 0;
+            }
+            return asked;
+        };
+        EXPECT_TRUE(waitUntil([&] { return defaultServiceAsked() >= 3; })) << base << ": " << defaultServiceAsked();
+        EXPECT_TRUE(app.running()) << base << ": " << app.output();
+        EXPECT_EQ(app.terminate(), 0) << base;
+        EXPECT_EQ(named(), 1) << base << ": named once";
+    }
 }
 
 } // namespace

@@ -166,6 +166,70 @@ TEST_F(HttpClientAdapterTest, AnswersAndFailuresEachEndOnceOnTheMainLoop)
     }
 }
 
+TEST_F(HttpClientAdapterTest, AnAddressWithoutAHostIsAFailureNeverARequest)
+{
+    const std::string port = std::to_string(standIn.port());
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const std::vector<Case> cases = {
+        {"one slash missing", "http:/127.0.0.1:" + port + "/api/app/badge"},
+        {"a scheme alone", "https:"},
+        {"an empty authority", "http://"},
+        {"an empty host with a path", "http:///x"},
+        {"an empty host with a port", "http://:" + port + "/api/app/badge"},
+        {"a redirect to an address without a host", here + "/test/redirect?to=" + encoded("http:///x")},
+        {"a redirect to a scheme alone", here + "/test/redirect?to=" + encoded("https:")},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request;
+        request.url = c.url;
+        const auto result = fetch(request);
+        ASSERT_TRUE(std::holds_alternative<HttpFailure>(result)) << c.name;
+        EXPECT_FALSE(std::get<HttpFailure>(result).message.empty()) << c.name;
+    }
+}
+
+TEST_F(HttpClientAdapterTest, AnAnswerLongerThanItsLimitIsAFailure)
+{
+    HttpRequest request;
+    request.url = here + "/api/app/badge";
+    const auto whole = fetch(request);
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(whole));
+    const std::string body = std::get<HttpResponse>(whole).body.value_or("");
+    ASSERT_FALSE(body.empty());
+
+    request.bodyLimit = body.size();
+    const auto atTheLimit = fetch(request);
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(atTheLimit)) << "a body of exactly the limit";
+    EXPECT_EQ(std::get<HttpResponse>(atTheLimit).body, body);
+
+    request.bodyLimit = body.size() - 1;
+    const auto overTheLimit = fetch(request);
+    ASSERT_TRUE(std::holds_alternative<HttpFailure>(overTheLimit)) << "a body one byte longer than the limit";
+    EXPECT_NE(std::get<HttpFailure>(overTheLimit).message.find(std::to_string(body.size() - 1)), std::string::npos)
+        << std::get<HttpFailure>(overTheLimit).message;
+}
+
+TEST_F(HttpClientAdapterTest, AnAnswerThatNeverEndsIsCutOffAtItsLimitAndItsConnectionDropped)
+{
+    httplib::Client knobs("127.0.0.1", standIn.port());
+    ASSERT_EQ(knobs.Post("/__badge?mode=endless")->status, 204);
+    const size_t first = standIn.recordCount();
+    HttpRequest request;
+    request.url = here + "/api/app/badge";
+    request.bodyLimit = 1024 * 1024;
+    const auto result = fetch(request);
+    ASSERT_TRUE(std::holds_alternative<HttpFailure>(result));
+    // The stand-in would stream for a minute; it hears the client go long before.
+    const auto ended = standIn.waitForNote("badge-stream", {}, first, 30s);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ((*ended)["detail"], "dropped") << ended->dump();
+    // What it managed to send besides the limit is what the sockets' buffers took in.
+    EXPECT_LT((*ended)["value"].get<double>(), 64.0 * 1024 * 1024) << ended->dump();
+}
+
 TEST_F(HttpClientAdapterTest, ARequestStillEndsOnceWhenItsClientIsGone)
 {
     int completions = 0;

@@ -246,6 +246,33 @@ TEST_F(WaitingCasesTest, TheTrayMenuShowsTheCountOpensItsRowsAndTellsASignedOutU
     EXPECT_FALSE(menuRow(headline).has_value());
 }
 
+TEST_F(WaitingCasesTest, ABadgeAnswerThatNeverEndsIsCutOffAndTheNextPollCountsAgain)
+{
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.signIn());
+    app.terminate();
+    httplib::Client knobs("127.0.0.1", standIn.port());
+    ASSERT_EQ(knobs.Post("/__badge?mode=endless", "", "text/plain")->status, 204);
+    const size_t first = standIn.recordCount();
+    ASSERT_TRUE(app.start({.environment = {{"ORVANTA_BADGE_INTERVAL_MS", "1000"}}}));
+
+    // The stand-in would stream for a minute; the application leaves long before.
+    const auto stream = standIn.waitForNote("badge-stream", {}, first, 30s);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ((*stream)["detail"], "dropped") << stream->dump();
+    EXPECT_LT((*stream)["value"].get<double>(), 64.0 * 1024 * 1024) << stream->dump();
+
+    ASSERT_EQ(knobs.Post("/__badge?mode=ok", "", "text/plain")->status, 204);
+    const std::int64_t waiting = waitingCount();
+    ASSERT_GT(waiting, 0);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto updates = launcher.updates();
+        return std::any_of(updates.begin(), updates.end(),
+                           [&](const auto& update) { return update.visible && update.count == waiting; });
+    })) << "a good answer after the endless one did not reach the launcher";
+    EXPECT_TRUE(app.running());
+}
+
 // Quit in the tray menu ends the application as the menu bar's quit does: the delegate asks the
 // desktop to, and it ends with the status of a quit.
 TEST_F(WaitingCasesTest, QuitInTheTrayMenuEndsTheApplication)

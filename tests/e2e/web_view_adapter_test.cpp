@@ -1,4 +1,6 @@
 // The WebKitGTK adapter against real pages of the stand-in, in a real window under Xvfb.
+#include "bridges/bank_page.h"
+#include "bridges/contacts_sync.h"
 #include "fakes/frame_target_names.h"
 #include "harness.h"
 #include "linux/gtk_overlay_views.h"
@@ -7,6 +9,7 @@
 #include "main_loop.h"
 #include "needs_x11.h"
 #include "web_view_window.h"
+#include "window/system_sign_in.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -149,6 +152,71 @@ TEST_F(WebViewAdapterTest, EachMessageCarriesTheHostOfTheFrameThatReallySentIt)
         seen.insert(message.frameHost + " " + message.body.value("from", "?"));
     }
     EXPECT_EQ(seen, (std::multiset<std::string> {"127.0.0.1 main", "127.0.0.1 frame", "localhost frame"}));
+}
+
+TEST_F(WebViewAdapterTest, AMessageLongerThanTheLimitArrivesAsItsLengthAlone)
+{
+    // Twenty megabytes in one message, then the limit's own length, then a small one; the
+    // engine delivers them in order.
+    view->loadHtml("<script>\n"
+                   "const post = (body) => webkit.messageHandlers.orvanta.postMessage(body);\n"
+                   "post({action: 'syncBank', padding: 'x'.repeat(20 * 1024 * 1024)});\n"
+                   "const frame = JSON.stringify({action: 'syncBank', padding: ''}).length;\n"
+                   "post({action: 'syncBank', padding: 'y'.repeat(64 * 1024 - frame)});\n"
+                   "post([1, 'two', {three: null}]);\n"
+                   "</script>");
+    ASSERT_TRUE(pumpUntil([&] { return handler->messages.size() >= 3; })) << handler->messages.size() << " messages";
+    const auto& tooLong = handler->messages[0];
+    EXPECT_TRUE(tooLong.body.is_null());
+    EXPECT_EQ(tooLong.size, 20u * 1024 * 1024 + std::string(R"({"action":"syncBank","padding":""})").size());
+    const auto& atTheLimit = handler->messages[1];
+    EXPECT_EQ(atTheLimit.size, 64u * 1024);
+    EXPECT_EQ(atTheLimit.body.value("action", ""), "syncBank");
+    EXPECT_EQ(atTheLimit.body.value("padding", "").size(), 64u * 1024 - 34);
+    const auto& small = handler->messages[2];
+    EXPECT_EQ(small.body, nlohmann::json::parse(R"([1, "two", {"three": null}])"));
+    EXPECT_EQ(small.size, small.body.dump().size());
+}
+
+// The service's answers to the uploads and the sign-in hand-off are read by the page; a page
+// whose answers are twenty megabytes long (here its own fetch) hands back no more than the
+// application reads, and the page hooks' own results stay in the page.
+TEST_F(WebViewAdapterTest, ScriptsThatReadTheServicesAnswersHandBackOnlyWhatTheApplicationReads)
+{
+    view->loadHtml("<meta name='csrf-token' content='t'><script>\n"
+                   "const long = 'x'.repeat(20 * 1024 * 1024);\n"
+                   "window.fetch = async () => new Response(JSON.stringify({received: long, matched: {long},\n"
+                   "  imported: long, url: 'https://sign-in.example/' + long}));\n"
+                   "window.OrvantaBankDone = () => long;\n"
+                   "window.OrvantaAppleDone = () => [long];\n"
+                   "</script>");
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finished"; }));
+    struct Case {
+        const char* name;
+        std::string script;
+        nlohmann::json arguments;
+        bool evaluated;
+        nlohmann::json expected;
+    };
+    const std::vector<Case> cases = {
+        {"bank upload", orvanta::BankPage::uploadScript(), {{"body", "{}"}}, false, nlohmann::json::array({0, 0})},
+        {"contacts upload", orvanta::contactsUploadScript(), {{"body", "{}"}}, false, 0},
+        {"sign-in hand-off", orvanta::SystemSignIn::handoffScript(), {{"next", "/auth/google/start"}}, false, nullptr},
+        {"bank hook", orvanta::BankPage::doneScript({{"received", 1}}), nullptr, true, nullptr},
+        {"contacts hook", *orvanta::contactsDoneScript({{"imported", 1}}), nullptr, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::optional<orvanta::ScriptResult> result;
+        const auto done = [&](const orvanta::ScriptResult& answer) { result = answer; };
+        if (c.evaluated) {
+            view->evaluate(c.script, done);
+        } else {
+            view->callAsync(c.script, c.arguments, done);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return result.has_value(); })) << c.name;
+        EXPECT_TRUE(result->ok) << c.name << ": " << result->error;
+        EXPECT_EQ(result->value, c.expected) << c.name;
+    }
 }
 
 TEST_F(WebViewAdapterTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut)

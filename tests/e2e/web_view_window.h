@@ -22,6 +22,8 @@ protected:
         orvanta::WebViewConfig config;
         config.messageChannel = "orvanta";
         config.messageHandler = std::move(handler);
+        // As the application sets it.
+        config.messageLimit = 64 * 1024;
         config.userAgentSuffix = "Test/1";
         return config;
     }

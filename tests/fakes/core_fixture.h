@@ -30,9 +30,9 @@ public:
     MemorySettings settings;
     MemorySettings windowState;
     FakeEnvironment environment;
-    Config config {settings, windowState, environment};
-    VirtualScheduler scheduler;
     RecordingLog log;
+    Config config {settings, windowState, environment, &log};
+    VirtualScheduler scheduler;
     FakeDesktop desktop;
     RecordingLauncher launcher;
     CountingRandom random;

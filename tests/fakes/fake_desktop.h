@@ -211,10 +211,13 @@ public:
         end(id, std::nullopt);
     }
 
-    // A page posts a message; it reaches whatever the web view was configured with.
+    // A page posts a message; it reaches whatever the web view was configured with. As the
+    // engine's adapter does, the body of one longer than the limit is not handed over.
     void postMessage(const std::string& frameHost, nlohmann::json body)
     {
-        if (config.messageHandler) config.messageHandler->didReceiveScriptMessage({frameHost, std::move(body)});
+        const std::size_t size = body.dump().size();
+        if (config.messageLimit > 0 && size > config.messageLimit) body = nullptr;
+        if (config.messageHandler) config.messageHandler->didReceiveScriptMessage({frameHost, std::move(body), size});
     }
 
 private:

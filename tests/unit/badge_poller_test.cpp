@@ -98,6 +98,7 @@ TEST_F(BadgePollerTest, TheRequestCarriesTheServiceCookiesOnly)
         EXPECT_EQ(request.headers, (std::vector<HttpHeader> {{"Accept", "application/json"}})) << c.name;
         EXPECT_EQ(request.cookieHeader, c.cookieHeader) << c.name;
         EXPECT_EQ(request.timeout, Duration(20s)) << c.name;
+        EXPECT_EQ(request.bodyLimit, 1024u * 1024u) << c.name;
         http.fail();
     }
 }

@@ -304,17 +304,18 @@ TEST(BankRecordsTest, ThePayloadsThePageHears)
     EXPECT_EQ(Bank::failurePayload(F::Failed).dump(), R"({"error":"failed"})");
     EXPECT_EQ(Bank::countsPayload({1234, 17}, true).dump(), R"({"auto":true,"matched":17,"received":1234})");
     EXPECT_EQ(BankPage::doneScript(Bank::countsPayload({3, 1}, false)),
-              R"(window.OrvantaBankDone && window.OrvantaBankDone({"auto":false,"matched":1,"received":3}))");
+              R"(void (window.OrvantaBankDone && window.OrvantaBankDone({"auto":false,"matched":1,"received":3})))");
 }
 
-TEST(BankRecordsTest, TheUploadScriptIsTheFourStatementsThePageRuns)
+TEST(BankRecordsTest, TheUploadScriptPostsTheBatchAndHandsBackOnlyNumbers)
 {
     EXPECT_EQ(BankPage::uploadScript(),
               "const m = document.querySelector('meta[name=csrf-token]');\n"
               "const r = await fetch('/api/app/bank', { method: 'POST', credentials: 'same-origin', headers: { "
               "'content-type': 'application/json', 'x-csrf-token': m ? m.content : '' }, body });\n"
               "const j = await r.json().catch(() => ({}));\n"
-              "return [j.received || 0, j.matched || 0];");
+              "const n = (v) => typeof v === 'number' ? v : 0;\n"
+              "return [n(j.received), n(j.matched)];");
 }
 
 } // namespace

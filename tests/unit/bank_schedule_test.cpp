@@ -103,7 +103,7 @@ TEST_F(BankTimersTest, ThePageAsksForAManualRunInTheMainWindow)
     EXPECT_EQ(desktop.webView->scripts[0].script, BankPage::uploadScript());
     desktop.webView->answerValue({1, 0});
     EXPECT_EQ(desktop.webView->scripts.back().script,
-              R"(window.OrvantaBankDone && window.OrvantaBankDone({"auto":false,"matched":0,"received":1}))");
+              R"(void (window.OrvantaBankDone && window.OrvantaBankDone({"auto":false,"matched":0,"received":1})))");
     EXPECT_EQ(settings.values["BankSync"], true);
 
     desktop.webView->postMessage("other.example", {{"action", "syncBank"}});

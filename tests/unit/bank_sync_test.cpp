@@ -50,10 +50,10 @@ protected:
     std::vector<std::string> payloads() const
     {
         std::vector<std::string> told;
-        const std::string prefix = "window.OrvantaBankDone && window.OrvantaBankDone(";
+        const std::string prefix = "void (window.OrvantaBankDone && window.OrvantaBankDone(";
         for (const auto& s : page->scripts) {
             if (s.script.starts_with(prefix))
-                told.push_back(s.script.substr(prefix.size(), s.script.size() - prefix.size() - 1));
+                told.push_back(s.script.substr(prefix.size(), s.script.size() - prefix.size() - 2));
         }
         return told;
     }

@@ -16,29 +16,77 @@ using Json = nlohmann::json;
 
 class ConfigTest : public CoreFixture { };
 
-TEST_F(ConfigTest, BaseFallsBackToTheDefaultUnlessBaseUrlIsAnAbsoluteUrl)
+TEST_F(ConfigTest, BaseFallsBackToTheDefaultUnlessBaseUrlIsAnHttpAddressWithAHost)
 {
     struct Case {
         const char* name;
         std::optional<Json> stored;
         std::string expected;
+        // Whether the stored text is named in the log as not used.
+        bool logged;
     };
     const std::string fallback(Config::defaultBaseUrl);
     const Case cases[] = {
-        {"absent", std::nullopt, fallback},
-        {"empty string", Json(""), fallback},
-        {"not a URL", Json("not a url"), fallback},
-        {"relative reference", Json("/vorzimmer"), fallback},
-        {"another type", Json(42), fallback},
-        {"origin", Json("http://127.0.0.1:8080"), "http://127.0.0.1:8080"},
-        {"with a path", Json("https://example.org/sub/"), "https://example.org/sub/"},
-        {"kept unchanged", Json("HTTPS://Example.ORG"), "HTTPS://Example.ORG"},
+        {"absent", std::nullopt, fallback, false},
+        {"another type", Json(42), fallback, false},
+        {"empty string", Json(""), fallback, true},
+        {"not a URL", Json("not a url"), fallback, true},
+        {"relative reference", Json("/vorzimmer"), fallback, true},
+        {"one slash missing", Json("http:/127.0.0.1:8080"), fallback, true},
+        {"a scheme alone", Json("https:"), fallback, true},
+        {"an empty authority", Json("http://"), fallback, true},
+        {"an empty host with a path", Json("http:///x"), fallback, true},
+        {"an empty host with a port", Json("http://:8080/"), fallback, true},
+        {"another scheme", Json("ftp://files.example.org/"), fallback, true},
+        {"a script", Json("javascript:alert(1)"), fallback, true},
+        {"a mail address", Json("mailto:team@example.org"), fallback, true},
+        {"origin", Json("http://127.0.0.1:8080"), "http://127.0.0.1:8080", false},
+        {"with a path", Json("https://example.org/sub/"), "https://example.org/sub/", false},
+        {"kept unchanged", Json("HTTPS://Example.ORG"), "HTTPS://Example.ORG", false},
     };
     for (const auto& c : cases) {
         settings.values = Json::object();
+        log.lines.clear();
         if (c.stored) settings.values["BaseURL"] = *c.stored;
         EXPECT_EQ(config.base().str(), c.expected) << c.name;
+        EXPECT_EQ(config.serviceHost(), Url::parse(c.expected)->host()) << c.name;
+        // Read again, as every use reads it: the same value is named once.
+        config.base();
+        if (!c.logged) {
+            EXPECT_TRUE(log.lines.empty()) << c.name << ": " << (log.lines.empty() ? "" : log.lines.front());
+            continue;
+        }
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_EQ(log.lines.front(),
+                  "Orvanta: Einstellung \"BaseURL\" ist keine http- oder https-Adresse mit Host und gilt nicht: " +
+                      c.stored->dump() + "; es gilt " + fallback)
+            << c.name;
     }
+}
+
+TEST_F(ConfigTest, AnUnusedBaseUrlIsNamedAgainOnceItChanges)
+{
+    settings.values["BaseURL"] = "http:/127.0.0.1:8080";
+    config.base();
+    settings.values["BaseURL"] = "http://127.0.0.1:8080";
+    config.base();
+    settings.values["BaseURL"] = "http:/127.0.0.1:8080";
+    config.base();
+    settings.values["BaseURL"] = "ftp:";
+    config.base();
+    config.base();
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_NE(log.lines[1].find("\"http:/127.0.0.1:8080\""), std::string::npos) << log.lines[1];
+    EXPECT_NE(log.lines[2].find("\"ftp:\""), std::string::npos) << log.lines[2];
+}
+
+TEST_F(ConfigTest, AnUnusedBaseUrlIsLoggedOnOneLineAndShortened)
+{
+    settings.values["BaseURL"] = "http:/a\nOrvanta: forged line" + std::string(5000, 'x');
+    config.base();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines.front().find('\n'), std::string::npos) << log.lines.front();
+    EXPECT_LT(log.lines.front().size(), 600u);
 }
 
 TEST_F(ConfigTest, ServiceHostIsTheBaseHostOrTheDefaultHost)

@@ -14,7 +14,7 @@ constexpr const char* uploadScript =
     "const r = await fetch('/api/app/contacts', { method: 'POST', credentials: 'same-origin', headers: { "
     "'content-type': 'application/json', 'x-csrf-token': m ? m.content : '' }, body });\n"
     "const j = await r.json().catch(() => ({}));\n"
-    "return j.imported || 0;";
+    "return typeof j.imported === 'number' ? j.imported : 0;";
 
 Contact withEmail(int n)
 {
@@ -36,9 +36,9 @@ TEST(ContactsUploadTest, TheScriptIsTheFourStatementsAndTheHookGetsCompactJson)
 {
     EXPECT_EQ(contactsUploadScript(), uploadScript);
     EXPECT_EQ(contactsDoneScript(contactsImportedPayload(1234)),
-              "window.OrvantaAppleDone && window.OrvantaAppleDone({\"imported\":1234})");
+              "void (window.OrvantaAppleDone && window.OrvantaAppleDone({\"imported\":1234}))");
     EXPECT_EQ(contactsDoneScript(contactsDeniedPayload()),
-              "window.OrvantaAppleDone && window.OrvantaAppleDone({\"denied\":true})");
+              "void (window.OrvantaAppleDone && window.OrvantaAppleDone({\"denied\":true}))");
 }
 
 TEST(ContactsUploadTest, BodiesHoldOneBatchFromItsStartAndNothingWhenARecordIsNoUtf8)
@@ -141,10 +141,10 @@ protected:
     std::optional<Json> payload()
     {
         if (page->scripts.empty() || !page->scripts.front().arguments.is_null()) return std::nullopt;
-        const std::string prefix = "window.OrvantaAppleDone && window.OrvantaAppleDone(";
+        const std::string prefix = "void (window.OrvantaAppleDone && window.OrvantaAppleDone(";
         const std::string script = page->answerValue(nullptr).script;
         EXPECT_EQ(script.rfind(prefix, 0), 0u) << script;
-        return Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1));
+        return Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
     }
 };
 
@@ -357,7 +357,8 @@ TEST_F(ContactsSyncTest, ThePagesSyncContactsMessageStartsAnImport)
     ASSERT_EQ(dialogs.choices.size(), 1u);
     dialogs.choose(0);
     ASSERT_FALSE(view.scripts.empty());
-    EXPECT_EQ(view.scripts.back().script, "window.OrvantaAppleDone && window.OrvantaAppleDone({\"denied\":true})");
+    EXPECT_EQ(view.scripts.back().script,
+              "void (window.OrvantaAppleDone && window.OrvantaAppleDone({\"denied\":true}))");
 }
 
 } // namespace

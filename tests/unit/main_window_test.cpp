@@ -24,6 +24,7 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_TRUE(config.javaScript);
     EXPECT_EQ(config.underPageColour, (Colour {250, 250, 247, 1.0}));
     EXPECT_EQ(config.messageChannel, "orvanta");
+    EXPECT_EQ(config.messageLimit, 64u * 1024u);
     EXPECT_FALSE(config.inspectable);
 
     const auto& style = desktop.window->style;
@@ -148,6 +149,35 @@ TEST_F(MainWindowTest, MessagesReachTheControllerOnlyWhileItLives)
     controller.reset();
     EXPECT_TRUE(weak.expired());
     handler->didReceiveScriptMessage({"127.0.0.1", {{"action", "syncBank"}}});
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(MainWindowTest, AMessageTooLongForARequestIsIgnoredWithOneLogLine)
+{
+    settings.values["BaseURL"] = "http://127.0.0.1:8080";
+    auto controller = make();
+    std::vector<PageRequestKind> heard;
+    controller->onPageRequest = [&](const PageRequestKind& request) { heard.push_back(request); };
+    log.lines.clear();
+
+    // A real request padded past the limit, and one just within it.
+    const std::string padding(64 * 1024, 'x');
+    desktop.webView->postMessage("127.0.0.1", {{"action", "syncBank"}, {"padding", padding}});
+    EXPECT_TRUE(heard.empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string size = std::to_string(Json({{"action", "syncBank"}, {"padding", padding}}).dump().size());
+    EXPECT_EQ(log.lines.front(),
+              "Orvanta: Nachricht der Seite nicht beachtet, zu lang (" + size + " Zeichen, höchstens 65536)");
+
+    const std::string within(64 * 1024 - std::string(R"({"action":"syncBank","padding":""})").size(), 'x');
+    desktop.webView->postMessage("127.0.0.1", {{"action", "syncBank"}, {"padding", within}});
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<PageRequest::SyncBank>(heard[0]));
+    EXPECT_EQ(log.lines.size(), 1u);
+
+    // A frame of another host is not heard at all, however long its message.
+    desktop.webView->postMessage("other.example", {{"action", "syncBank"}, {"padding", padding}});
+    EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(heard.size(), 1u);
 }
 

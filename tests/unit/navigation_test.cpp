@@ -1,6 +1,7 @@
 #include "fakes/core_fixture.h"
 #include "window/main_window.h"
 #include "window/pkce.h"
+#include "window/system_sign_in.h"
 
 namespace orvanta {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(NavigationTest, ASignInPathEndsTheOpeningAndAsksThePageForTheBrowsersStar
     EXPECT_EQ(log.lines.back(), "Orvanta öffnen: 0 ms (geladen, Anmeldung im Systemfenster)");
     ASSERT_EQ(web().scripts.size(), 1u);
     EXPECT_EQ(web().scripts[0].arguments, (Json {{"next", "/auth/microsoft/start?next=%2Finbox"}}));
-    EXPECT_EQ(web().scripts[0].script.size(), 336u);
+    EXPECT_EQ(web().scripts[0].script, SystemSignIn::handoffScript());
 
     const PkcePair pair = nextPair();
     web().answerValue(nullptr);

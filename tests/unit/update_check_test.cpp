@@ -148,6 +148,7 @@ TEST_F(UpdateCheckDelegateTest, TheLaunchChecksOnceWithAPlainRequestAtTheHostsRo
     EXPECT_TRUE(request.headers.empty());
     EXPECT_FALSE(request.cookieHeader) << "the application adds no cookies";
     EXPECT_EQ(request.timeout, Duration::zero()) << "the session's own limit";
+    EXPECT_EQ(request.bodyLimit, 64u * 1024u) << "two short texts";
     EXPECT_FALSE(delegate->updates().offer()) << "nothing is offered before the answer";
 }
 

@@ -169,6 +169,7 @@ TEST_F(UpdaterTest, OneCheckAtATimeUntilItsDialogIsGone)
     EXPECT_EQ(updateHttp.requests.size(), 2u);
     EXPECT_EQ(updateHttp.requests.back().timeout, std::chrono::seconds(20))
         << "a server that trickles its answer cannot keep the entry dead";
+    EXPECT_EQ(updateHttp.requests.back().bodyLimit, 64u * 1024u) << "two short texts";
     updateHttp.answer(HttpFailure {"Connection refused"});
     delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
     EXPECT_EQ(updateHttp.requests.size(), 2u) << "its dialog is still up";
