@@ -90,10 +90,24 @@ void addContactsApi(httplib::Server& server, RequestLog& log, SessionToken sessi
         log.note("contactsDone", request.get_param_value("payload"));
         response.status = 204;
     });
+    server.Get("/__contacts-asked", [&log](const httplib::Request& request, httplib::Response& response) {
+        log.note("contactsAsked", request.get_param_value("count"));
+        response.status = 204;
+    });
 }
 
-std::string contactsImportPanel(bool pressNow)
+std::string contactsImportPanel(int requests)
 {
+    // One request is a press of the button, as the user makes it. More are posted straight from
+    // the script, as a page gone wrong would, without a click for the page's beacon to report.
+    const std::string count = std::to_string(requests);
+    const std::string asking = requests == 1 ? "  addEventListener('load', () => button.click());\n"
+                                             : "  addEventListener('load', () => {\n"
+                                               "    for (let i = 0; i < " +
+            count +
+            "; ++i) orvantaPost({action: 'syncContacts'});\n"
+            "    fetch('/__contacts-asked?count=" +
+            count + "');\n  });\n";
     return std::string(
                R"HTML(<section class="import"><p><button class="button" id="kontakte-uebernehmen" type="button">Kontakte übernehmen</button></p>
 <p id="kontakte-ergebnis" role="status"></p></section>
@@ -111,7 +125,7 @@ std::string contactsImportPanel(bool pressNow)
     fetch('/__contacts-done?payload=' + encodeURIComponent(JSON.stringify(payload)));
   };
 )HTML") +
-        (pressNow ? "  addEventListener('load', () => button.click());\n" : "") + "})();\n</script>";
+        (requests > 0 ? asking : std::string()) + "})();\n</script>";
 }
 
 } // namespace workspace

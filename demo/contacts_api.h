@@ -23,7 +23,9 @@ using SessionToken = std::function<std::optional<std::string>(const httplib::Req
 void addContactsApi(httplib::Server& server, RequestLog& log, SessionToken sessionToken);
 
 // The contacts page's import panel: a button that asks the application for the import and the
-// hook that shows its result. With `pressNow` the page presses the button by itself once loaded.
-std::string contactsImportPanel(bool pressNow);
+// hook that shows its result. Once loaded the page asks for the import `requests` times by
+// itself: once by pressing the button, more often by posting the message straight away, as fast
+// as it can, after which it notes "contactsAsked" with the count.
+std::string contactsImportPanel(int requests);
 
 } // namespace workspace

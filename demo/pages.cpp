@@ -3,7 +3,9 @@
 #include "bank_api.h"
 #include "contacts_api.h"
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -136,6 +138,24 @@ std::string caseCard(const Case& item)
         (item.from.empty() ? std::string() : escapeHtml(item.from) + " · ") + escapeHtml(item.summary) + "</div></a>";
 }
 
+// How often the contacts page asks for the import by itself: the query's "sync" item, at most
+// 100,000 times; never without it.
+int contactsRequests(const std::string& query)
+{
+    std::string item;
+    std::stringstream in(query);
+    while (std::getline(in, item, '&')) {
+        if (item.rfind("sync=", 0) != 0) continue;
+        int requests = 0;
+        for (const char digit : item.substr(5)) {
+            if (digit < '0' || digit > '9' || requests >= 100000) break;
+            requests = requests * 10 + (digit - '0');
+        }
+        return std::min(requests, 100000);
+    }
+    return 0;
+}
+
 } // namespace
 
 std::string sectionPage(const std::string& path, const std::string& query, const PageContext& context)
@@ -153,7 +173,7 @@ std::string sectionPage(const std::string& path, const std::string& query, const
         body += "<p>Hier ist gerade nichts zu tun.</p>";
     }
     if (path == "/vorgaenge") body += routerScript(context.beacon);
-    if (path == "/kontakte") body += contactsImportPanel(query.find("sync=1") != std::string::npos);
+    if (path == "/kontakte") body += contactsImportPanel(contactsRequests(query));
     if (path == "/rechnungen") body += bankPanel();
     if (query.find("omni=1") != std::string::npos) {
         body += "<script>addEventListener('DOMContentLoaded', () => OrvantaOmni.open({}));</script>";

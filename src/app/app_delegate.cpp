@@ -16,8 +16,8 @@ AppDelegate::AppDelegate(AppPorts ports)
     , updates_(std::make_shared<UpdateOffers>(
           UpdateOffers::Parts {ports.config, ports.scheduler, ports.updateHttp,
                                UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}}))
-    , contactsSync_(ContactsSync::create(
-          ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess, ports.dialogs, ports.scheduler}))
+    , contactsSync_(ContactsSync::create(ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess,
+                                                            ports.dialogs, ports.scheduler, ports.log}))
     , bankSchedule_(std::make_shared<BankSchedule>(
           BankSchedule::Parts {ports.config, ports.bank, ports.scheduler, ports.log, ports.options.bankFirstRun}))
     , tray_(std::make_shared<TrayItem>(

@@ -80,6 +80,12 @@ std::optional<std::string> contactsDoneScript(const nlohmann::json& payload)
     return "void (" + hook + " && " + hook + "(" + json + "))";
 }
 
+std::string contactsDroppedLine()
+{
+    return "Orvanta Kontakte: Import verworfen (" + std::to_string(contactsReadingsAtOnce) + " laufen, " +
+        std::to_string(contactsReadingsWaiting) + " warten)";
+}
+
 std::shared_ptr<ContactsSync> ContactsSync::create(ContactsSyncPorts ports)
 {
     return std::shared_ptr<ContactsSync>(new ContactsSync(ports));
@@ -131,6 +137,14 @@ void ContactsSync::userAnswered(std::size_t chosen)
 
 void ContactsSync::read(std::weak_ptr<WebView> webView)
 {
+    // The turn is kept by the readings, which this object owns, so it is started only while this
+    // object lives.
+    const bool taken = readings_.take([this, webView] { startReading(webView); });
+    if (!taken) ports_.log.line(contactsDroppedLine());
+}
+
+void ContactsSync::startReading(std::weak_ptr<WebView> webView)
+{
     // The records are built on the reading thread as the contacts come, and reach the main
     // thread only once the reading has ended; until then nothing else touches them.
     auto records = std::make_shared<ContactRecords>();
@@ -141,8 +155,12 @@ void ContactsSync::read(std::weak_ptr<WebView> webView)
             if (auto record = contactRecord(contact)) records->push_back(std::move(*record));
         },
         // A reading that stopped early uploads what it found, like one that ended.
-        [records, webView, &scheduler, &config](ContactsReadEnd) {
-            scheduler.post([records, webView, &config] { upload(config, webView, records, 0, 0); });
+        [records, webView, weak = weak_from_this(), &scheduler, &config](ContactsReadEnd) {
+            scheduler.post([records, webView, weak, &config] {
+                // The next import waiting reads while this one uploads.
+                if (auto self = weak.lock()) self->readings_.ended();
+                upload(config, webView, records, 0, 0);
+            });
         });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "bridges/contacts_readings.h"
 #include "config/language.h"
 #include "ports/contact_store.h"
 #include "ports/contacts_access.h"
 #include "ports/dialogs.h"
+#include "ports/log.h"
 #include "ports/scheduler.h"
 #include "ports/web_view.h"
 
@@ -55,13 +57,23 @@ struct ContactsSyncPorts {
     ContactsAccessStore& access;
     Dialogs& dialogs;
     Scheduler& scheduler;
+    Log& log;
 };
+
+// How many readings of the address book are under way at once, and how many more imports may
+// wait for their turn; a request beyond them is dropped. Two, so that a second import that comes
+// close after the first is under way beside it rather than dropped or kept back.
+inline constexpr std::size_t contactsReadingsAtOnce = 2;
+inline constexpr std::size_t contactsReadingsWaiting = 4;
+// The line a dropped request leaves in the log.
+std::string contactsDroppedLine();
 
 // The import of the desktop's address book into the workspace, asked for by the page. Each run
 // is independent of any other: it asks for access (the user once, then the remembered decision),
 // reads the contacts with an e-mail address off the main thread, uploads them through the page in
 // batches of 400, one after the other, and tells the page's hook the sum the service imported,
-// or that access was denied.
+// or that access was denied. Only a few readings run at once and a few more wait; a run that
+// finds them all taken is dropped with a line in the log, and the page hears nothing of it.
 class ContactsSync final : public std::enable_shared_from_this<ContactsSync> {
 public:
     static std::shared_ptr<ContactsSync> create(ContactsSyncPorts ports);
@@ -84,10 +96,13 @@ private:
     // the same answer.
     void requestAccess(std::function<void(bool)> answer);
     void userAnswered(std::size_t chosen);
+    // Takes the reading's turn, or drops the run when too many wait.
     void read(std::weak_ptr<WebView> webView);
+    void startReading(std::weak_ptr<WebView> webView);
 
     ContactsSyncPorts ports_;
     std::vector<std::function<void(bool)>> waiting_;
+    ContactsReadings readings_ {contactsReadingsAtOnce, contactsReadingsWaiting};
 };
 
 } // namespace orvanta

@@ -6,7 +6,6 @@
 #include <libebook/libebook.h>
 
 #include <memory>
-#include <thread>
 #include <type_traits>
 
 namespace orvanta::gtk {
@@ -129,16 +128,27 @@ ContactsReadEnd readAll(const std::function<void(const Contact&)>& each)
 void EdsContactStore::readContacts(std::function<void(const Contact&)> each,
                                    std::function<void(ContactsReadEnd)> finished)
 {
-    std::thread([each = std::move(each), finished = std::move(finished)] {
-        // The store's objects made here deliver their signals to a main context of this thread,
-        // never to the application's main loop.
+    reader_.run([each = std::move(each), finished = std::move(finished)] {
+        // The store's objects made here deliver their signals to a main context of this reading,
+        // never to the application's main loop. It is made only once the reading runs, so a
+        // reading that waits for the thread holds none of its descriptors.
         GMainContext* context = g_main_context_new();
         g_main_context_push_thread_default(context);
-        const ContactsReadEnd end = readAll(each);
+        ContactsReadEnd end = ContactsReadEnd::Interrupted;
+        try {
+            end = readAll(each);
+        } catch (...) {
+            // What came before stands; the end must come all the same, or the import would wait
+            // for it for ever.
+        }
+        // The store's objects, gone now, leave behind what they still owe this context: the
+        // bus's farewell to each of their signal subscriptions, which holds the context, and so
+        // its descriptor, until it has run here.
+        while (g_main_context_iteration(context, FALSE)) { }
         g_main_context_pop_thread_default(context);
         g_main_context_unref(context);
         finished(end);
-    }).detach();
+    });
 }
 
 } // namespace orvanta::gtk

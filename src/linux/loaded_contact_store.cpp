@@ -5,7 +5,6 @@
 #include <gmodule.h>
 
 #include <string>
-#include <thread>
 
 namespace orvanta::gtk {
 
@@ -39,7 +38,7 @@ void LoadedContactStore::readContacts(std::function<void(const Contact&)> each,
     }
     // Without the module nothing can be read. The end still comes from another thread, as a
     // reading's always does.
-    std::thread([finished = std::move(finished)] { finished(ContactsReadEnd::Interrupted); }).detach();
+    unread_.run([finished = std::move(finished)] { finished(ContactsReadEnd::Interrupted); });
 }
 
 } // namespace orvanta::gtk

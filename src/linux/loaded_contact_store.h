@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linux/worker_pool.h"
 #include "ports/contact_store.h"
 #include "ports/log.h"
 
@@ -23,6 +24,9 @@ private:
     std::filesystem::path module_;
     Log& log_;
     std::unique_ptr<ContactStore> store_;
+    // Tells the end of a reading that cannot be made, from a thread of its own as a reading's
+    // end always comes; used only without the module.
+    WorkerPool unread_ {1};
 };
 
 } // namespace orvanta::gtk

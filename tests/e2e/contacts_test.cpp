@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -66,12 +67,13 @@ protected:
         ASSERT_TRUE(book.activateAction("open", "('/test/sign-in', '')"));
         ASSERT_TRUE(standIn.waitForNote("loaded", "/vorzimmer", before));
     }
-    // Opens the contacts page, which presses its import button once loaded. Returns where the
-    // stand-in's records stood before.
-    size_t sync()
+    // Opens the contacts page, which asks for the import `requests` times once loaded: once with
+    // its button, more often with the message alone. Returns where the stand-in's records stood
+    // before.
+    size_t sync(int requests = 1)
     {
         const size_t before = standIn.recordCount();
-        EXPECT_TRUE(book.activateAction("open", "('/kontakte?sync=1', 'Kontakte')"));
+        EXPECT_TRUE(book.activateAction("open", "('/kontakte?sync=" + std::to_string(requests) + "', 'Kontakte')"));
         return before;
     }
     // Answers the access question with keys. Return and Escape decline; allowing takes the
@@ -112,6 +114,19 @@ protected:
         return result && result->status == 204;
     }
     fs::path decisionFile() const { return profile.root() / "state" / "orvanta" / "contacts-access.json"; }
+    // The user's earlier "Erlauben", as the application remembers it.
+    void grantAccess() const
+    {
+        fs::create_directories(decisionFile().parent_path());
+        std::ofstream(decisionFile()) << R"({"contacts":"granted"})";
+    }
+    size_t payloadsSince(size_t before) const
+    {
+        size_t count = 0;
+        const auto& records = standIn.records();
+        for (size_t i = before; i < records.size(); ++i) count += records[i].value("event", "") == "contactsDone";
+        return count;
+    }
 
     PrivateAddressBook book;
 };
@@ -194,6 +209,106 @@ TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
     fs::remove(decisionFile());
     before = sync();
     ASSERT_TRUE(allow()) << "not asked again after the decision was removed";
+    EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
+}
+
+// What the application's own process holds: its threads, its open descriptors and its resident
+// memory. The engine's garbage collector starts helpers of its own for the page's messages
+// ("HeapHelper", as many as the machine's processors suggest), which are not counted.
+struct Holdings {
+    size_t threads = 0;
+    size_t descriptors = 0;
+    long residentKb = 0;
+};
+
+std::string text(const Holdings& h)
+{
+    return std::to_string(h.threads) + " threads, " + std::to_string(h.descriptors) + " descriptors, " +
+        std::to_string(h.residentKb / 1024) + " MB";
+}
+
+Holdings holdingsOf(pid_t pid)
+{
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    Holdings holdings;
+    std::error_code error;
+    for (fs::directory_iterator task(proc / "task", error), end; !error && task != end; task.increment(error)) {
+        std::string name;
+        std::getline(std::ifstream(task->path() / "comm"), name);
+        if (name != "HeapHelper") ++holdings.threads;
+    }
+    for (fs::directory_iterator fd(proc / "fd", error), end; !error && fd != end; fd.increment(error)) {
+        ++holdings.descriptors;
+    }
+    std::ifstream status(proc / "status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) std::istringstream(line.substr(6)) >> holdings.residentKb;
+    }
+    return holdings;
+}
+
+// A page that asks for the import ten thousand times at once is served a few imports at a time:
+// the requests that find the readings and their queue full are dropped with a line each, and the
+// application's threads and descriptors stay where they were while it lives on.
+TEST_F(ContactsTest, AFloodOfRequestsIsServedAFewAtATimeAndTheApplicationLivesOn)
+{
+    const std::string dropped = "Orvanta Kontakte: Import verworfen (2 laufen, 4 warten)";
+    constexpr size_t requests = 10000;
+    ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
+    grantAccess();
+    startSignedIn();
+    // One import first, so that the address-book libraries are loaded before the count starts.
+    size_t before = sync();
+    ASSERT_EQ(payload(before), (Json {{"imported", 3}}));
+    const Holdings rested = holdingsOf(app.pid());
+
+    // The log's lines carry the time and the process in front.
+    auto droppedLines = [&] {
+        const auto& lines = app.outputLines();
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() >= dropped.size() &&
+                line.compare(line.size() - dropped.size(), dropped.size(), dropped) == 0;
+        }));
+    };
+    const size_t droppedBefore = droppedLines();
+    before = sync(static_cast<int>(requests));
+    // Every request ends as a payload to the page or as a line in the log; until they all have,
+    // the process is looked at on every round.
+    Holdings most = rested;
+    const bool allEnded = waitUntil(
+        [&] {
+            if (!app.running()) return true;
+            const Holdings now = holdingsOf(app.pid());
+            most = {std::max(most.threads, now.threads), std::max(most.descriptors, now.descriptors),
+                    std::max(most.residentKb, now.residentKb)};
+            return droppedLines() - droppedBefore + payloadsSince(before) >= requests;
+        },
+        120s, 10ms);
+    ASSERT_TRUE(app.running()) << "the application ended under the flood";
+    const size_t served = payloadsSince(before);
+    ASSERT_TRUE(allEnded) << droppedLines() - droppedBefore << " dropped, " << served << " served";
+    EXPECT_TRUE(standIn.waitForNote("contactsAsked", std::to_string(requests), before)) << "the page asked them all";
+    const Holdings after = holdingsOf(app.pid());
+    const std::string measured = "at rest " + text(rested) + "; at most " + text(most) + "; after " + text(after);
+    RecordProperty("holdings", measured);
+
+    EXPECT_GE(served, 6u) << "two readings and four waiting";
+    EXPECT_EQ(droppedLines() - droppedBefore + served, requests);
+    for (size_t i = before; i < standIn.recordCount(); ++i) {
+        const auto& record = standIn.records()[i];
+        if (record.value("event", "") == "contactsDone") {
+            EXPECT_EQ(record["detail"], R"({"imported":3})") << "every import served read the whole book";
+        }
+    }
+    // The reading thread and the address book's own for its registry, and the few that GLib
+    // keeps for its pools; the descriptors of the readings' main contexts and bus objects.
+    EXPECT_LE(most.threads, rested.threads + 6) << measured;
+    EXPECT_LE(most.descriptors, rested.descriptors + 16) << measured;
+    EXPECT_LE(after.threads, rested.threads + 6) << measured;
+    EXPECT_LE(after.descriptors, rested.descriptors + 4) << measured;
+
+    // And the next import is served as ever.
+    before = sync();
     EXPECT_EQ(payload(before), (Json {{"imported", 3}}));
 }
 

@@ -112,7 +112,8 @@ protected:
     }
     static constexpr const char* servicePage = "https://w.example/kontakte";
 
-    std::shared_ptr<ContactsSync> sync = ContactsSync::create({config, contacts, contactsAccess, dialogs, scheduler});
+    std::shared_ptr<ContactsSync> sync =
+        ContactsSync::create({config, contacts, contactsAccess, dialogs, scheduler, log});
     testing::Journal journal;
     std::shared_ptr<FakeWebView> page = std::make_shared<FakeWebView>(WebViewConfig {}, journal);
 
@@ -274,6 +275,58 @@ TEST_F(ContactsSyncTest, TheUserIsAskedOnceAndTheAnswerIsRemembered)
     runRead();
     EXPECT_EQ(dialogs.choices.size(), 1u);
     EXPECT_EQ(batch().size(), 2u);
+}
+
+// A page that asks for an import again and again gets two readings at a time and four more
+// waiting their turn, in order; every request beyond them is dropped with a line of its own, and
+// once the readings have ended the next request is served again.
+TEST_F(ContactsSyncTest, AFloodOfRequestsReadsTwoAtATimeKeepsFourWaitingAndDropsTheRest)
+{
+    const std::string dropped = "Orvanta Kontakte: Import verworfen (2 laufen, 4 warten)";
+    struct Case {
+        const char* name;
+        // Whether the user is asked while the requests come, rather than the answer remembered.
+        bool asked;
+    };
+    for (const Case c : {Case {"access remembered", false}, Case {"access given while the requests came", true}}) {
+        SCOPED_TRACE(c.name);
+        contactsAccess.decision = c.asked ? ContactsAccess::Undecided : ContactsAccess::Granted;
+        contacts.contacts = withEmails(1);
+        const int before = contacts.readings;
+        log.lines.clear();
+
+        for (int i = 0; i < 100; ++i) run();
+        scheduler.runDue();
+        if (c.asked) {
+            EXPECT_EQ(contacts.readings, before);
+            dialogs.choose(contactsAllowButton);
+        }
+        EXPECT_EQ(contacts.readings - before, 2) << "two readings at once";
+        EXPECT_EQ(log.lines, std::vector<std::string>(94, dropped));
+
+        // Each reading that ends lets the oldest waiting one in.
+        for (int ended = 1; ended <= 6; ++ended) {
+            contacts.read();
+            scheduler.runDue();
+            EXPECT_EQ(contacts.readings - before, std::min(ended + 2, 6)) << ended;
+            EXPECT_EQ(contacts.waiting(), static_cast<size_t>(std::min(2, 6 - ended))) << ended;
+        }
+        ASSERT_EQ(page->scripts.size(), 6u) << "the imports taken upload side by side";
+        for (int i = 0; i < 6; ++i) page->answerValue(1);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(payload(), (Json {{"imported", 1}})) << i;
+        EXPECT_EQ(log.lines.size(), 94u);
+
+        // The next request after the flood is served.
+        run();
+        scheduler.runDue();
+        EXPECT_EQ(contacts.waiting(), 1u);
+        contacts.read();
+        scheduler.runDue();
+        EXPECT_EQ(batch().size(), 1u);
+        page->answerValue(1);
+        EXPECT_EQ(payload(), (Json {{"imported", 1}}));
+        EXPECT_EQ(log.lines.size(), 94u);
+    }
 }
 
 TEST_F(ContactsSyncTest, ADenialIsToldAtOnceWithoutReadingUntilTheDecisionIsRemoved)
