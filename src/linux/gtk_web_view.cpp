@@ -59,10 +59,11 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     webkit_settings_set_user_agent(settings, (engineAgent + " " + config.userAgentSuffix).c_str());
     webkit_settings_set_enable_fullscreen(settings, config.elementFullScreen);
     webkit_settings_set_enable_javascript(settings, config.javaScript);
-    // WebKitGTK backs the back/forward swipe with a full-size bitmap of every page left behind,
-    // kept in this process (measured: about 1 MB more for every opening, up to hundreds of MB).
-    // The swipe is not worth that here; history stays on the keys and menus.
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    // Touchpad users go back and forward with a two-finger swipe. The engine backs it with a
+    // window-sized picture of every page left behind in the history, kept in this process
+    // (measured over 440 openings: the process tree's memory grows by some MB a page while the
+    // history fills, and ends about 270 MB above the same run without the swipe).
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, config.backForwardGestures);
     webkit_settings_set_enable_developer_extras(settings, config.inspectable);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,

@@ -40,12 +40,13 @@ public:
 };
 
 // How the web view is built. The web view keeps `messageHandler` strongly for its whole life.
-// Pinch zoom is always on (WebKitGTK has no switch for it); there are no back and forward swipe
-// gestures, which WebKitGTK backs with a full-size bitmap of every page left behind.
+// Pinch zoom is always on (WebKitGTK has no switch for it).
 struct WebViewConfig {
     std::string userAgentSuffix;
     bool elementFullScreen = false;
     bool javaScript = true;
+    // Two-finger swipes on a touchpad go back and forward in the view's history.
+    bool backForwardGestures = false;
     Colour underPageColour;
     bool inspectable = false;
     std::string messageChannel;

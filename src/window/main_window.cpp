@@ -32,6 +32,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.userAgentSuffix = std::string(K::userAgentPrefix) + Config::version();
     config.elementFullScreen = true;
     config.javaScript = true;
+    config.backForwardGestures = true;
     config.messageChannel = std::string(Contract::messageChannel);
     config.messageHandler = messageHandler_;
     config.underPageColour = K::background;

@@ -22,6 +22,7 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_EQ(config.userAgentSuffix, "Version/17.0 Safari/605.1.15 OrvantaMac/" + Config::version());
     EXPECT_TRUE(config.elementFullScreen);
     EXPECT_TRUE(config.javaScript);
+    EXPECT_TRUE(config.backForwardGestures);
     EXPECT_EQ(config.underPageColour, (Colour {250, 250, 247, 1.0}));
     EXPECT_EQ(config.messageChannel, "orvanta");
     EXPECT_FALSE(config.inspectable);
