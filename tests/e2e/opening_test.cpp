@@ -1,5 +1,6 @@
 // Openings in the real application: the overlay, the page's own reports, the time limit with its
 // notice, the offline page and a crashed page process, against the stand-in.
+#include "accessibility.h"
 #include "needs_x11.h"
 #include "running_app_fixture.h"
 
@@ -119,6 +120,27 @@ TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
     ASSERT_TRUE(app.waitForLoadingOverlayGone()) << "the overlay stayed";
     app.clickInWindow(60, frame.height - 60);
     EXPECT_TRUE(waitUntil([&] { return clicksNoted() == 1; }, 5s)) << "with the overlay gone, clicks reach the page";
+}
+
+// A title far longer than the overlay's label wraps and is cut, and the label stays within its
+// 460 pixels whatever the font's widest characters are.
+TEST_F(OpeningTest, TheOverlaysLabelForALongTitleIsNoWiderThanItsLimit)
+{
+    const std::string title = "Angebot Dachsanierung mit Gerüst, Dämmung, Spenglerarbeiten und Entsorgung des "
+                              "Altmaterials für das Mehrfamilienhaus in der Bahnhofstraße 1234567890";
+    ASSERT_TRUE(app.open("/test/slow?first=5000", title));
+    std::optional<AccessibleNode> label;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& node : accessibleTree(app.pid(), 14)) {
+            if (node.role == "static" && node.showing && node.width > 0 && node.name.find(title) != std::string::npos)
+                label = node;
+        }
+        return label.has_value();
+    })) << "no label with the title";
+    EXPECT_LE(label->width, 460) << label->name;
+    // The title is long enough to fill the label: a narrower one would not show the limit.
+    EXPECT_GT(label->width, 400) << label->name;
+    EXPECT_GT(label->height, 0);
 }
 
 TEST_F(OpeningTest, WithTheServiceUnreachableTheOfflinePageOffersARetry)
