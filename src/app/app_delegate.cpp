@@ -76,6 +76,10 @@ void AppDelegate::bringUpDesktopServices()
     ports_.notifier.requestAuthorization();
 
     badge_->onUpdate = into(tray_, &TrayItem::badgeDidUpdate);
+    // An offline page in the window gives way to the start page once the service answers again,
+    // or once the desktop has the network back.
+    badge_->onServiceAnswered = into(main_, &MainWindow::serviceReachable);
+    ports_.network.setOnConnected(into(main_, &MainWindow::serviceReachable));
     badge_->start();
 
     updates_->start();

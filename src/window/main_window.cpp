@@ -64,8 +64,9 @@ MainWindow::MainWindow(MainWindowPorts ports)
     navigation_ = std::make_shared<Navigation>(Navigation::Parts {ports_.config, ports_.launcher, ports_.log, *webView_,
                                                                   into(downloads_, &Downloads::downloadAndOpen),
                                                                   into(signIn_, &SystemSignIn::start)});
-    failures_ = std::make_shared<LoadFailures>(LoadFailures::Parts {
-        ports_.config, *webView_, into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
+    failures_ = std::make_shared<LoadFailures>(
+        LoadFailures::Parts {ports_.config, *webView_, ports_.scheduler, into(openings_, &Openings::load),
+                             into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
     pageDialogs_ = std::make_unique<PageDialogs>(PageDialogs::Parts {ports_.config, ports_.dialogs});
 }
 
@@ -135,6 +136,12 @@ void MainWindow::didReceiveRedirect()
 void MainWindow::didCommitNavigation()
 {
     openings_->loadCommitted();
+    failures_->loadCommitted();
+}
+
+void MainWindow::serviceReachable()
+{
+    failures_->serviceReachable();
 }
 
 void MainWindow::didFinishNavigation()

@@ -78,6 +78,11 @@ public:
     void endLoading(OpeningResult result) { openings_->end(result); }
     bool isOpening() const { return openings_->isRunning(); }
 
+    // The service answered, or the desktop reports the network back: an offline page showing
+    // gives way to the start page, tried at most once every few seconds.
+    void serviceReachable();
+    bool showsOfflinePage() const { return failures_->showsOfflinePage(); }
+
     // Saves the window's frame now rather than after the usual pause.
     void saveFrame();
 

@@ -49,6 +49,7 @@ public:
     FakeMenuBar menuBar {desktop.journal};
     FakeContactStore contacts;
     MemoryContactsAccess contactsAccess;
+    FakeNetworkMonitor network;
     FakeApplications applications;
     FakeScriptRunner scripts;
     FakePropertyListReader propertyLists;
@@ -63,10 +64,10 @@ public:
     }
     AppPorts appPorts()
     {
-        return AppPorts {config,     desktop,       scheduler,      log,         launcher,
-                         random,     dialogs,       http,           cookies,     notifier,
-                         statusItem, launcherBadge, loginItems,     shortcuts,   updateHttp,
-                         menuBar,    contacts,      contactsAccess, bankDesktop, options};
+        return AppPorts {config,     desktop,     scheduler,  log,      launcher,   random,
+                         dialogs,    http,        cookies,    notifier, statusItem, launcherBadge,
+                         loginItems, shortcuts,   updateHttp, menuBar,  contacts,   contactsAccess,
+                         network,    bankDesktop, options};
     }
     // The launch as the shell runs it, on to the engine's start of the first page's load, which
     // brings up the rest of the launch.

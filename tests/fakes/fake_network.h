@@ -3,6 +3,7 @@
 #include "fakes/fake_desktop.h"
 #include "ports/cookie_store.h"
 #include "ports/http_client.h"
+#include "ports/network_monitor.h"
 #include "ports/scheduler.h"
 
 #include <stdexcept>
@@ -40,6 +41,19 @@ public:
         answer(HttpResponse {status, url, std::move(body)});
     }
     void fail(const std::string& message = "Could not connect: Connection refused") { answer(HttpFailure {message}); }
+};
+
+// The desktop's network monitor; a test says when the network comes back.
+class FakeNetworkMonitor final : public NetworkMonitor {
+public:
+    void setOnConnected(std::function<void()> connected) override { connected_ = std::move(connected); }
+    void connect()
+    {
+        if (connected_) connected_();
+    }
+
+private:
+    std::function<void()> connected_;
 };
 
 // The web view's cookie store: it answers on the main queue, later, with its cookies in order.
