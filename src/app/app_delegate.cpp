@@ -37,7 +37,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
     main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.desktop, ports_.scheduler, ports_.log,
-                                                ports_.launcher, ports_.random, ports_.dialogs, ports_.options});
+                                                ports_.launcher, ports_.random, ports_.dialogs, ports_.pointers,
+                                                ports_.options});
     main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
         if (auto self = weak.lock()) self->pageRequested(request);
     };

@@ -21,6 +21,7 @@
 #include "ports/menu_bar.h"
 #include "ports/network_monitor.h"
 #include "ports/notifier.h"
+#include "ports/pointer_devices.h"
 #include "ports/status_item.h"
 #include "window/main_window.h"
 
@@ -63,6 +64,8 @@ struct AppPorts {
     ContactsAccessStore& contactsAccess;
     // Tells when the machine's network comes back.
     NetworkMonitor& network;
+    // Whether a touchpad or a touch screen is there to swipe with.
+    PointerDevices& pointers;
     // The banking application, its export script and the user's time zone.
     BankDesktop bank;
     // What benchmarks and tests told this run.

@@ -59,10 +59,6 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     webkit_settings_set_user_agent(settings, (engineAgent + " " + config.userAgentSuffix).c_str());
     webkit_settings_set_enable_fullscreen(settings, config.elementFullScreen);
     webkit_settings_set_enable_javascript(settings, config.javaScript);
-    // Touchpad users go back and forward with a two-finger swipe. The engine backs it with a
-    // window-sized picture of every page left behind in the history, kept in this process
-    // (measured over 440 openings: the process tree's memory grows by some MB a page while the
-    // history fills, and ends about 270 MB above the same run without the swipe).
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, config.backForwardGestures);
     webkit_settings_set_enable_developer_extras(settings, config.inspectable);
 
@@ -116,6 +112,11 @@ void GtkWebView::load(const LoadRequest& request)
 void GtkWebView::loadHtml(const std::string& html)
 {
     webkit_web_view_load_html(view_, html.c_str(), nullptr);
+}
+
+void GtkWebView::setBackForwardGestures(bool on)
+{
+    webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(view_), on);
 }
 
 void GtkWebView::reload()

@@ -24,6 +24,7 @@ public:
     void load(const LoadRequest& request) override;
     void loadHtml(const std::string& html) override;
     void reload() override;
+    void setBackForwardGestures(bool on) override;
     void goBack() override;
     void goForward() override;
     double zoomLevel() const override;

@@ -45,7 +45,8 @@ struct WebViewConfig {
     std::string userAgentSuffix;
     bool elementFullScreen = false;
     bool javaScript = true;
-    // Two-finger swipes on a touchpad go back and forward in the view's history.
+    // Two-finger swipes on a touchpad go back and forward in the view's history; see
+    // WebView::setBackForwardGestures.
     bool backForwardGestures = false;
     Colour underPageColour;
     bool inspectable = false;
@@ -181,6 +182,9 @@ public:
     // Shows a document made in memory, with no base address (it stands at the blank address).
     virtual void loadHtml(const std::string& html) = 0;
     virtual void reload() = 0;
+    // Switches the back and forward swipes on or off. While they are on, the engine keeps a
+    // window-sized picture of every page left behind in the history, for the swipe to show.
+    virtual void setBackForwardGestures(bool on) = 0;
     // One entry back or forward in the view's history; nothing when there is none that way.
     virtual void goBack() = 0;
     virtual void goForward() = 0;

@@ -7,6 +7,7 @@
 #include "ports/dialogs.h"
 #include "ports/launcher.h"
 #include "ports/log.h"
+#include "ports/pointer_devices.h"
 #include "ports/scheduler.h"
 #include "ports/secure_random.h"
 #include "window/downloads.h"
@@ -39,6 +40,8 @@ struct MainWindowPorts {
     Launcher& launcher;
     SecureRandom& random;
     Dialogs& dialogs;
+    // Whether a touchpad or a touch screen is there to swipe with.
+    PointerDevices& pointers;
     // What benchmarks and tests told this run.
     RunOptions options {};
 };

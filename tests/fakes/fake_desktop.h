@@ -64,6 +64,7 @@ public:
     }
     void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
     void reload() override { ++reloads; }
+    void setBackForwardGestures(bool on) override { config.backForwardGestures = on; }
     void goBack() override { ++backs; }
     void goForward() override { ++forwards; }
     double zoomLevel() const override { return zoom; }

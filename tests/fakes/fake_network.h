@@ -4,6 +4,7 @@
 #include "ports/cookie_store.h"
 #include "ports/http_client.h"
 #include "ports/network_monitor.h"
+#include "ports/pointer_devices.h"
 #include "ports/scheduler.h"
 
 #include <stdexcept>
@@ -54,6 +55,22 @@ public:
 
 private:
     std::function<void()> connected_;
+};
+
+// The desktop's pointing devices; a test attaches and removes a touchpad.
+class FakePointerDevices final : public PointerDevices {
+public:
+    bool touchpad = false;
+    bool canSwipe() override { return touchpad; }
+    void setOnChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
+    void attachTouchpad(bool attached)
+    {
+        touchpad = attached;
+        if (changed_) changed_();
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 // The web view's cookie store: it answers on the main queue, later, with its cookies in order.
