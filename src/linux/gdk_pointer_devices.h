@@ -8,10 +8,10 @@
 
 namespace orvanta::gtk {
 
-// The pointing devices of the display's default seat, as GDK sorts them: on X11 each device
-// attached, with touchpads told apart from mice; on Wayland the seat's own devices, among them
-// one for finger scrolling whenever the seat has a pointer, as the compositor does not say which
-// device scrolls. The display is looked up when first asked, once the toolkit has opened it.
+// The pointing devices of the display's default seat, as GDK sorts them by their source: on X11
+// each device attached, with touchpads told apart from mice; on Wayland the devices GDK makes for
+// what the compositor's seat offers. A display without a seat (a headless compositor) has none.
+// The display is looked up when first asked, once the toolkit has opened it.
 class GdkPointerDevices final : public PointerDevices {
 public:
     GdkPointerDevices() = default;
