@@ -37,7 +37,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
     main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.desktop, ports_.scheduler, ports_.log,
-                                                ports_.launcher, ports_.random, ports_.dialogs, ports_.options});
+                                                ports_.launcher, ports_.random, ports_.dialogs, ports_.pointers,
+                                                ports_.options});
     main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
         if (auto self = weak.lock()) self->pageRequested(request);
     };
@@ -76,6 +77,10 @@ void AppDelegate::bringUpDesktopServices()
     ports_.notifier.requestAuthorization();
 
     badge_->onUpdate = into(tray_, &TrayItem::badgeDidUpdate);
+    // An offline page in the window gives way to the start page once the service answers again,
+    // or once the desktop has the network back.
+    badge_->onServiceAnswered = into(main_, &MainWindow::serviceReachable);
+    ports_.network.setOnConnected(into(main_, &MainWindow::serviceReachable));
     badge_->start();
 
     updates_->start();

@@ -19,7 +19,9 @@
 #include "ports/login_items.h"
 #include "ports/menu.h"
 #include "ports/menu_bar.h"
+#include "ports/network_monitor.h"
 #include "ports/notifier.h"
+#include "ports/pointer_devices.h"
 #include "ports/status_item.h"
 #include "window/main_window.h"
 
@@ -60,6 +62,10 @@ struct AppPorts {
     // The desktop's address books, and the user's decision about handing them over.
     ContactStore& contacts;
     ContactsAccessStore& contactsAccess;
+    // Tells when the machine's network comes back.
+    NetworkMonitor& network;
+    // Whether a touchpad or a touch screen is there to swipe with.
+    PointerDevices& pointers;
     // The banking application, its export script and the user's time zone.
     BankDesktop bank;
     // What benchmarks and tests told this run.
@@ -133,7 +139,8 @@ public:
 
 private:
     // The launch's part that the first page does not need: the tray item, the hot key, the
-    // notifications, the badge poll, the update checks and the bank timers.
+    // notifications, the badge poll, the watch on the network, the update checks and the bank
+    // timers.
     void bringUpDesktopServices();
     MainWindow& mainWindow();
     Language language() const;

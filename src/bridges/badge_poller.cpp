@@ -45,6 +45,12 @@ std::optional<BadgeInfo> readAnswer(const HttpResult& result)
     return decodeBadge(*response->body);
 }
 
+bool answeredByService(const HttpResult& result)
+{
+    const auto* response = std::get_if<HttpResponse>(&result);
+    return response != nullptr && response->status > 0 && response->status < 500;
+}
+
 // The interval from the environment, in whole milliseconds from 100 up to the minute; anything
 // else is the minute. A shortened interval fires on time, as a stress run needs it to.
 
@@ -92,7 +98,7 @@ void BadgePoller::send(const std::vector<Cookie>& store)
     // The endpoint sits at the root of the service's host, whatever path the base URL has.
     const auto url = ports_.config.base().resolve(Contract::badgeEndpoint);
     if (!url) {
-        complete(std::nullopt);
+        complete(HttpFailure {"the base URL has no badge address"});
         return;
     }
     HttpRequest request;
@@ -103,14 +109,16 @@ void BadgePoller::send(const std::vector<Cookie>& store)
     request.bodyLimit = Contract::badgeBodyLimit;
     // Sent also without a cookie: the service then answers that nobody is signed in.
     ports_.http.get(request, [weak = weak_from_this()](HttpResult result) {
-        if (auto self = weak.lock()) self->complete(readAnswer(result));
+        if (auto self = weak.lock()) self->complete(result);
     });
 }
 
-void BadgePoller::complete(const std::optional<BadgeInfo>& info)
+void BadgePoller::complete(const HttpResult& result)
 {
+    const auto info = readAnswer(result);
     if (info) recordAndAnnounce(*info);
     if (onUpdate) onUpdate(info);
+    if (answeredByService(result) && onServiceAnswered) onServiceAnswered();
 }
 
 void BadgePoller::recordAndAnnounce(const BadgeInfo& info)

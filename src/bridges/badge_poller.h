@@ -46,6 +46,10 @@ public:
     // Called once for every poll, on the main thread, after the bookkeeping and notifications of
     // its answer: with the record after a successful answer, with nothing after any failure.
     std::function<void(const std::optional<BadgeInfo>&)> onUpdate;
+    // Called after a poll that the service itself answered, whatever its answer meant: a signed-out
+    // user's refusal shows the service reachable as well as a record does. A gateway's or the
+    // service's failure (a status of 500 and above) and no answer at all do not count.
+    std::function<void()> onServiceAnswered;
     // How a notification posted now is to be presented; asked for each one. Without it,
     // notifications come with normal priority.
     std::function<NotificationPriority()> presentation;
@@ -55,7 +59,7 @@ public:
 private:
     explicit BadgePoller(BadgePollerPorts ports);
     void send(const std::vector<Cookie>& store);
-    void complete(const std::optional<BadgeInfo>& info);
+    void complete(const HttpResult& result);
     void recordAndAnnounce(const BadgeInfo& info);
 
     BadgePollerPorts ports_;

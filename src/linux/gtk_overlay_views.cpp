@@ -83,17 +83,20 @@ gboolean GtkLoadingOverlayView::onDraw(GtkWidget* widget, cairo_t* cairo, gpoint
     return FALSE;
 }
 
-// The label may wrap but never grows wider than its maximum: GTK measures a wrapping label's
-// width in average character widths of its font, so the limit is given in those.
+// The label may wrap but never grows wider than its maximum, which is in pixels. GTK only takes a
+// wrapping label's maximum as a count of characters, and gives each the larger of its font's
+// character and digit widths; the count is the most of those that fit in the pixels, reckoned
+// in Pango's units as GTK does, so that the label never ends up a pixel wider.
 void GtkLoadingOverlayView::onStyleUpdated(GtkWidget* label, gpointer data)
 {
     const int maxWidth = static_cast<GtkLoadingOverlayView*>(data)->style_.labelMaxWidth;
     PangoContext* context = gtk_widget_get_pango_context(label);
     PangoFontMetrics* metrics = pango_context_get_metrics(context, pango_context_get_font_description(context),
                                                           pango_context_get_language(context));
-    const int charWidth = std::max(1, pango_font_metrics_get_approximate_char_width(metrics) / PANGO_SCALE);
+    const int charWidth = std::max({1, pango_font_metrics_get_approximate_char_width(metrics),
+                                    pango_font_metrics_get_approximate_digit_width(metrics)});
     pango_font_metrics_unref(metrics);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), maxWidth / charWidth);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), std::max(1, maxWidth * PANGO_SCALE / charWidth));
 }
 
 void GtkLoadingOverlayView::setText(const std::string& text)

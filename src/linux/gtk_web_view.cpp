@@ -60,10 +60,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     webkit_settings_set_user_agent(settings, (engineAgent + " " + config.userAgentSuffix).c_str());
     webkit_settings_set_enable_fullscreen(settings, config.elementFullScreen);
     webkit_settings_set_enable_javascript(settings, config.javaScript);
-    // WebKitGTK backs the back/forward swipe with a full-size bitmap of every page left behind,
-    // kept in this process (measured: about 1 MB more for every opening, up to hundreds of MB).
-    // The swipe is not worth that here; history stays on the keys and menus.
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, config.backForwardGestures);
     webkit_settings_set_enable_developer_extras(settings, config.inspectable);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
@@ -128,6 +125,11 @@ void GtkWebView::load(const LoadRequest& request)
 void GtkWebView::loadHtml(const std::string& html)
 {
     webkit_web_view_load_html(view_, html.c_str(), nullptr);
+}
+
+void GtkWebView::setBackForwardGestures(bool on)
+{
+    webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(view_), on);
 }
 
 void GtkWebView::reload()

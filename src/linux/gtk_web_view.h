@@ -25,6 +25,7 @@ public:
     void loadHtml(const std::string& html) override;
     void reload() override;
     void endContentProcess() override;
+    void setBackForwardGestures(bool on) override;
     void goBack() override;
     void goForward() override;
     double zoomLevel() const override;

@@ -4,6 +4,8 @@
 #include "linux/app_indicator_status_item.h"
 #include "linux/desktop_applications.h"
 #include "linux/desktop_shortcuts.h"
+#include "linux/gdk_pointer_devices.h"
+#include "linux/gio_network_monitor.h"
 #include "linux/gio_script_runner.h"
 #include "linux/glib_scheduler.h"
 #include "linux/gnotification_notifier.h"
@@ -101,13 +103,15 @@ int main(int argc, char** argv)
     auto* contacts = new gtk::LoadedContactStore(
         moduleFolder(noExecutable ? std::filesystem::path(argv[0]) : executable) / "address-book.so", *log);
     auto* contactsAccess = new posix::ContactsAccessFile(posix::xdg::contactsAccessFile());
+    auto* network = new gtk::GioNetworkMonitor();
+    auto* pointers = new gtk::GdkPointerDevices();
     const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
                             *new posix::PosixLocalTime()};
     // The application's one delegate, for the whole process.
     const auto delegate = std::make_shared<AppDelegate>(AppPorts {
         *config,   *desktop,        *scheduler,  *log,           *launcher,   *random,    *dialogs,    *badgeHttp,
         *cookies,  *notifier,       *statusItem, *launcherBadge, *loginItems, *shortcuts, *updateHttp, *menuBar,
-        *contacts, *contactsAccess, bank,        options});
+        *contacts, *contactsAccess, *network,    *pointers,      bank,        options});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -45,12 +45,14 @@ public:
 };
 
 // How the web view is built. The web view keeps `messageHandler` strongly for its whole life.
-// Pinch zoom is always on (WebKitGTK has no switch for it); there are no back and forward swipe
-// gestures, which WebKitGTK backs with a full-size bitmap of every page left behind.
+// Pinch zoom is always on (WebKitGTK has no switch for it).
 struct WebViewConfig {
     std::string userAgentSuffix;
     bool elementFullScreen = false;
     bool javaScript = true;
+    // Two-finger swipes on a touchpad go back and forward in the view's history; see
+    // WebView::setBackForwardGestures.
+    bool backForwardGestures = false;
     Colour underPageColour;
     bool inspectable = false;
     std::string messageChannel;
@@ -194,6 +196,9 @@ public:
     // Ends the page's content process, for a page whose script never lets go of it; the next
     // load starts a new one. The end is not reported as the content process's own.
     virtual void endContentProcess() { }
+    // Switches the back and forward swipes on or off. While they are on, the engine keeps a
+    // window-sized picture of every page left behind in the history, for the swipe to show.
+    virtual void setBackForwardGestures(bool on) = 0;
     // One entry back or forward in the view's history; nothing when there is none that way.
     virtual void goBack() = 0;
     virtual void goForward() = 0;

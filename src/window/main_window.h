@@ -7,6 +7,7 @@
 #include "ports/dialogs.h"
 #include "ports/launcher.h"
 #include "ports/log.h"
+#include "ports/pointer_devices.h"
 #include "ports/scheduler.h"
 #include "ports/secure_random.h"
 #include "window/downloads.h"
@@ -39,6 +40,8 @@ struct MainWindowPorts {
     Launcher& launcher;
     SecureRandom& random;
     Dialogs& dialogs;
+    // Whether a touchpad or a touch screen is there to swipe with.
+    PointerDevices& pointers;
     // What benchmarks and tests told this run.
     RunOptions options {};
 };
@@ -80,6 +83,11 @@ public:
     // Ends the running opening with a result; with none running it only hides the overlay.
     void endLoading(OpeningResult result) { openings_->end(result); }
     bool isOpening() const { return openings_->isRunning(); }
+
+    // The service answered, or the desktop reports the network back: an offline page showing
+    // gives way to the start page, tried at most once every few seconds.
+    void serviceReachable();
+    bool showsOfflinePage() const { return failures_->showsOfflinePage(); }
 
     // Saves the window's frame now rather than after the usual pause.
     void saveFrame();

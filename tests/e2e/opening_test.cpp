@@ -1,5 +1,7 @@
 // Openings in the real application: the overlay, the page's own reports, the time limit with its
-// notice, the offline page and a crashed page process, against the stand-in.
+// notice, the offline page with the start page that replaces it once the service is back, and a
+// crashed page process, against the stand-in.
+#include "accessibility.h"
 #include "needs_x11.h"
 #include "running_app_fixture.h"
 
@@ -121,6 +123,27 @@ TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
     EXPECT_TRUE(waitUntil([&] { return clicksNoted() == 1; }, 5s)) << "with the overlay gone, clicks reach the page";
 }
 
+// A title far longer than the overlay's label wraps and is cut, and the label stays within its
+// 460 pixels whatever the font's widest characters are.
+TEST_F(OpeningTest, TheOverlaysLabelForALongTitleIsNoWiderThanItsLimit)
+{
+    const std::string title = "Angebot Dachsanierung mit Gerüst, Dämmung, Spenglerarbeiten und Entsorgung des "
+                              "Altmaterials für das Mehrfamilienhaus in der Bahnhofstraße 1234567890";
+    ASSERT_TRUE(app.open("/test/slow?first=5000", title));
+    std::optional<AccessibleNode> label;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& node : accessibleTree(app.pid(), 14)) {
+            if (node.role == "static" && node.showing && node.width > 0 && node.name.find(title) != std::string::npos)
+                label = node;
+        }
+        return label.has_value();
+    })) << "no label with the title";
+    EXPECT_LE(label->width, 460) << label->name;
+    // The title is long enough to fill the label: a narrower one would not show the limit.
+    EXPECT_GT(label->width, 400) << label->name;
+    EXPECT_GT(label->height, 0);
+}
+
 TEST_F(OpeningTest, WithTheServiceUnreachableTheOfflinePageOffersARetry)
 {
     standIn.stop();
@@ -155,6 +178,24 @@ TEST_F(OpeningTest, ADroppedConnectionShowsTheOfflinePage)
 {
     ASSERT_TRUE(app.open("/test/drop", "Abbruch"));
     EXPECT_TRUE(app.waitForOpening("geladen, keine Verbindung"));
+}
+
+// Started while the service is down, the window shows the offline page; once the service is up
+// and answers the badge poll (a signed-out user's refusal is an answer too), the start page comes
+// by itself, without the user's click.
+TEST(ServiceBackTest, AWindowStartedWhileTheServiceIsDownLoadsTheStartPageOnceItAnswers)
+{
+    RunningApp app;
+    app.standIn().stop();
+    ASSERT_TRUE(app.start(
+        {.environment = {{"ORVANTA_BADGE_INTERVAL_MS", "1000"}}, .traceLoads = true, .waitForFirstLoad = false}))
+        << app.output();
+    ASSERT_TRUE(app.waitForLoadStep("Dokument da", "blank")) << "no offline page; " << app.output();
+
+    app.standIn().restart();
+    EXPECT_TRUE(app.standIn().waitForNote("loaded", "/vorzimmer", 0, 20s))
+        << "the start page did not come back; " << app.output();
+    EXPECT_FALSE(app.standIn().requestsFor("/api/app/badge").empty());
 }
 
 // A notification clicked right after the start: the first page is still on its way.

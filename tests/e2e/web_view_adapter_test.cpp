@@ -239,6 +239,25 @@ TEST_F(WebViewAdapterTest, ANavigationReportsItsStepsAndTheUserAgentCarriesTheSu
     EXPECT_TRUE(requests[0]["userAgent"].get<std::string>().ends_with(" Test/1"));
 }
 
+// Touchpad swipes go back and forward exactly when the window asks for them: in the view's
+// configuration, and later when a device that swipes comes or goes.
+TEST_F(WebViewAdapterTest, BackAndForwardSwipesFollowTheConfigurationAndTheSwitch)
+{
+    for (const bool wanted : {true, false}) {
+        auto config = testConfig(handler);
+        config.backForwardGestures = wanted;
+        view.reset();
+        view = std::make_unique<orvanta::gtk::GtkWebView>(context, config);
+        const auto swipes = [&] {
+            WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()));
+            return webkit_settings_get_enable_back_forward_navigation_gestures(settings) == TRUE;
+        };
+        EXPECT_EQ(swipes(), wanted) << wanted;
+        view->setBackForwardGestures(!wanted);
+        EXPECT_EQ(swipes(), !wanted) << wanted;
+    }
+}
+
 // The application's own context, sized for one site: the document browser's caches, and its
 // data where it was told; its pages load as any, in the engine's sandbox. The back/forward cache
 // stays on, so going back restores a page with what was typed into it.

@@ -49,6 +49,8 @@ public:
     FakeMenuBar menuBar {desktop.journal};
     FakeContactStore contacts;
     MemoryContactsAccess contactsAccess;
+    FakeNetworkMonitor network;
+    FakePointerDevices pointers;
     FakeApplications applications;
     FakeScriptRunner scripts;
     FakePropertyListReader propertyLists;
@@ -59,14 +61,14 @@ public:
 
     MainWindowPorts ports()
     {
-        return MainWindowPorts {config, desktop, scheduler, log, launcher, random, dialogs, options};
+        return MainWindowPorts {config, desktop, scheduler, log, launcher, random, dialogs, pointers, options};
     }
     AppPorts appPorts()
     {
-        return AppPorts {config,     desktop,       scheduler,      log,         launcher,
-                         random,     dialogs,       http,           cookies,     notifier,
-                         statusItem, launcherBadge, loginItems,     shortcuts,   updateHttp,
-                         menuBar,    contacts,      contactsAccess, bankDesktop, options};
+        return AppPorts {config,     desktop,   scheduler,   log,      launcher,   random,
+                         dialogs,    http,      cookies,     notifier, statusItem, launcherBadge,
+                         loginItems, shortcuts, updateHttp,  menuBar,  contacts,   contactsAccess,
+                         network,    pointers,  bankDesktop, options};
     }
     // The launch as the shell runs it, on to the engine's start of the first page's load, which
     // brings up the rest of the launch.

@@ -67,6 +67,7 @@ public:
     // Like the engine, ending the content process on request reports nothing.
     int contentProcessEnds = 0;
     void endContentProcess() override { ++contentProcessEnds; }
+    void setBackForwardGestures(bool on) override { config.backForwardGestures = on; }
     void goBack() override { ++backs; }
     void goForward() override { ++forwards; }
     double zoomLevel() const override { return zoom; }

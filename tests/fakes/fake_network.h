@@ -3,6 +3,8 @@
 #include "fakes/fake_desktop.h"
 #include "ports/cookie_store.h"
 #include "ports/http_client.h"
+#include "ports/network_monitor.h"
+#include "ports/pointer_devices.h"
 #include "ports/scheduler.h"
 
 #include <stdexcept>
@@ -40,6 +42,35 @@ public:
         answer(HttpResponse {status, url, std::move(body)});
     }
     void fail(const std::string& message = "Could not connect: Connection refused") { answer(HttpFailure {message}); }
+};
+
+// The desktop's network monitor; a test says when the network comes back.
+class FakeNetworkMonitor final : public NetworkMonitor {
+public:
+    void setOnConnected(std::function<void()> connected) override { connected_ = std::move(connected); }
+    void connect()
+    {
+        if (connected_) connected_();
+    }
+
+private:
+    std::function<void()> connected_;
+};
+
+// The desktop's pointing devices; a test attaches and removes a touchpad.
+class FakePointerDevices final : public PointerDevices {
+public:
+    bool touchpad = false;
+    bool canSwipe() override { return touchpad; }
+    void setOnChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
+    void attachTouchpad(bool attached)
+    {
+        touchpad = attached;
+        if (changed_) changed_();
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 // The web view's cookie store: it answers on the main queue, later, with its cookies in order.

@@ -71,6 +71,50 @@ TEST_F(AppDelegateTest, AFirstLoadThatFailsBringsUpTheRestOfTheLaunch)
     EXPECT_NE(std::find(desktop.journal.begin(), desktop.journal.end(), "statusItem.show"), desktop.journal.end());
 }
 
+// Started while the service was down, the window comes back once the service answers a badge
+// poll in any way of its own (also refusing a signed-out user), or once the desktop has the
+// network back; a failure of the service or no answer at all leaves the offline page.
+TEST_F(AppDelegateTest, AnOfflineWindowLoadsTheStartPageOnceTheServiceAnswersOrTheNetworkIsBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppDelegateTest&)> sign;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"a record", [](AppDelegateTest& t) { t.http.answer(200, R"({"open":0,"recent":[]})"); }, true},
+        {"a signed-out user refused", [](AppDelegateTest& t) { t.http.answer(401, "{}"); }, true},
+        {"the network back", [](AppDelegateTest& t) { t.network.connect(); }, true},
+        {"no connection", [](AppDelegateTest& t) { t.http.fail(); }, false},
+        {"a gateway's failure", [](AppDelegateTest& t) { t.http.answer(502, "<html>"); }, false},
+    };
+    for (const auto& c : cases) {
+        http.requests.clear();
+        http.pending.clear();
+        auto delegate = std::make_shared<AppDelegate>(appPorts());
+        delegate->applicationDidFinishLaunching();
+        desktop.webView->fail(true,
+                              {NavigationError::Kind::Other, "WebKitNetworkError", 1, "Could not connect",
+                               "https://workspace.orvanta.example/vorzimmer?source=mac"});
+        desktop.webView->report([](WebViewDelegate& view) { view.didStartNavigation(); });
+        desktop.webView->commit("about:blank");
+        desktop.webView->finish();
+        ASSERT_TRUE(delegate->main()->showsOfflinePage()) << c.name;
+        scheduler.runDue();
+        ASSERT_EQ(http.pending.size(), 1u) << c.name << ": the launch's poll";
+        desktop.webView->loads.clear();
+
+        c.sign(*this);
+        scheduler.runDue();
+        if (c.loaded) {
+            ASSERT_EQ(desktop.webView->loads.size(), 1u) << c.name;
+            EXPECT_EQ(desktop.webView->loads[0].url, "https://workspace.orvanta.example/vorzimmer") << c.name;
+        } else {
+            EXPECT_TRUE(desktop.webView->loads.empty()) << c.name;
+        }
+    }
+}
+
 TEST_F(AppDelegateTest, BecomingActivePollsAtOnce)
 {
     auto delegate = launch();

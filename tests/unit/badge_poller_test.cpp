@@ -260,6 +260,43 @@ TEST_F(BadgePollerTest, EveryFailureHandsOnNothingAndChangesNothing)
     }
 }
 
+// Whether the service itself answered, for a window waiting on its offline page: any answer of
+// the service counts, also one that leaves nothing to show; a failure at the service or before
+// it does not.
+TEST_F(BadgePollerTest, TellsWhenTheServiceItselfAnswered)
+{
+    struct Case {
+        const char* name;
+        std::function<void(testing::FakeHttpClient&)> answer;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"a record", [](auto& h) { h.answer(200, answerWith({1})); }, true},
+        {"not signed in", [](auto& h) { h.answer(401, "{}"); }, true},
+        {"forbidden", [](auto& h) { h.answer(403, "{}"); }, true},
+        {"a login page served with 200", [](auto& h) { h.answer(200, "<html><form action=/login>"); }, true},
+        {"200 without a body", [](auto& h) { h.answer(200, std::nullopt); }, true},
+        {"server error", [](auto& h) { h.answer(500, "Internal Server Error"); }, false},
+        {"a gateway without its service", [](auto& h) { h.answer(502, "<html>Bad Gateway"); }, false},
+        {"unavailable", [](auto& h) { h.answer(503, "<html>"); }, false},
+        {"no connection", [](auto& h) { h.fail(); }, false},
+        {"timed out", [](auto& h) { h.fail("Socket I/O timed out"); }, false},
+    };
+    for (const auto& c : cases) {
+        int answered = 0;
+        poller().onServiceAnswered = [&] {
+            ++answered;
+            EXPECT_EQ(updates.size(), 1u) << c.name << ": after the update";
+        };
+        updates.clear();
+        poller().poll();
+        scheduler.runDue();
+        c.answer(http);
+        EXPECT_EQ(answered, c.answered ? 1 : 0) << c.name;
+        EXPECT_EQ(updates.size(), 1u) << c.name;
+    }
+}
+
 TEST_F(BadgePollerTest, OverlappingPollsAnnounceACaseOnce)
 {
     primed();

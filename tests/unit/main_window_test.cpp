@@ -13,6 +13,21 @@ protected:
     std::shared_ptr<MainWindow> make() { return MainWindow::create(ports()); }
 };
 
+// The back and forward swipes are on while a touchpad or a touch screen is attached, from the
+// window's creation on and as devices come and go.
+TEST_F(MainWindowTest, SwipesAreOnWhileADeviceThatSwipesIsAttached)
+{
+    for (const bool atCreation : {true, false}) {
+        pointers.touchpad = atCreation;
+        auto controller = make();
+        EXPECT_EQ(desktop.webView->config.backForwardGestures, atCreation) << atCreation;
+        pointers.attachTouchpad(!atCreation);
+        EXPECT_EQ(desktop.webView->config.backForwardGestures, !atCreation) << atCreation;
+        pointers.attachTouchpad(atCreation);
+        EXPECT_EQ(desktop.webView->config.backForwardGestures, atCreation) << atCreation;
+    }
+}
+
 TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
 {
     settings.values["BaseURL"] = "http://127.0.0.1:8080/ignored/";
@@ -22,6 +37,7 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_EQ(config.userAgentSuffix, "Version/17.0 Safari/605.1.15 OrvantaMac/" + Config::version());
     EXPECT_TRUE(config.elementFullScreen);
     EXPECT_TRUE(config.javaScript);
+    EXPECT_FALSE(config.backForwardGestures) << "nothing to swipe with";
     EXPECT_EQ(config.underPageColour, (Colour {250, 250, 247, 1.0}));
     EXPECT_EQ(config.messageChannel, "orvanta");
     EXPECT_EQ(config.messageLimit, 64u * 1024u);

@@ -535,6 +535,130 @@ TEST_F(OpeningTest, TheOfflinePageTellsTheUserInTheirLanguageAndRetriesTheFrontO
     EXPECT_NE(web().htmlLoads[1].find("<p>Die Anfrage hat zu lange gedauert.</p>"), std::string::npos);
 }
 
+// The service comes back while the offline page shows.
+class OfflineRetryTest : public OpeningTest {
+public:
+    // The start page fails to load, and the engine shows the offline page in its place.
+    void showOffline()
+    {
+        web().fail(true,
+                   {NavigationError::Kind::Other, "WebKitNetworkError", 1, "Could not connect",
+                    std::string(base) + "/vorzimmer?source=mac"});
+        web().report([](WebViewDelegate& d) { d.didStartNavigation(); });
+        web().commit("about:blank");
+        web().finish();
+    }
+    // The engine starts the load the window asked for.
+    void startLoad()
+    {
+        web().report([](WebViewDelegate& d) { d.didStartNavigation(); });
+    }
+    std::vector<std::string> loadedUrls() const
+    {
+        std::vector<std::string> out;
+        for (const auto& load : desktop.webView->loads) out.push_back(load.url);
+        return out;
+    }
+};
+
+TEST_F(OfflineRetryTest, TheServiceAnsweringLoadsTheStartPageInPlaceOfTheOfflinePage)
+{
+    showOffline();
+    ASSERT_TRUE(controller->showsOfflinePage());
+    ASSERT_TRUE(web().loads.empty());
+
+    controller->serviceReachable();
+    ASSERT_EQ(loadedUrls(), (std::vector<std::string> {std::string(base) + "/vorzimmer"}));
+    EXPECT_EQ(web().loads[0].timeout, 60s);
+    EXPECT_FALSE(controller->isOpening()) << "a retry is a load, not an opening";
+    EXPECT_TRUE(desktop.window->overlay.hidden);
+
+    // The page arrives: the window shows the service again, and further answers change nothing.
+    startLoad();
+    commit("/vorzimmer");
+    web().finish();
+    EXPECT_FALSE(controller->showsOfflinePage());
+    scheduler.advance(60s);
+    controller->serviceReachable();
+    scheduler.advance(60s);
+    EXPECT_EQ(web().loads.size(), 1u);
+}
+
+// A service that answers every second, or a network that comes and goes, tries the start page
+// at most once every five seconds; a sign within the pause is kept for its end.
+TEST_F(OfflineRetryTest, TriesComeAtMostEveryFewSeconds)
+{
+    showOffline();
+    controller->serviceReachable();
+    ASSERT_EQ(web().loads.size(), 1u);
+    // The service was not up yet after all: the offline page again.
+    startLoad();
+    showOffline();
+
+    scheduler.advance(1s);
+    controller->serviceReachable();
+    controller->serviceReachable();
+    scheduler.advance(3900ms);
+    EXPECT_EQ(web().loads.size(), 1u) << "within the pause";
+    scheduler.advance(100ms);
+    EXPECT_EQ(web().loads.size(), 2u) << "the kept sign, once the pause has passed";
+    scheduler.advance(60s);
+    EXPECT_EQ(web().loads.size(), 2u) << "one try for all the signs of the pause";
+
+    // Long after the last try, a sign tries at once.
+    startLoad();
+    showOffline();
+    controller->serviceReachable();
+    EXPECT_EQ(web().loads.size(), 3u);
+}
+
+TEST_F(OfflineRetryTest, NothingIsLoadedUnlessTheOfflinePageShows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OfflineRetryTest&)> before;
+    };
+    const Case cases[] = {
+        {"the start page showing", [](OfflineRetryTest& t) { t.commit("/vorzimmer?source=mac"); }},
+        {"the user opened a page from the offline page",
+         [](OfflineRetryTest& t) {
+             t.showOffline();
+             t.controller->open("/inbox", "Posteingang");
+             t.startLoad();
+             t.commit("/inbox");
+             t.web().finish();
+         }},
+        {"a try pending when the user's page arrived",
+         [](OfflineRetryTest& t) {
+             t.showOffline();
+             t.controller->serviceReachable();
+             t.startLoad();
+             t.showOffline();
+             t.controller->serviceReachable(); // kept for the end of the pause
+             t.controller->open("/inbox", "Posteingang");
+             t.startLoad();
+             t.commit("/inbox");
+             t.web().finish();
+         }},
+        {"a load under way from the offline page",
+         [](OfflineRetryTest& t) {
+             t.showOffline();
+             t.controller->open("/inbox", "Posteingang");
+             t.startLoad();
+             t.web().loading = true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.before(*this);
+        const size_t loads = web().loads.size();
+        scheduler.advance(10s);
+        controller->serviceReachable();
+        scheduler.advance(10s);
+        EXPECT_EQ(web().loads.size(), loads) << c.name;
+    }
+}
+
 TEST(OfflinePageTest, IsExactlyTheDocumentWithTheMessageAsText)
 {
     const std::string page = offlinePage(Language::German, "Fehler <b>laut</b> & klar", "http://h/vorzimmer");
