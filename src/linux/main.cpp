@@ -68,8 +68,8 @@ int main(int argc, char** argv)
         readRunOptions([environment](std::string_view name) { return environment->variable(name); });
     // The trial run of the sandbox runs while the toolkit starts.
     auto sandboxed = gtk::checkWebSandbox(*log, options.sandboxProbe);
-    auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile());
-    auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile());
+    auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile(), log);
+    auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile(), log);
     auto* scheduler = new gtk::GlibScheduler();
     const auto* config = new Config(*settings, *windowState, *environment);
 
