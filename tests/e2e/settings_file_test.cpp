@@ -122,8 +122,9 @@ TEST_F(SettingsFileTest, AnAppWhoseSettingsFileIsALinkToADeviceStartsWithTheDefa
     ASSERT_TRUE(waitUntil([&] { return linesContaining(app.output(), unreadableLine) > 0; }, 15s)) << app.output();
     EXPECT_TRUE(app.running());
     const std::string output = app.output();
-    EXPECT_EQ(linesContaining(output, unreadableLine + profile.settingsFile().string() +
-                                          " cannot be read (not a regular file); the defaults apply"),
+    EXPECT_EQ(linesContaining(output,
+                              unreadableLine + profile.settingsFile().string() +
+                                  " cannot be read (not a regular file); the defaults apply"),
               1u)
         << output;
     EXPECT_TRUE(fs::is_symlink(profile.settingsFile()));
