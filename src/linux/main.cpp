@@ -64,6 +64,9 @@ int main(int argc, char** argv)
     // The platform's pieces live as long as the process; nothing is torn down before it ends.
     auto* log = new posix::StderrLog();
     auto* environment = new gtk::GtkEnvironment();
+    // Before anything looks for the session bus, and before any thread could read the
+    // environment while it changes.
+    gtk::settleSessionBus(*log, environment->variable("DBUS_SESSION_BUS_ADDRESS"));
     const RunOptions options =
         readRunOptions([environment](std::string_view name) { return environment->variable(name); });
     // The trial run of the sandbox runs while the toolkit starts.
