@@ -31,6 +31,11 @@ int main(int argc, char** argv)
     JsonFileSettings store(orvanta::posix::xdg::settingsFile());
 
     if (command == "read" && argc <= 3) {
+        // An unreadable file is not an empty one: printing nothing stored would hide it.
+        if (const std::string problem = store.problem(); !problem.empty()) {
+            std::fprintf(stderr, "orvanta-defaults: cannot read %s: %s\n", store.file().c_str(), problem.c_str());
+            return 1;
+        }
         if (argc == 2) {
             std::printf("%s\n", store.snapshot().dump(2).c_str());
             return 0;

@@ -66,12 +66,15 @@ int main(int argc, char** argv)
     // The platform's pieces live as long as the process; nothing is torn down before it ends.
     auto* log = new posix::StderrLog();
     auto* environment = new gtk::GtkEnvironment();
+    // Before anything looks for the session bus, and before any thread could read the
+    // environment while it changes.
+    gtk::settleSessionBus(*log, environment->variable("DBUS_SESSION_BUS_ADDRESS"));
     const RunOptions options =
         readRunOptions([environment](std::string_view name) { return environment->variable(name); });
     // The trial run of the sandbox runs while the toolkit starts.
     auto sandboxed = gtk::checkWebSandbox(*log, options.sandboxProbe);
-    auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile());
-    auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile());
+    auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile(), log);
+    auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile(), log);
     auto* scheduler = new gtk::GlibScheduler();
     const auto* config = new Config(*settings, *windowState, *environment, log);
 

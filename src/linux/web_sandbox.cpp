@@ -1,10 +1,13 @@
 #include "linux/web_sandbox.h"
 
 #include "posix/bubblewrap_probe.h"
+#include "posix/bus_socket_probe.h"
+#include "window/session_bus.h"
 #include "window/web_sandbox.h"
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace orvanta::gtk {
@@ -16,6 +19,8 @@ constexpr const char* engineDbusProxy = "/usr/bin/xdg-dbus-proxy";
 
 // Long enough for a machine under load; a run takes some milliseconds.
 constexpr std::chrono::milliseconds probeTimeout {5000};
+
+constexpr const char* sessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
 
 } // namespace
 
@@ -35,6 +40,20 @@ std::function<bool()> checkWebSandbox(Log& log, const std::optional<std::string>
         if (!choice.logLine.empty()) log.line(choice.logLine);
         return choice.enabled;
     };
+}
+
+void settleSessionBus(Log& log, const std::optional<std::string>& address)
+{
+    if (!address) return;
+    const SessionBusChoice choice = chooseSessionBus(*address, posix::busSocketAnswers);
+    if (choice.logLine.empty()) return;
+    log.line(choice.logLine);
+    // The engine reads the variable when it starts its first web process and its bus proxy.
+    if (choice.address) {
+        ::setenv(sessionBusVariable, choice.address->c_str(), 1);
+    } else {
+        ::unsetenv(sessionBusVariable);
+    }
 }
 
 } // namespace orvanta::gtk

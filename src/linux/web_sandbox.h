@@ -17,4 +17,10 @@ namespace orvanta::gtk {
 // program for the trial run only, for the tests of a system that cannot make the namespaces.
 std::function<bool()> checkWebSandbox(Log& log, const std::optional<std::string>& probeProgram);
 
+// Drops the ways to the session bus in `address` (the process's DBUS_SESSION_BUS_ADDRESS) that
+// no longer answer, for the whole process and the engine's helpers, and logs the one line of a
+// change. To be called first in the program, before any thread is started and before the toolkit
+// looks for the bus.
+void settleSessionBus(Log& log, const std::optional<std::string>& address);
+
 } // namespace orvanta::gtk

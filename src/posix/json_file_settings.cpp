@@ -85,16 +85,45 @@ bool isTemporaryOf(const std::string& candidate, const std::string& name)
     });
 }
 
-bool readAll(int fd, std::string& text)
+// Reads to the end, or to one byte past `limit`, which tells that there is more than it.
+bool readAll(int fd, std::string& text, size_t limit)
 {
     char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (text.size() <= limit) {
+        const size_t wanted = std::min(sizeof buffer, limit + 1 - text.size());
+        const ssize_t n = ::read(fd, buffer, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         text.append(buffer, static_cast<size_t>(n));
     }
+    return true;
+}
+
+// Links followed before the file a write replaces is taken to be the one reached; the system's
+// own limit on a path's links.
+constexpr int maxLinkHops = 40;
+
+// The file that a write replaces: the settings file itself, or the one its links lead to, which
+// may not exist yet. Renaming over the link would leave the linked file as it was and the link
+// gone.
+std::filesystem::path linkedFile(const std::filesystem::path& file)
+{
+    std::filesystem::path path = file;
+    for (int hop = 0; hop < maxLinkHops; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return path;
+        // A relative link is relative to the folder that holds it.
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+std::string sizeProblem()
+{
+    return "larger than " + std::to_string(JsonFileSettings::maxFileSize) + " bytes";
 }
 
 timespec wallClockNow()
@@ -146,19 +175,29 @@ std::optional<nlohmann::json> JsonFileSettings::parseNested(std::string_view tex
     }
 }
 
-JsonFileSettings::JsonFileSettings(std::filesystem::path file)
+JsonFileSettings::JsonFileSettings(std::filesystem::path file, Log* log)
     : file_(std::move(file))
+    , log_(log)
 {
-    sweepTemporaries();
+    sweepTemporaries(file_);
+    // A linked file's temporaries lie beside it, under its name. Where the link leads to
+    // something else than a settings file (a device), nothing of ours can lie.
+    const auto linked = linkedFile(file_);
+    std::error_code error;
+    const auto kind = std::filesystem::status(linked, error).type();
+    if (linked != file_ &&
+        (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found)) {
+        sweepTemporaries(linked);
+    }
 }
 
-void JsonFileSettings::sweepTemporaries() const
+void JsonFileSettings::sweepTemporaries(const std::filesystem::path& file) const
 {
-    const std::string name = file_.filename().string();
+    const std::string name = file.filename().string();
     const auto found = [&] {
         std::vector<std::filesystem::path> out;
         std::error_code error;
-        for (std::filesystem::directory_iterator it(file_.parent_path(), error), end; !error && it != end;
+        for (std::filesystem::directory_iterator it(file.parent_path(), error), end; !error && it != end;
              it.increment(error)) {
             // Only plain files of our own pattern: never a link, never a folder, never another name.
             if (it->is_regular_file(error) && !it->is_symlink(error) &&
@@ -188,6 +227,19 @@ bool JsonFileSettings::Identity::operator==(const Identity& other) const
         same(changed, other.changed);
 }
 
+std::shared_ptr<const JsonFileSettings::Contents> JsonFileSettings::loadAndReport() const
+{
+    auto contents = load();
+    const std::lock_guard guard(cacheLock_);
+    if (contents->problem == loggedProblem_) return contents;
+    loggedProblem_ = contents->problem;
+    if (log_ && !contents->problem.empty()) {
+        log_->line("Orvanta settings: " + file_.string() + " cannot be read (" + contents->problem +
+                   "); the defaults apply");
+    }
+    return contents;
+}
+
 std::shared_ptr<const JsonFileSettings::Contents> JsonFileSettings::load() const
 {
     struct stat info { };
@@ -195,6 +247,12 @@ std::shared_ptr<const JsonFileSettings::Contents> JsonFileSettings::load() const
         // Missing, or in a folder that cannot be searched: nothing stored, as for a first start.
         forget();
         return std::make_shared<const Contents>();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // Not opened at all: opening some devices does something of its own.
+        forget();
+        return std::make_shared<const Contents>(
+            Contents {FileState::Foreign, nlohmann::json::object(), "not a regular file"});
     }
     {
         const std::lock_guard guard(cacheLock_);
@@ -209,24 +267,41 @@ std::shared_ptr<const JsonFileSettings::Contents> JsonFileSettings::loadUncached
     // made after this moment.
     const timespec before = clock ? clock() : wallClockNow();
     auto contents = std::make_shared<Contents>();
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    // The file may have been put in place since it was looked at: a pipe opened without
+    // O_NONBLOCK waits for a writer, and a terminal would become the process's own.
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        const int error = errno;
         struct stat info { };
         if (::stat(file_.c_str(), &info) != 0) {
             forget();
             return contents;
         }
-        contents->state = FileState::Corrupt;
+        contents->state = S_ISREG(info.st_mode) ? FileState::Corrupt : FileState::Foreign;
+        contents->problem = std::strerror(error);
         return contents;
     }
     // The times and size of the very file read, which a rename may since have replaced.
     struct stat info { };
-    const bool known = ::fstat(fd, &info) == 0;
-    std::string text;
-    const bool whole = readAll(fd, text);
-    ::close(fd);
-    if (!whole) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        contents->state = FileState::Foreign;
+        contents->problem = "not a regular file";
+        return contents;
+    }
+    if (info.st_size > maxFileSize) {
+        ::close(fd);
         contents->state = FileState::Corrupt;
+        contents->problem = sizeProblem();
+        return contents;
+    }
+    std::string text;
+    const bool whole = readAll(fd, text, static_cast<size_t>(maxFileSize));
+    const int error = errno;
+    ::close(fd);
+    if (!whole || text.size() > static_cast<size_t>(maxFileSize)) {
+        contents->state = FileState::Corrupt;
+        contents->problem = whole ? sizeProblem() : std::strerror(error);
         return contents;
     }
     // Copies, comparisons and the serialiser recurse once per level, so a file nested tens of
@@ -235,11 +310,12 @@ std::shared_ptr<const JsonFileSettings::Contents> JsonFileSettings::loadUncached
     auto parsed = parseNested(text, maxDepth);
     if (!parsed || !parsed->is_object()) {
         contents->state = FileState::Corrupt;
+        contents->problem = "not a JSON object, or nested more than " + std::to_string(maxDepth) + " levels deep";
     } else {
         contents->state = FileState::Valid;
         contents->object = std::move(*parsed);
     }
-    if (known) remember(identityOf(info), contents, before);
+    remember(identityOf(info), contents, before);
     return contents;
 }
 
@@ -262,7 +338,7 @@ void JsonFileSettings::forget() const
 
 std::optional<nlohmann::json> JsonFileSettings::read(std::string_view key) const
 {
-    const auto contents = load();
+    const auto contents = loadAndReport();
     const auto found = contents->object.find(std::string(key));
     if (found == contents->object.end()) return std::nullopt;
     return *found;
@@ -270,7 +346,12 @@ std::optional<nlohmann::json> JsonFileSettings::read(std::string_view key) const
 
 nlohmann::json JsonFileSettings::snapshot() const
 {
-    return load()->object;
+    return loadAndReport()->object;
+}
+
+std::string JsonFileSettings::problem() const
+{
+    return loadAndReport()->problem;
 }
 
 bool JsonFileSettings::write(std::string_view key, const nlohmann::json& value)
@@ -297,8 +378,11 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
     FileLock lock(file_.string() + ".lock");
     if (!lock.held()) return refuseWithErrno();
 
-    Contents contents = *load();
-    if (contents.state == FileState::Corrupt && !moveAside()) return refuseWithErrno();
+    Contents contents = *loadAndReport();
+    // What stands in the file's place is not ours to move or write over.
+    if (contents.state == FileState::Foreign) return refuse(contents.problem);
+    const auto target = linkedFile(file_);
+    if (contents.state == FileState::Corrupt && !moveAside(target)) return refuseWithErrno();
 
     const nlohmann::json before = contents.object;
     change(contents.object);
@@ -312,10 +396,13 @@ bool JsonFileSettings::modify(const std::function<void(nlohmann::json&)>& change
         // A key or text that is not UTF-8 has no JSON form. The file keeps what it had.
         return refuse("keys and texts must be UTF-8");
     }
+    // A file too large to be read back would be moved aside by the next write, and everything
+    // in it with it.
+    if (text.size() > static_cast<size_t>(maxFileSize)) return refuse("the settings would be " + sizeProblem());
     // The version kept for reads is no longer the file's. The new one is read back once it has
     // aged: kept now, a change by another writer within the same clock step would go unseen.
     forget();
-    return replaceWith(text);
+    return replaceWith(target, text);
 }
 
 bool JsonFileSettings::refuse(std::string why)
@@ -329,18 +416,18 @@ bool JsonFileSettings::refuseWithErrno()
     return refuse(errno != 0 ? std::strerror(errno) : "the file could not be written");
 }
 
-bool JsonFileSettings::moveAside() const
+bool JsonFileSettings::moveAside(const std::filesystem::path& file)
 {
-    const std::string stem = file_.string() + ".corrupt-" + utcStamp();
+    const std::string stem = file.string() + ".corrupt-" + utcStamp();
     std::string target = stem;
     std::error_code error;
     for (int n = 2; std::filesystem::exists(target, error); ++n) target = stem + "-" + std::to_string(n);
-    return ::rename(file_.c_str(), target.c_str()) == 0;
+    return ::rename(file.c_str(), target.c_str()) == 0;
 }
 
-bool JsonFileSettings::replaceWith(const std::string& text)
+bool JsonFileSettings::replaceWith(const std::filesystem::path& file, const std::string& text)
 {
-    const auto failure = replaceAtomically(file_, text, {temporaryInfix, 0600, beforeReplace});
+    const auto failure = replaceAtomically(file, text, {temporaryInfix, 0600, beforeReplace});
     if (failure) return refuse(*failure);
     return true;
 }

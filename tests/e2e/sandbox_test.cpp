@@ -2,6 +2,7 @@
 // system that cannot make the sandbox's namespaces.
 #include "running_app_fixture.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,25 @@ size_t linesContaining(const std::string& text, const std::string& part)
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+}
+
+// Without a session bus the desktop's libraries start one of their own for the X display
+// (dbus-launch), as for any program started without one, and it outlives the application. The
+// ones started for the profile's home are ended with it.
+void endBusesStartedFor(const fs::path& home)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(home / ".dbus" / "session-bus", error)) {
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.starts_with("DBUS_SESSION_BUS_PID=")) continue;
+            const pid_t pid = std::stoi(line.substr(line.find('=') + 1));
+            std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
+            std::string name;
+            std::getline(command, name, '\0');
+            if (name.ends_with("dbus-daemon")) ::kill(pid, SIGTERM);
+        }
+    }
 }
 
 class SandboxTest : public RunningAppTest { };
@@ -76,6 +96,31 @@ TEST_F(SandboxTest, WhereTheNamespacesCannotBeMadeThePageLoadsWithoutTheSandbox)
     const auto processes = webProcessesOf(app.pid());
     ASSERT_FALSE(processes.empty());
     for (pid_t process : processes) EXPECT_EQ(mountNamespaceOf(process), mountNamespaceOf(app.pid()));
+    EXPECT_EQ(standIn.notes("loaded").size(), 1u);
+}
+
+// An address left behind by an earlier session, under tmux or ssh: the engine's bus proxy could not
+// start in its sandbox and ended the application. The address counts as no session bus, and the
+// page still runs in the sandbox.
+TEST_F(SandboxTest, AStaleSessionBusAddressCountsAsNoSessionBus)
+{
+    const std::string stale = "unix:path=/nonexistent/bus";
+    struct EndBuses {
+        fs::path home;
+        ~EndBuses() { endBusesStartedFor(home); }
+    } endBuses {profile.root()};
+    ASSERT_TRUE(app.start({.environment = {{"DBUS_SESSION_BUS_ADDRESS", stale}}})) << app.output();
+
+    EXPECT_TRUE(app.running());
+    const std::string output = app.output();
+    EXPECT_EQ(linesContaining(output, "Orvanta Sitzungsbus: "), 1u) << output;
+    EXPECT_NE(output.find("Orvanta Sitzungsbus: " + stale + " antwortet nicht, die Anwendung läuft ohne Sitzungsbus"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find(unconfinedLine), std::string::npos) << output;
+    const auto processes = webProcessesOf(app.pid());
+    ASSERT_FALSE(processes.empty()) << "no web process below the application";
+    for (pid_t process : processes) EXPECT_NE(mountNamespaceOf(process), mountNamespaceOf(app.pid()));
     EXPECT_EQ(standIn.notes("loaded").size(), 1u);
 }
 

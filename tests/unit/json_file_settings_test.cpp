@@ -1,10 +1,13 @@
+#include "fakes/recording_log.h"
 #include "posix/json_file_settings.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -324,6 +327,157 @@ TEST_F(JsonFileSettingsTest, AKeyOrTextThatIsNotUtf8IsRefusedAndLosesNothing)
     EXPECT_EQ(siblings(), (std::vector<fs::path> {"defaults.json", "defaults.json.lock"}))
         << "no temporary file is left";
     EXPECT_TRUE(store.write("DownloadDir", "/home/anna/Ordner \u00e4"));
+}
+
+// Only a regular file is read. A link to an endless device used to be read until memory ran out,
+// and a pipe without a writer held the start for good; neither is ever moved aside or written
+// over, as the person who put it there meant it to be there.
+TEST_F(JsonFileSettingsTest, WhatIsNotARegularFileIsNeverReadMovedOrWrittenOver)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> stillThere;
+    };
+    const Case cases[] = {
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", file); },
+         [&] { return fs::is_symlink(file) && fs::read_symlink(file) == "/dev/zero"; }},
+        {"a pipe without a writer", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         [&] { return fs::is_fifo(file); }},
+        {"a folder", [&] { fs::create_directory(file); }, [&] { return fs::is_directory(file); }},
+        {"a socket",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address {};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, file.c_str(), sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         [&] { return fs::is_socket(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(file.parent_path());
+        c.make();
+        testing::RecordingLog log;
+        JsonFileSettings store(file, &log);
+        EXPECT_EQ(store.read("BaseURL"), std::nullopt);
+        EXPECT_EQ(store.snapshot(), Json::object());
+        EXPECT_EQ(store.problem(), "not a regular file");
+        ASSERT_EQ(log.lines.size(), 1u) << "one line however often it is read";
+        EXPECT_EQ(log.lines[0],
+                  "Orvanta settings: " + file.string() +
+                      " cannot be read (not a regular file); the "
+                      "defaults apply");
+
+        EXPECT_FALSE(store.write("Notify", false));
+        EXPECT_EQ(store.failure(), "not a regular file");
+        EXPECT_FALSE(store.remove("Notify"));
+        EXPECT_TRUE(c.stillThere());
+        EXPECT_EQ(siblings(), (std::vector<fs::path> {"defaults.json", "defaults.json.lock"}))
+            << "nothing moved aside, no temporary left";
+        EXPECT_EQ(log.lines.size(), 1u);
+
+        // Replaced by a settings file, it is read, and a later unreadable one is logged again.
+        fs::remove_all(file);
+        writeRaw(R"({"Notify": true})");
+        EXPECT_EQ(store.read("Notify"), Json(true));
+        EXPECT_EQ(store.problem(), "");
+        writeRaw("{not json");
+        EXPECT_EQ(store.read("Notify"), std::nullopt);
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+}
+
+// A file larger than any settings file is unreadable like a broken one, and is moved aside (it is
+// the user's regular file, whose contents are kept); a write that would make one is refused.
+TEST_F(JsonFileSettingsTest, AFileLargerThanTheLimitIsUnreadableAndMovedAside)
+{
+    const auto sized = [](off_t size) {
+        const std::string start = R"({"BaseURL": "http://big.example", "Filler": ")";
+        const std::string end = "\"}";
+        return start + std::string(static_cast<size_t>(size) - start.size() - end.size(), 'x') + end;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool readable;
+    } cases[] = {
+        {"as large as a settings file may be", sized(JsonFileSettings::maxFileSize), true},
+        {"one byte larger", sized(JsonFileSettings::maxFileSize + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        writeRaw(c.text);
+        JsonFileSettings store(file);
+        EXPECT_EQ(store.read("BaseURL").has_value(), c.readable);
+        EXPECT_EQ(store.problem().empty(), c.readable) << store.problem();
+        if (c.readable) continue;
+        ASSERT_TRUE(store.write("Notify", false));
+        EXPECT_EQ(store.snapshot(), Json::parse(R"({"Notify": false})"));
+        const auto names = siblings();
+        ASSERT_EQ(names.size(), 3u) << "the file, its lock and the large one moved aside";
+        EXPECT_TRUE(names[1].string().starts_with("defaults.json.corrupt-")) << names[1];
+        EXPECT_TRUE(readRaw(file.parent_path() / names[1]) == c.text) << "the large file is kept as it was";
+    }
+
+    JsonFileSettings store(file);
+    const std::string before = readRaw(file);
+    EXPECT_FALSE(store.write("Filler", std::string(JsonFileSettings::maxFileSize, 'x')));
+    EXPECT_EQ(store.failure(),
+              "the settings would be larger than " + std::to_string(JsonFileSettings::maxFileSize) + " bytes");
+    EXPECT_EQ(readRaw(file), before);
+}
+
+// A settings file kept in a folder of dotfiles and linked into place stays a link: the linked
+// file takes every change, in its own folder, and is moved aside there when it is broken.
+TEST_F(JsonFileSettingsTest, ALinkedSettingsFileStaysALinkAndTheLinkedFileIsWritten)
+{
+    const fs::path dotfiles = folder / "dotfiles";
+    const fs::path linked = dotfiles / "orvanta.json";
+    const struct {
+        const char* name;
+        fs::path link;
+        std::string before;
+    } cases[] = {
+        {"an absolute link", linked, R"({"BaseURL": "http://linked.example"})"},
+        {"a relative link", fs::path("..") / "dotfiles" / "orvanta.json", R"({"BaseURL": "http://linked.example"})"},
+        {"a link whose file is not made yet", linked, ""},
+        {"a link to a broken file", linked, "{not json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(dotfiles);
+        fs::create_directories(file.parent_path());
+        if (!c.before.empty()) std::ofstream(linked) << c.before;
+        fs::create_symlink(c.link, file);
+
+        JsonFileSettings store(file);
+        ASSERT_TRUE(store.write("Notify", false)) << store.failure();
+        ASSERT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(fs::read_symlink(file), c.link);
+        const Json stored = Json::parse(readRaw(linked));
+        EXPECT_EQ(stored["Notify"], Json(false));
+        EXPECT_EQ(stored.contains("BaseURL"), c.before.starts_with("{\""));
+        EXPECT_EQ(store.read("Notify"), Json(false));
+        ASSERT_TRUE(store.remove("Notify"));
+        EXPECT_FALSE(Json::parse(readRaw(linked)).contains("Notify"));
+
+        EXPECT_EQ(siblings(), (std::vector<fs::path> {"defaults.json", "defaults.json.lock"}));
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(dotfiles)) beside.push_back(entry.path().filename());
+        std::sort(beside.begin(), beside.end());
+        ASSERT_EQ(beside.size(), c.before == "{not json" ? 2u : 1u) << "no temporary is left";
+        EXPECT_EQ(beside.front(), "orvanta.json");
+        if (beside.size() > 1) {
+            EXPECT_TRUE(beside.back().starts_with("orvanta.json.corrupt-"));
+            EXPECT_EQ(readRaw(dotfiles / beside.back()), c.before);
+        }
+    }
 }
 
 // Objects and lists nested `levels` deep, each object holding "BaseURL".
