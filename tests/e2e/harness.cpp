@@ -370,14 +370,20 @@ void pressKey(const std::string& key)
 {
     std::vector<std::string> argv {"/usr/bin/xdotool", "key", "--", key};
     if (!onX11()) {
-        // "ctrl+shift+plus": the modifiers held down around the last key, then let go.
+        // Each run of wtype is a new virtual keyboard with a keymap of its own, which reaches the
+        // window with the keyboard's first key. A key typed before the keymap is there arrives
+        // without its meaning, and GTK's accelerators ignore it: a lone Shift goes first, and the
+        // combination only once the keymap has had time to arrive.
+        // "ctrl+shift+plus": the modifiers held down around the last key, then let go. A second
+        // lone Shift after a pause lets the last key's release arrive before the keyboard goes.
         std::vector<std::string> parts;
         std::istringstream names(key);
         for (std::string part; std::getline(names, part, '+');) parts.push_back(part);
-        argv = {"/usr/bin/wtype"};
+        argv = {"/usr/bin/wtype", "-k", "Shift_L", "-s", "1500"};
         for (size_t i = 0; i + 1 < parts.size(); ++i) argv.insert(argv.end(), {"-M", parts[i]});
         argv.insert(argv.end(), {"-k", parts.back()});
         for (size_t i = 0; i + 1 < parts.size(); ++i) argv.insert(argv.end(), {"-m", parts[i]});
+        argv.insert(argv.end(), {"-s", "300", "-k", "Shift_R"});
     }
     Process press(argv, {}, "/dev/null");
     press.wait(10s);
