@@ -104,7 +104,10 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
     EXPECT_FALSE(fs::exists(folder / "Handbuch.pdf"));
 }
 
-TEST_F(DownloadsTest, ABrokenDownloadIsReportedAndLeavesNoFile)
+// The tests of DownloadsTest that need X11 by nature (label x11).
+class DownloadsOnX11Test : public DownloadsTest { };
+
+TEST_F(DownloadsOnX11Test, ABrokenDownloadIsReportedAndLeavesNoFile)
 {
     ORVANTA_NEEDS_X11("dismisses the alert with a key through xdotool");
     ASSERT_TRUE(app.open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
@@ -130,7 +133,10 @@ protected:
     }
 };
 
-TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
+// The tests of AskingDownloadsTest that need X11 by nature (label x11).
+class AskingDownloadsOnX11Test : public AskingDownloadsTest { };
+
+TEST_F(AskingDownloadsOnX11Test, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
 {
     ORVANTA_NEEDS_X11("types the file's name into the save dialog through xdotool");
     const fs::path other = profile.root() / "Belege";
@@ -149,7 +155,7 @@ TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemem
     EXPECT_FALSE(fs::exists(folder / "Notiz.txt"));
 }
 
-TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
+TEST_F(AskingDownloadsOnX11Test, ACancelledSaveDialogEndsTheDownloadSilently)
 {
     ORVANTA_NEEDS_X11("cancels the save dialog with a key through xdotool");
     ASSERT_TRUE(app.open("/ablage?click=liste"));
@@ -165,7 +171,7 @@ TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
     EXPECT_TRUE(handedOverAddresses().empty());
 }
 
-TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
+TEST_F(AskingDownloadsOnX11Test, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
 {
     ORVANTA_NEEDS_X11("clicks the page's link through xdotool");
     struct Case {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -348,8 +349,45 @@ void clickAt(int x, int y)
     click.wait(10s);
 }
 
+bool onSway()
+{
+    const char* socket = std::getenv("SWAYSOCK");
+    return !onX11() && socket != nullptr && *socket != '\0';
+}
+
+namespace {
+
+// Looks through sway's tree of containers, tiled and floating, for a window of `pid` titled `title`.
+std::optional<unsigned long> findSwayWindow(const nlohmann::json& node, pid_t pid, const std::string& title)
+{
+    if (node.value("pid", 0) == pid && node.value("name", "") == title && node.contains("id"))
+        return node["id"].get<unsigned long>();
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        if (!node.contains(children)) continue;
+        for (const auto& child : node[children]) {
+            if (const auto found = findSwayWindow(child, pid, title)) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<unsigned long> swayWindowTitled(pid_t pid, const std::string& title)
+{
+    const auto tree =
+        nlohmann::json::parse(outputOf({"/usr/bin/swaymsg", "-r", "-t", "get_tree"}, {}, 10s), nullptr, false);
+    if (tree.is_discarded()) return std::nullopt;
+    return findSwayWindow(tree, pid, title);
+}
+
 void focusWindow(unsigned long window)
 {
+    if (onSway()) {
+        Process focus({"/usr/bin/swaymsg", "[con_id=" + std::to_string(window) + "]", "focus"}, {}, "/dev/null");
+        focus.wait(10s);
+        return;
+    }
     Process focus({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window)}, {}, "/dev/null");
     focus.wait(10s);
 }
@@ -379,6 +417,11 @@ void pressKey(const std::string& key)
         std::vector<std::string> parts;
         std::istringstream names(key);
         for (std::string part; std::getline(names, part, '+');) parts.push_back(part);
+        // wtype's keymap gives each symbol a key of its own, with Shift changing nothing: the
+        // symbol a keyboard gives for Shift-Tab, which GTK's focus keys expect, is named.
+        if (parts.size() > 1 && parts.back() == "Tab" &&
+            std::find(parts.begin(), parts.end() - 1, "shift") != parts.end() - 1)
+            parts.back() = "ISO_Left_Tab";
         argv = {"/usr/bin/wtype", "-k", "Shift_L", "-s", "1500"};
         for (size_t i = 0; i + 1 < parts.size(); ++i) argv.insert(argv.end(), {"-M", parts[i]});
         argv.insert(argv.end(), {"-k", parts.back()});

@@ -65,7 +65,10 @@ TEST_F(OpeningTest, AnOpeningThatReplacesASlowLoadEndsWhenItsOwnCaseReports)
     EXPECT_FALSE(app.hasLoggedOpening("geladen, Seite fertig")) << "the replaced load ended the opening";
 }
 
-TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
+// The tests of OpeningTest that need X11 by nature (label x11).
+class OpeningOnX11Test : public OpeningTest { };
+
+TEST_F(OpeningOnX11Test, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
 {
     ASSERT_TRUE(app.open("/arbeitsplatz?v=9002", "Stiller Vorgang"));
     ASSERT_TRUE(app.waitForOpening("geladen, Zeitgrenze 15 s", 20s));
@@ -80,7 +83,7 @@ TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
     EXPECT_TRUE(near(app.pixel(x, y), pill, 2)) << app.pixel(x, y) << "; " << shot;
 }
 
-TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
+TEST_F(OpeningOnX11Test, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
 {
     ORVANTA_NEEDS_X11("reads the window's pixels through Xlib and clicks through xdotool");
     const size_t records = standIn.recordCount();
@@ -121,7 +124,7 @@ TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
     EXPECT_TRUE(waitUntil([&] { return clicksNoted() == 1; }, 5s)) << "with the overlay gone, clicks reach the page";
 }
 
-TEST_F(OpeningTest, WithTheServiceUnreachableTheOfflinePageOffersARetry)
+TEST_F(OpeningOnX11Test, WithTheServiceUnreachableTheOfflinePageOffersARetry)
 {
     standIn.stop();
     ASSERT_TRUE(app.open("/inbox", "Posteingang"));

@@ -11,7 +11,7 @@
 namespace e2e {
 namespace {
 
-class PageDialogsTest : public RunningAppTest {
+class PageDialogsOnX11Test : public RunningAppTest {
 protected:
     void SetUp() override
     {
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(PageDialogsTest, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
+TEST_F(PageDialogsOnX11Test, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
 {
     ASSERT_TRUE(startApp()) << app.output();
     struct Case {
@@ -83,7 +83,7 @@ TEST_F(PageDialogsTest, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
     }
 }
 
-TEST_F(PageDialogsTest, APromptGivesThePageTheTextOrNullWhenCancelled)
+TEST_F(PageDialogsOnX11Test, APromptGivesThePageTheTextOrNullWhenCancelled)
 {
     ASSERT_TRUE(startApp()) << app.output();
     struct Case {
@@ -123,7 +123,7 @@ TEST_F(PageDialogsTest, APromptGivesThePageTheTextOrNullWhenCancelled)
     }
 }
 
-TEST_F(PageDialogsTest, AnAlertShowsThePagesTextAndCloses)
+TEST_F(PageDialogsOnX11Test, AnAlertShowsThePagesTextAndCloses)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const size_t before = openAndClick("/test/dialog?kind=alert&text=Beleg%20gespeichert.");
@@ -140,7 +140,7 @@ TEST_F(PageDialogsTest, AnAlertShowsThePagesTextAndCloses)
     EXPECT_TRUE(pageDialogGone());
 }
 
-TEST_F(PageDialogsTest, TheButtonsSpeakEnglishToAnEnglishReader)
+TEST_F(PageDialogsOnX11Test, TheButtonsSpeakEnglishToAnEnglishReader)
 {
     ASSERT_TRUE(startApp({{"LANGUAGE", "en_US"}})) << app.output();
     const size_t before = openAndClick("/test/dialog?kind=confirm&text=Delete%20it%3F");
@@ -154,7 +154,7 @@ TEST_F(PageDialogsTest, TheButtonsSpeakEnglishToAnEnglishReader)
     EXPECT_TRUE(pageGot("confirm", "true", before));
 }
 
-TEST_F(PageDialogsTest, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserDecidesAboutTheCamera)
+TEST_F(PageDialogsOnX11Test, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserDecidesAboutTheCamera)
 {
     ASSERT_TRUE(startApp()) << app.output();
     // The page would still wait for its answer if anyone were asked.
@@ -182,7 +182,7 @@ TEST_F(PageDialogsTest, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserD
     EXPECT_TRUE(pageGot("media", "\"granted\"", before));
 }
 
-TEST_F(PageDialogsTest, TheChosenFileReachesThePagesUploadField)
+TEST_F(PageDialogsOnX11Test, TheChosenFileReachesThePagesUploadField)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const fs::path file = profile.root() / "Beleg 7.txt";
@@ -209,7 +209,7 @@ TEST_F(PageDialogsTest, TheChosenFileReachesThePagesUploadField)
     EXPECT_TRUE(waitUntil([&] { return !app.windowTitled("Öffnen"); }));
 }
 
-TEST_F(PageDialogsTest, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
+TEST_F(PageDialogsOnX11Test, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const size_t before = openAndClick("/test/unload");

@@ -333,6 +333,12 @@ Geometry RunningApp::accessibleContent()
     return largest;
 }
 
+std::optional<unsigned long> RunningApp::windowTitled(const std::string& title)
+{
+    if (onWayland_ && onSway()) return swayWindowTitled(pid(), title);
+    return x11().findWindow(pid(), title);
+}
+
 std::optional<unsigned long> RunningApp::waitForWindowTitled(const std::string& title,
                                                              std::chrono::milliseconds timeout)
 {

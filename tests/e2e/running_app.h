@@ -139,8 +139,9 @@ public:
     // does not know the application.
     std::optional<bool> loadingOverlayShown();
     bool waitForLoadingOverlayGone(std::chrono::milliseconds timeout = 15s);
-    // The application's top-level window titled `title`, such as an alert or a dialog.
-    std::optional<unsigned long> windowTitled(const std::string& title) { return x11().findWindow(pid(), title); }
+    // The application's top-level window titled `title`, such as an alert or a dialog: on X11, or
+    // on sway as its IPC shows it.
+    std::optional<unsigned long> windowTitled(const std::string& title);
     std::optional<unsigned long> waitForWindowTitled(const std::string& title, std::chrono::milliseconds timeout = 15s);
     // Saves the screen as build/`name`, for a person to look at when a test fails; returns the
     // file's path.

@@ -15,7 +15,7 @@
 namespace e2e {
 namespace {
 
-class UpdateTest : public DesktopFixture {
+class UpdateOnX11Test : public DesktopFixture {
 protected:
     // The stand-in names a newer version from the start, so the launch's own check finds it.
     void SetUp() override
@@ -62,7 +62,7 @@ protected:
     TrayMenu tray;
 };
 
-TEST_F(UpdateTest, TheTrayOffersANewerVersionTheDialogShowsItAndTheSameVersionWithdrawsTheOffer)
+TEST_F(UpdateOnX11Test, TheTrayOffersANewerVersionTheDialogShowsItAndTheSameVersionWithdrawsTheOffer)
 {
     ASSERT_TRUE(tray.waitForRow(offerEntry)) << "no update entry after the launch's check";
     ASSERT_FALSE(standIn.requestsFor("/download/mac.json").empty());
@@ -92,7 +92,7 @@ TEST_F(UpdateTest, TheTrayOffersANewerVersionTheDialogShowsItAndTheSameVersionWi
     EXPECT_TRUE(pressIn(*dialog, "Escape", "Orvanta ist aktuell"));
 }
 
-TEST_F(UpdateTest, AFailedCheckIsToldAndTheOfferStays)
+TEST_F(UpdateOnX11Test, AFailedCheckIsToldAndTheOfferStays)
 {
     ASSERT_TRUE(tray.waitForRow(offerEntry));
     ASSERT_TRUE(setRecord("not-found"));
@@ -108,7 +108,7 @@ TEST_F(UpdateTest, AFailedCheckIsToldAndTheOfferStays)
 
 // The record's address comes from outside: one that names a file on this computer is never
 // handed to the desktop, and the dialog offers no button for it.
-TEST_F(UpdateTest, AnAddressOffTheWebIsNotOffered)
+TEST_F(UpdateOnX11Test, AnAddressOffTheWebIsNotOffered)
 {
     ASSERT_TRUE(tray.waitForRow(offerEntry));
     ASSERT_TRUE(setRecord("local"));
