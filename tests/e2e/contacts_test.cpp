@@ -257,10 +257,10 @@ protected:
     }
 };
 
-// Without an address-book service on the bus the reading ends at once, with nothing to send.
 // The tests of ContactsWithoutServiceTest that type keys, on X11 and on a Wayland seat (label keys).
 class ContactsWithoutServiceKeysTest : public ContactsWithoutServiceTest { };
 
+// Without an address-book service on the bus the reading ends at once, with nothing to send.
 TEST_F(ContactsWithoutServiceKeysTest, NoAddressBookServiceImportsNothing)
 {
     ORVANTA_NEEDS_KEYS(answeringKeys);

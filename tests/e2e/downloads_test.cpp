@@ -104,12 +104,12 @@ TEST_F(DownloadsTest, FilesThePageSavesAndTypesTheWindowCannotShowAreDownloaded)
     EXPECT_FALSE(fs::exists(folder / "Handbuch.pdf"));
 }
 
-// The tests of DownloadsTest that need X11 by nature (label x11).
-class DownloadsOnX11Test : public DownloadsTest { };
+// The tests of DownloadsTest that type keys, on X11 and on a Wayland seat (label keys).
+class DownloadsKeysTest : public DownloadsTest { };
 
-TEST_F(DownloadsOnX11Test, ABrokenDownloadIsReportedAndLeavesNoFile)
+TEST_F(DownloadsKeysTest, ABrokenDownloadIsReportedAndLeavesNoFile)
 {
-    ORVANTA_NEEDS_X11("dismisses the alert with a key through xdotool");
+    ORVANTA_NEEDS_KEYS("dismisses the alert with a key");
     ASSERT_TRUE(app.open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
     const auto alert = app.waitForWindowTitled("Download fehlgeschlagen");
     EXPECT_TRUE(alert) << "no alert; in the folder: "
@@ -133,12 +133,12 @@ protected:
     }
 };
 
-// The tests of AskingDownloadsTest that need X11 by nature (label x11).
-class AskingDownloadsOnX11Test : public AskingDownloadsTest { };
+// The tests of AskingDownloadsTest that type keys, on X11 and on a Wayland seat (label keys).
+class AskingDownloadsKeysTest : public AskingDownloadsTest { };
 
-TEST_F(AskingDownloadsOnX11Test, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
+TEST_F(AskingDownloadsKeysTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
 {
-    ORVANTA_NEEDS_X11("types the file's name into the save dialog through xdotool");
+    ORVANTA_NEEDS_KEYS("takes the file's name in the save dialog with a key");
     const fs::path other = profile.root() / "Belege";
     fs::create_directories(other);
     ASSERT_TRUE(app.open("/ablage?click=notiz"));
@@ -155,9 +155,9 @@ TEST_F(AskingDownloadsOnX11Test, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIs
     EXPECT_FALSE(fs::exists(folder / "Notiz.txt"));
 }
 
-TEST_F(AskingDownloadsOnX11Test, ACancelledSaveDialogEndsTheDownloadSilently)
+TEST_F(AskingDownloadsKeysTest, ACancelledSaveDialogEndsTheDownloadSilently)
 {
-    ORVANTA_NEEDS_X11("cancels the save dialog with a key through xdotool");
+    ORVANTA_NEEDS_KEYS("cancels the save dialog with a key");
     ASSERT_TRUE(app.open("/ablage?click=liste"));
     const auto dialog = app.waitForWindowTitled(saveDialog);
     ASSERT_TRUE(dialog) << "no save dialog";
@@ -170,6 +170,9 @@ TEST_F(AskingDownloadsOnX11Test, ACancelledSaveDialogEndsTheDownloadSilently)
     EXPECT_FALSE(fs::exists(folder / "Liste.csv"));
     EXPECT_TRUE(handedOverAddresses().empty());
 }
+
+// The tests of AskingDownloadsTest that need X11 by nature (label x11).
+class AskingDownloadsOnX11Test : public AskingDownloadsTest { };
 
 TEST_F(AskingDownloadsOnX11Test, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
 {

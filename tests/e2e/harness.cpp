@@ -357,28 +357,50 @@ bool onSway()
 
 namespace {
 
-// Looks through sway's tree of containers, tiled and floating, for a window of `pid` titled `title`.
-std::optional<unsigned long> findSwayWindow(const nlohmann::json& node, pid_t pid, const std::string& title)
+using SwayMatch = std::function<bool(const nlohmann::json& window, bool floating)>;
+
+// Looks through sway's tree of containers, tiled and floating, for a window of `pid` that
+// `matches`; a window without a title has none in the tree.
+std::optional<unsigned long> findSwayWindow(const nlohmann::json& node, pid_t pid, const SwayMatch& matches,
+                                            bool floating = false)
 {
-    if (node.value("pid", 0) == pid && node.value("name", "") == title && node.contains("id"))
+    const auto owner = node.find("pid");
+    if (owner != node.end() && owner->is_number_integer() && owner->get<pid_t>() == pid && node.contains("id") &&
+        matches(node, floating))
         return node["id"].get<unsigned long>();
     for (const char* children : {"nodes", "floating_nodes"}) {
-        if (!node.contains(children)) continue;
-        for (const auto& child : node[children]) {
-            if (const auto found = findSwayWindow(child, pid, title)) return found;
+        const auto list = node.find(children);
+        if (list == node.end() || !list->is_array()) continue;
+        for (const auto& child : *list) {
+            if (const auto found =
+                    findSwayWindow(child, pid, matches, floating || std::string(children) == "floating_nodes"))
+                return found;
         }
     }
     return std::nullopt;
+}
+
+std::optional<unsigned long> findSwayWindow(pid_t pid, const SwayMatch& matches)
+{
+    const auto tree =
+        nlohmann::json::parse(outputOf({"/usr/bin/swaymsg", "-r", "-t", "get_tree"}, {}, 10s), nullptr, false);
+    if (tree.is_discarded()) return std::nullopt;
+    return findSwayWindow(tree, pid, matches);
 }
 
 } // namespace
 
 std::optional<unsigned long> swayWindowTitled(pid_t pid, const std::string& title)
 {
-    const auto tree =
-        nlohmann::json::parse(outputOf({"/usr/bin/swaymsg", "-r", "-t", "get_tree"}, {}, 10s), nullptr, false);
-    if (tree.is_discarded()) return std::nullopt;
-    return findSwayWindow(tree, pid, title);
+    return findSwayWindow(pid, [&](const nlohmann::json& window, bool) {
+        const auto name = window.find("name");
+        return (name != window.end() && name->is_string() ? name->get<std::string>() : std::string()) == title;
+    });
+}
+
+std::optional<unsigned long> swayFloatingWindow(pid_t pid)
+{
+    return findSwayWindow(pid, [](const nlohmann::json&, bool floating) { return floating; });
 }
 
 void focusWindow(unsigned long window)
@@ -394,7 +416,10 @@ void focusWindow(unsigned long window)
 
 void typeText(const std::string& text)
 {
-    Process type({"/usr/bin/xdotool", "type", "--delay", "20", "--", text}, {}, "/dev/null");
+    std::vector<std::string> argv {"/usr/bin/xdotool", "type", "--delay", "20", "--", text};
+    // As pressKey does: the keymap first, then the text.
+    if (!onX11()) argv = {"/usr/bin/wtype", "-k", "Shift_L", "-s", "1500", "-d", "20", "--", text};
+    Process type(argv, {}, "/dev/null");
     type.wait(60s);
 }
 

@@ -34,6 +34,8 @@ bool canPressKeys();
 bool onSway();
 // The id of a window of process `pid` titled `title` on sway, or nothing.
 std::optional<unsigned long> swayWindowTitled(pid_t pid, const std::string& title);
+// The id of a floating window of process `pid` on sway, as a dialog over its parent is, or nothing.
+std::optional<unsigned long> swayFloatingWindow(pid_t pid);
 
 // Polls `condition` until it holds or the time is up; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s,

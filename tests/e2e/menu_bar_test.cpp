@@ -125,11 +125,11 @@ TEST_F(MenuBarOnX11Test, KeysTheMenuDoesNotNameReachThePageAndControlCCopiesItsS
         << "the clipboard holds: " << copied;
 }
 
-// The zoom and go keys, also on a Wayland seat: there the compositor has given the new window the
-// focus.
 // The tests of MenuBarTest that type keys, on X11 and on a Wayland seat (label keys).
 class MenuBarKeysTest : public MenuBarTest { };
 
+// The zoom and go keys, also on a Wayland seat: there the compositor has given the new window the
+// focus.
 TEST_F(MenuBarKeysTest, TheZoomAndGoKeysReachTheirActions)
 {
     ORVANTA_NEEDS_KEYS("presses the menu's keys");

@@ -11,13 +11,11 @@
 namespace e2e {
 namespace {
 
-class PageDialogsOnX11Test : public RunningAppTest {
+class PageDialogsKeysTest : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        ORVANTA_NEEDS_X11(
-            "a page asks only on the user's click, made through xdotool, and its dialogs are found as X11 "
-            "windows transient for the main window");
+        ORVANTA_NEEDS_KEYS("a page asks only on the user's click or keys, and its dialogs are answered with keys");
     }
     // The virtual display has no microphone or camera; the engine's stand-ins take their place.
     bool startApp(std::map<std::string, std::string> environment = {})
@@ -37,12 +35,12 @@ protected:
     std::optional<unsigned long> waitForPageDialog()
     {
         std::optional<unsigned long> found;
-        waitUntil([&] { return (found = app.x11().findTransientFor(app.pid(), app.window())).has_value(); });
+        waitUntil([&] { return (found = app.dialogOverWindow()).has_value(); });
         return found;
     }
     bool pageDialogGone()
     {
-        return waitUntil([&] { return !app.x11().findTransientFor(app.pid(), app.window()); });
+        return waitUntil([&] { return !app.dialogOverWindow(); });
     }
     std::optional<DialogContents> waitForDialogShowing(const std::string& text)
     {
@@ -57,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(PageDialogsOnX11Test, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
+TEST_F(PageDialogsKeysTest, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
 {
     ASSERT_TRUE(startApp()) << app.output();
     struct Case {
@@ -83,7 +81,7 @@ TEST_F(PageDialogsOnX11Test, AConfirmationGivesThePageTrueForOkAndFalseOtherwise
     }
 }
 
-TEST_F(PageDialogsOnX11Test, APromptGivesThePageTheTextOrNullWhenCancelled)
+TEST_F(PageDialogsKeysTest, APromptGivesThePageTheTextOrNullWhenCancelled)
 {
     ASSERT_TRUE(startApp()) << app.output();
     struct Case {
@@ -123,7 +121,7 @@ TEST_F(PageDialogsOnX11Test, APromptGivesThePageTheTextOrNullWhenCancelled)
     }
 }
 
-TEST_F(PageDialogsOnX11Test, AnAlertShowsThePagesTextAndCloses)
+TEST_F(PageDialogsKeysTest, AnAlertShowsThePagesTextAndCloses)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const size_t before = openAndClick("/test/dialog?kind=alert&text=Beleg%20gespeichert.");
@@ -140,7 +138,7 @@ TEST_F(PageDialogsOnX11Test, AnAlertShowsThePagesTextAndCloses)
     EXPECT_TRUE(pageDialogGone());
 }
 
-TEST_F(PageDialogsOnX11Test, TheButtonsSpeakEnglishToAnEnglishReader)
+TEST_F(PageDialogsKeysTest, TheButtonsSpeakEnglishToAnEnglishReader)
 {
     ASSERT_TRUE(startApp({{"LANGUAGE", "en_US"}})) << app.output();
     const size_t before = openAndClick("/test/dialog?kind=confirm&text=Delete%20it%3F");
@@ -154,13 +152,13 @@ TEST_F(PageDialogsOnX11Test, TheButtonsSpeakEnglishToAnEnglishReader)
     EXPECT_TRUE(pageGot("confirm", "true", before));
 }
 
-TEST_F(PageDialogsOnX11Test, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserDecidesAboutTheCamera)
+TEST_F(PageDialogsKeysTest, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserDecidesAboutTheCamera)
 {
     ASSERT_TRUE(startApp()) << app.output();
     // The page would still wait for its answer if anyone were asked.
     size_t before = openAndClick("/test/media?want=audio");
     EXPECT_TRUE(pageGot("media", "\"granted\"", before));
-    EXPECT_FALSE(app.x11().findTransientFor(app.pid(), app.window())) << "no dialog";
+    EXPECT_FALSE(app.dialogOverWindow()) << "no dialog";
 
     const std::string question = "Darf \u201e127.0.0.1\u201c die Kamera verwenden?";
     // Return chooses not to allow.
@@ -182,7 +180,7 @@ TEST_F(PageDialogsOnX11Test, TheServicesPageGetsTheMicrophoneWithoutAskingAndThe
     EXPECT_TRUE(pageGot("media", "\"granted\"", before));
 }
 
-TEST_F(PageDialogsOnX11Test, TheChosenFileReachesThePagesUploadField)
+TEST_F(PageDialogsKeysTest, TheChosenFileReachesThePagesUploadField)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const fs::path file = profile.root() / "Beleg 7.txt";
@@ -209,7 +207,7 @@ TEST_F(PageDialogsOnX11Test, TheChosenFileReachesThePagesUploadField)
     EXPECT_TRUE(waitUntil([&] { return !app.windowTitled("Öffnen"); }));
 }
 
-TEST_F(PageDialogsOnX11Test, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
+TEST_F(PageDialogsKeysTest, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const size_t before = openAndClick("/test/unload");
@@ -217,7 +215,7 @@ TEST_F(PageDialogsOnX11Test, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
     const size_t leaving = standIn.recordCount();
     ASSERT_TRUE(app.open("/inbox"));
     EXPECT_TRUE(standIn.waitForNote("loaded", "/inbox", leaving)) << "the next page came";
-    EXPECT_FALSE(app.x11().findTransientFor(app.pid(), app.window())) << "nobody was asked";
+    EXPECT_FALSE(app.dialogOverWindow()) << "nobody was asked";
 }
 
 } // namespace

@@ -225,11 +225,11 @@ TEST_F(PageRequestsAdapterTest, AnAnswerGivenAfterTheWebViewHasGoneDoesNoHarm)
     EXPECT_EQ(delegate->dialogs.size(), 1u) << "the page is gone with its view";
 }
 
-// What the engine asks before a page the user has touched is left reaches the window as that
-// question, and a confirmation leaves the page.
 // The tests of PageRequestsAdapterTest that need X11 by nature (label x11).
 class PageRequestsAdapterOnX11Test : public PageRequestsAdapterTest { };
 
+// What the engine asks before a page the user has touched is left reaches the window as that
+// question, and a confirmation leaves the page.
 TEST_F(PageRequestsAdapterOnX11Test, TheQuestionBeforeLeavingReachesTheWindowAndItsConfirmationLeaves)
 {
     ORVANTA_NEEDS_X11("the page arms itself on a click, made through xdotool");

@@ -280,11 +280,11 @@ TEST_F(WaitingCasesTest, TheTrayIconsResolveInTheFolderTheItemNames)
     }
 }
 
-// A case that arrives while the user looks at the workspace is still posted, but quietly: the
-// desktop lists a notification of low urgency without popping it up.
 // The tests of WaitingCasesTest that need X11 by nature (label x11).
 class WaitingCasesOnX11Test : public WaitingCasesTest { };
 
+// A case that arrives while the user looks at the workspace is still posted, but quietly: the
+// desktop lists a notification of low urgency without popping it up.
 TEST_F(WaitingCasesOnX11Test, ANotificationComesQuietlyWhileTheWindowIsInFront)
 {
     ORVANTA_NEEDS_X11("hands the keyboard focus to another client's window and back through xdotool");
@@ -356,12 +356,15 @@ TEST_F(WaitingCasesTest, OpenAtLoginWritesAndRemovesTheAutostartEntryAndTheMenuF
     EXPECT_TRUE(waitUntil([&] { return toggleState(row) == 0; })) << "the mark stayed";
 }
 
+// The tests of WaitingCasesTest that type keys, on X11 and on a Wayland seat (label keys).
+class WaitingCasesKeysTest : public WaitingCasesTest { };
+
 // The tray's download folder row opens the desktop's folder chooser on the current folder; the
 // folder chosen becomes the downloads' folder and the row's name, a cancelled chooser changes
 // nothing.
-TEST_F(WaitingCasesOnX11Test, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsIt)
+TEST_F(WaitingCasesKeysTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsIt)
 {
-    ORVANTA_NEEDS_X11("types the folder into the chooser through xdotool");
+    ORVANTA_NEEDS_KEYS("takes the folder in the chooser with keys");
     const fs::path first = profile.root() / "Ablage";
     const fs::path second = profile.root() / "Belege";
     fs::create_directories(first);

@@ -88,11 +88,11 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 };
 
-// The loading overlay over a page: shown and opaque, it keeps the page's clicks only while told
-// to take them, as it is told the moment its fade begins.
 // The tests of WebViewAdapterTest that need X11 by nature (label x11).
 class WebViewAdapterOnX11Test : public WebViewAdapterTest { };
 
+// The loading overlay over a page: shown and opaque, it keeps the page's clicks only while told
+// to take them, as it is told the moment its fade begins.
 TEST_F(WebViewAdapterOnX11Test, TheLoadingOverlayLetsClicksThroughWhenToldEvenWhileShown)
 {
     ORVANTA_NEEDS_X11("clicks through xdotool at the window's place on the screen");
