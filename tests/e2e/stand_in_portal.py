@@ -199,8 +199,11 @@ def own_name(connection, timeout=10):
     deadline = time.monotonic() + timeout
     context = GLib.MainContext.default()
     while time.monotonic() < deadline:
-        if connection.get_name_owner(BUS_NAME) == connection.get_unique_name():
-            return True
+        try:
+            if connection.get_name_owner(BUS_NAME) == connection.get_unique_name():
+                return True
+        except dbus.exceptions.DBusException:
+            pass  # between one owner and the next
         context.iteration(False)
         time.sleep(0.05)
     return False
