@@ -50,6 +50,13 @@ PrivateAddressBook::PrivateAddressBook(const Profile& profile, bool withService)
     // Services started on the bus inherit the daemon's environment: the profile's folders, and
     // the bus itself as their session bus.
     environment_["DBUS_SESSION_BUS_ADDRESS"] = address_;
+    // And a runtime folder of their own: a service that starts the accessibility bus would
+    // otherwise put its socket where the test's own accessibility bus has it, and take it away
+    // again when this bus ends.
+    const fs::path runtime = dir_.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    environment_["XDG_RUNTIME_DIR"] = runtime.string();
     const fs::path sources = fs::path(environment_["XDG_CONFIG_HOME"]) / "evolution" / "sources";
     writeSource(sources, book, "Orvanta Test", true);
     writeSource(sources, disabledBook, "Orvanta Test (aus)", false);

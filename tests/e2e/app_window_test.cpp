@@ -45,7 +45,10 @@ TEST_F(AppWindowTest, OpensTheFrontOfficeWithTheApplicationsUserAgent)
     EXPECT_TRUE(agent.ends_with(" Version/17.0 Safari/605.1.15 OrvantaMac/" ORVANTA_TEST_VERSION)) << agent;
 }
 
-TEST_F(AppWindowTest, TheFirstWindowIsCentredAndCannotBeMadeSmaller)
+// The tests of AppWindowTest that need X11 by nature (label x11).
+class AppWindowOnX11Test : public AppWindowTest { };
+
+TEST_F(AppWindowOnX11Test, TheFirstWindowIsCentredAndCannotBeMadeSmaller)
 {
     ORVANTA_NEEDS_X11("reads the window's place and size hints through Xlib; Wayland shows no client another's");
     ASSERT_TRUE(app.start({.waitForFirstLoad = false})) << "no window appeared";
@@ -91,7 +94,7 @@ TEST_F(AppWindowTest, StartedByTheBusForAnActionTheFirstReopenBringsTheWindowBac
     EXPECT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the first reopen shows the window";
 }
 
-TEST_F(AppWindowTest, AMovedAndResizedWindowComesBackThereAfterARestart)
+TEST_F(AppWindowOnX11Test, AMovedAndResizedWindowComesBackThereAfterARestart)
 {
     ORVANTA_NEEDS_X11("moves the window and reads its place through Xlib; on Wayland no client places a window");
     const Geometry moved {100, 80, 900, 700};
@@ -130,7 +133,7 @@ TEST_F(AppWindowTest, OnWaylandTheSizeComesBackAndThePlaceSavedOnX11IsKept)
     EXPECT_EQ(state.value("OrvantaMain", nlohmann::json()), saved);
 }
 
-TEST_F(AppWindowTest, StaysLightWhenTheDesktopPrefersDark)
+TEST_F(AppWindowOnX11Test, StaysLightWhenTheDesktopPrefersDark)
 {
     ORVANTA_NEEDS_X11("reads the window's pixels through Xlib");
     // Both ways a desktop asks GTK applications for the dark variant.

@@ -79,7 +79,7 @@ protected:
     // Answers the access question with keys. Return and Escape decline; allowing takes the
     // focus back from the default button to "Erlauben" first. The application runs on the
     // address book's bus, where no screen reader could press the dialog's buttons.
-    static constexpr const char* answeringKeys = "answers the access question with keys through xdotool";
+    static constexpr const char* answeringKeys = "answers the access question with keys";
     bool answer(const std::vector<std::string>& keys)
     {
         const auto dialog = app.waitForWindowTitled(question, 30s);
@@ -137,9 +137,12 @@ Json sortedById(Json records)
     return records;
 }
 
-TEST_F(ContactsTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsTheSum)
+// The tests of ContactsTest that type keys, on X11 and on a Wayland seat (label keys).
+class ContactsKeysTest : public ContactsTest { };
+
+TEST_F(ContactsKeysTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsTheSum)
 {
-    ORVANTA_NEEDS_X11(answeringKeys);
+    ORVANTA_NEEDS_KEYS(answeringKeys);
     ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
     ASSERT_TRUE(book.add(PrivateAddressBook::disabledBook, {card(99)}));
     startSignedIn();
@@ -159,9 +162,9 @@ TEST_F(ContactsTest, AllowedOnceTheBookIsUploadedThroughThePageAndThePageGetsThe
     EXPECT_EQ(uploads(before).size(), 1u);
 }
 
-TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothing)
+TEST_F(ContactsKeysTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothing)
 {
-    ORVANTA_NEEDS_X11(answeringKeys);
+    ORVANTA_NEEDS_KEYS(answeringKeys);
     std::vector<std::string> cards;
     for (int i = 0; i < 2200; ++i) cards.push_back(card(i));
     ASSERT_TRUE(book.add(PrivateAddressBook::book, cards));
@@ -185,9 +188,9 @@ TEST_F(ContactsTest, ABigBookGoesInBatchesOf400AndAnswersWithoutACountCountNothi
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "every contact once";
 }
 
-TEST_F(ContactsTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
+TEST_F(ContactsKeysTest, ADenialIsToldWithoutAnUploadAndRememberedUntilItIsRemoved)
 {
-    ORVANTA_NEEDS_X11(answeringKeys);
+    ORVANTA_NEEDS_KEYS(answeringKeys);
     ASSERT_TRUE(book.add(PrivateAddressBook::book, sampleCards));
     startSignedIn();
 
@@ -369,10 +372,13 @@ protected:
     }
 };
 
+// The tests of ContactsWithoutServiceTest that type keys, on X11 and on a Wayland seat (label keys).
+class ContactsWithoutServiceKeysTest : public ContactsWithoutServiceTest { };
+
 // Without an address-book service on the bus the reading ends at once, with nothing to send.
-TEST_F(ContactsWithoutServiceTest, NoAddressBookServiceImportsNothing)
+TEST_F(ContactsWithoutServiceKeysTest, NoAddressBookServiceImportsNothing)
 {
-    ORVANTA_NEEDS_X11(answeringKeys);
+    ORVANTA_NEEDS_KEYS(answeringKeys);
     startSignedIn();
     const size_t before = sync();
     ASSERT_TRUE(allow());

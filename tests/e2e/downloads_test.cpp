@@ -150,9 +150,12 @@ TEST_F(DownloadsTest, ALongNameIsShortenedToLeaveTheEngineRoomForItsSuffix)
     EXPECT_FALSE(app.showsWindowTitled("Download fehlgeschlagen"));
 }
 
-TEST_F(DownloadsTest, ABrokenDownloadIsReportedAndLeavesNoFile)
+// The tests of DownloadsTest that type keys, on X11 and on a Wayland seat (label keys).
+class DownloadsKeysTest : public DownloadsTest { };
+
+TEST_F(DownloadsKeysTest, ABrokenDownloadIsReportedAndLeavesNoFile)
 {
-    ORVANTA_NEEDS_X11("dismisses the alert with a key through xdotool");
+    ORVANTA_NEEDS_KEYS("dismisses the alert with a key");
     ASSERT_TRUE(app.open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
     const auto alert = app.waitForWindowTitled("Download fehlgeschlagen");
     EXPECT_TRUE(alert) << "no alert; in the folder: "
@@ -176,9 +179,12 @@ protected:
     }
 };
 
-TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
+// The tests of AskingDownloadsTest that type keys, on X11 and on a Wayland seat (label keys).
+class AskingDownloadsKeysTest : public AskingDownloadsTest { };
+
+TEST_F(AskingDownloadsKeysTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemembered)
 {
-    ORVANTA_NEEDS_X11("types the file's name into the save dialog through xdotool");
+    ORVANTA_NEEDS_KEYS("takes the file's name in the save dialog with a key");
     const fs::path other = profile.root() / "Belege";
     fs::create_directories(other);
     ASSERT_TRUE(app.open("/ablage?click=notiz"));
@@ -195,9 +201,9 @@ TEST_F(AskingDownloadsTest, TheFileGoesWhereTheSaveDialogSaysAndItsFolderIsRemem
     EXPECT_FALSE(fs::exists(folder / "Notiz.txt"));
 }
 
-TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
+TEST_F(AskingDownloadsKeysTest, ACancelledSaveDialogEndsTheDownloadSilently)
 {
-    ORVANTA_NEEDS_X11("cancels the save dialog with a key through xdotool");
+    ORVANTA_NEEDS_KEYS("cancels the save dialog with a key");
     ASSERT_TRUE(app.open("/ablage?click=liste"));
     const auto dialog = app.waitForWindowTitled(saveDialog);
     ASSERT_TRUE(dialog) << "no save dialog";
@@ -211,7 +217,10 @@ TEST_F(AskingDownloadsTest, ACancelledSaveDialogEndsTheDownloadSilently)
     EXPECT_TRUE(handedOverAddresses().empty());
 }
 
-TEST_F(AskingDownloadsTest, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
+// The tests of AskingDownloadsTest that need X11 by nature (label x11).
+class AskingDownloadsOnX11Test : public AskingDownloadsTest { };
+
+TEST_F(AskingDownloadsOnX11Test, FilesAskedForInANewWindowGoToDownloadsWithoutAskingAndOpen)
 {
     ORVANTA_NEEDS_X11("clicks the page's link through xdotool");
     struct Case {

@@ -45,7 +45,7 @@ TEST(HotKeyNamesTest, CombinationsInEachServicesSyntax)
     }
 }
 
-class KeybinderAdapterTest : public ::testing::Test {
+class KeybinderAdapterOnX11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ protected:
     int presses = 0;
 };
 
-TEST_F(KeybinderAdapterTest, TheGrabDeliversPressesAndDestroyingTheBindingGivesItBackWhileTheProcessRuns)
+TEST_F(KeybinderAdapterOnX11Test, TheGrabDeliversPressesAndDestroyingTheBindingGivesItBackWhileTheProcessRuns)
 {
     auto binding = shortcuts.bind(instruction, [&] { ++presses; });
     ASSERT_TRUE(binding);
@@ -71,7 +71,7 @@ TEST_F(KeybinderAdapterTest, TheGrabDeliversPressesAndDestroyingTheBindingGivesI
     EXPECT_TRUE(KeyGrabber::canGrab()) << "destroying the binding gives the combination back at once";
 }
 
-TEST_F(KeybinderAdapterTest, ACombinationAnotherClientHoldsIsRefusedAndCanBeHadOnceItLetsGo)
+TEST_F(KeybinderAdapterOnX11Test, ACombinationAnotherClientHoldsIsRefusedAndCanBeHadOnceItLetsGo)
 {
     {
         KeyGrabber grabber;
@@ -84,7 +84,7 @@ TEST_F(KeybinderAdapterTest, ACombinationAnotherClientHoldsIsRefusedAndCanBeHadO
     EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
 }
 
-TEST_F(KeybinderAdapterTest, BindingsOfOneCombinationShareTheGrabUntilTheLastGoes)
+TEST_F(KeybinderAdapterOnX11Test, BindingsOfOneCombinationShareTheGrabUntilTheLastGoes)
 {
     int kept = 0;
     auto released = shortcuts.bind(instruction, [&] { ++presses; });

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -348,15 +349,77 @@ void clickAt(int x, int y)
     click.wait(10s);
 }
 
+bool onSway()
+{
+    const char* socket = std::getenv("SWAYSOCK");
+    return !onX11() && socket != nullptr && *socket != '\0';
+}
+
+namespace {
+
+using SwayMatch = std::function<bool(const nlohmann::json& window, bool floating)>;
+
+// Looks through sway's tree of containers, tiled and floating, for a window of `pid` that
+// `matches`; a window without a title has none in the tree.
+std::optional<unsigned long> findSwayWindow(const nlohmann::json& node, pid_t pid, const SwayMatch& matches,
+                                            bool floating = false)
+{
+    const auto owner = node.find("pid");
+    if (owner != node.end() && owner->is_number_integer() && owner->get<pid_t>() == pid && node.contains("id") &&
+        matches(node, floating))
+        return node["id"].get<unsigned long>();
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        const auto list = node.find(children);
+        if (list == node.end() || !list->is_array()) continue;
+        for (const auto& child : *list) {
+            if (const auto found =
+                    findSwayWindow(child, pid, matches, floating || std::string(children) == "floating_nodes"))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned long> findSwayWindow(pid_t pid, const SwayMatch& matches)
+{
+    const auto tree =
+        nlohmann::json::parse(outputOf({"/usr/bin/swaymsg", "-r", "-t", "get_tree"}, {}, 10s), nullptr, false);
+    if (tree.is_discarded()) return std::nullopt;
+    return findSwayWindow(tree, pid, matches);
+}
+
+} // namespace
+
+std::optional<unsigned long> swayWindowTitled(pid_t pid, const std::string& title)
+{
+    return findSwayWindow(pid, [&](const nlohmann::json& window, bool) {
+        const auto name = window.find("name");
+        return (name != window.end() && name->is_string() ? name->get<std::string>() : std::string()) == title;
+    });
+}
+
+std::optional<unsigned long> swayFloatingWindow(pid_t pid)
+{
+    return findSwayWindow(pid, [](const nlohmann::json&, bool floating) { return floating; });
+}
+
 void focusWindow(unsigned long window)
 {
+    if (onSway()) {
+        Process focus({"/usr/bin/swaymsg", "[con_id=" + std::to_string(window) + "]", "focus"}, {}, "/dev/null");
+        focus.wait(10s);
+        return;
+    }
     Process focus({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window)}, {}, "/dev/null");
     focus.wait(10s);
 }
 
 void typeText(const std::string& text)
 {
-    Process type({"/usr/bin/xdotool", "type", "--delay", "20", "--", text}, {}, "/dev/null");
+    std::vector<std::string> argv {"/usr/bin/xdotool", "type", "--delay", "20", "--", text};
+    // As pressKey does: the keymap first, then the text.
+    if (!onX11()) argv = {"/usr/bin/wtype", "-k", "Shift_L", "-s", "1500", "-d", "20", "--", text};
+    Process type(argv, {}, "/dev/null");
     type.wait(60s);
 }
 
@@ -370,14 +433,25 @@ void pressKey(const std::string& key)
 {
     std::vector<std::string> argv {"/usr/bin/xdotool", "key", "--", key};
     if (!onX11()) {
-        // "ctrl+shift+plus": the modifiers held down around the last key, then let go.
+        // Each run of wtype is a new virtual keyboard with a keymap of its own, which reaches the
+        // window with the keyboard's first key. A key typed before the keymap is there arrives
+        // without its meaning, and GTK's accelerators ignore it: a lone Shift goes first, and the
+        // combination only once the keymap has had time to arrive.
+        // "ctrl+shift+plus": the modifiers held down around the last key, then let go. A second
+        // lone Shift after a pause lets the last key's release arrive before the keyboard goes.
         std::vector<std::string> parts;
         std::istringstream names(key);
         for (std::string part; std::getline(names, part, '+');) parts.push_back(part);
-        argv = {"/usr/bin/wtype"};
+        // wtype's keymap gives each symbol a key of its own, with Shift changing nothing: the
+        // symbol a keyboard gives for Shift-Tab, which GTK's focus keys expect, is named.
+        if (parts.size() > 1 && parts.back() == "Tab" &&
+            std::find(parts.begin(), parts.end() - 1, "shift") != parts.end() - 1)
+            parts.back() = "ISO_Left_Tab";
+        argv = {"/usr/bin/wtype", "-k", "Shift_L", "-s", "1500"};
         for (size_t i = 0; i + 1 < parts.size(); ++i) argv.insert(argv.end(), {"-M", parts[i]});
         argv.insert(argv.end(), {"-k", parts.back()});
         for (size_t i = 0; i + 1 < parts.size(); ++i) argv.insert(argv.end(), {"-m", parts[i]});
+        argv.insert(argv.end(), {"-s", "300", "-k", "Shift_R"});
     }
     Process press(argv, {}, "/dev/null");
     press.wait(10s);

@@ -29,6 +29,14 @@ bool onX11();
 // backend has none, so there no key reaches a window.
 bool canPressKeys();
 
+// Whether the tests run on sway (tests/e2e/sway-run), whose IPC shows every client's windows
+// with their titles and gives one the focus, as a window manager does on X11.
+bool onSway();
+// The id of a window of process `pid` titled `title` on sway, or nothing.
+std::optional<unsigned long> swayWindowTitled(pid_t pid, const std::string& title);
+// The id of a floating window of process `pid` on sway, as a dialog over its parent is, or nothing.
+std::optional<unsigned long> swayFloatingWindow(pid_t pid);
+
 // Polls `condition` until it holds or the time is up; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s,
                std::chrono::milliseconds step = 50ms);
@@ -159,7 +167,8 @@ bool activateAction(const std::string& name, const std::string& parameter = "");
 void clickAt(int x, int y);
 // Gives a window the keyboard focus, types text into it and presses keys such as "Return",
 // "Escape" or "ctrl+a" (xdotool). pressKey also types on a Wayland seat where canPressKeys()
-// says so (wtype), into the window the compositor gave the focus.
+// says so (wtype), into the window the compositor gave the focus; on sway, focusWindow takes a
+// window that swayWindowTitled found.
 void focusWindow(unsigned long window);
 void typeText(const std::string& text);
 void pressKey(const std::string& key);

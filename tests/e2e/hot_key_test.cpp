@@ -21,7 +21,10 @@ protected:
     bool promptOpenedSince(size_t first) { return standIn.waitForNote("prompt", std::nullopt, first, 0s).has_value(); }
 };
 
-TEST_F(HotKeyTest, ThePressBringsTheHiddenWindowForwardWithThePromptWhileAnotherApplicationHasTheKeyboard)
+// The tests of HotKeyTest that need X11 by nature (label x11).
+class HotKeyOnX11Test : public HotKeyTest { };
+
+TEST_F(HotKeyOnX11Test, ThePressBringsTheHiddenWindowForwardWithThePromptWhileAnotherApplicationHasTheKeyboard)
 {
     ORVANTA_NEEDS_X11("presses the keys through xdotool while another X11 client has the focus");
     ASSERT_TRUE(app.start()) << app.output();
@@ -50,7 +53,7 @@ TEST_F(HotKeyTest, ThePressBringsTheHiddenWindowForwardWithThePromptWhileAnother
     EXPECT_TRUE(app.running());
 }
 
-TEST_F(HotKeyTest, ACombinationAnotherProgramHoldsLeavesTheApplicationRunningWithoutIt)
+TEST_F(HotKeyOnX11Test, ACombinationAnotherProgramHoldsLeavesTheApplicationRunningWithoutIt)
 {
     ORVANTA_NEEDS_X11("another program grabs the combination on the X server");
     KeyGrabber grabber;
@@ -74,7 +77,7 @@ TEST_F(HotKeyTest, ACombinationAnotherProgramHoldsLeavesTheApplicationRunningWit
     EXPECT_EQ(opening->text(), "geladen, Seite fertig");
 }
 
-TEST_F(HotKeyTest, TheApplicationHoldsTheCombinationUntilItQuits)
+TEST_F(HotKeyOnX11Test, TheApplicationHoldsTheCombinationUntilItQuits)
 {
     ORVANTA_NEEDS_X11("tries the X server's grab of the combination");
     ASSERT_TRUE(app.start()) << app.output();

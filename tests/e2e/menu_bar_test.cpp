@@ -97,7 +97,10 @@ TEST_F(MenuBarTest, TheEntryTheModelGreysIsGreyedInItsPlace)
     EXPECT_EQ(app.terminate(), 0);
 }
 
-TEST_F(MenuBarTest, KeysTheMenuDoesNotNameReachThePageAndControlCCopiesItsSelection)
+// The tests of MenuBarTest that need X11 by nature (label x11).
+class MenuBarOnX11Test : public MenuBarTest { };
+
+TEST_F(MenuBarOnX11Test, KeysTheMenuDoesNotNameReachThePageAndControlCCopiesItsSelection)
 {
     ORVANTA_NEEDS_X11("presses the keys through xdotool and reads the copied text with xclip");
     ASSERT_TRUE(app.start()) << "no window or no first page";
@@ -122,9 +125,12 @@ TEST_F(MenuBarTest, KeysTheMenuDoesNotNameReachThePageAndControlCCopiesItsSelect
         << "the clipboard holds: " << copied;
 }
 
+// The tests of MenuBarTest that type keys, on X11 and on a Wayland seat (label keys).
+class MenuBarKeysTest : public MenuBarTest { };
+
 // The zoom and go keys, also on a Wayland seat: there the compositor has given the new window the
 // focus.
-TEST_F(MenuBarTest, TheZoomAndGoKeysReachTheirActions)
+TEST_F(MenuBarKeysTest, TheZoomAndGoKeysReachTheirActions)
 {
     ORVANTA_NEEDS_KEYS("presses the menu's keys");
     ASSERT_TRUE(app.start()) << "no window or no first page";
@@ -154,7 +160,7 @@ TEST_F(MenuBarTest, TheZoomAndGoKeysReachTheirActions)
     EXPECT_TRUE(app.waitForOpening("geladen, Seite fertig"));
 }
 
-TEST_F(MenuBarTest, ControlWHidesTheWindowAndControlQQuits)
+TEST_F(MenuBarKeysTest, ControlWHidesTheWindowAndControlQQuits)
 {
     ORVANTA_NEEDS_KEYS("presses the window's keys");
     ASSERT_TRUE(app.start()) << "no window or no first page";

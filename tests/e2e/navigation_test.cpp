@@ -88,7 +88,10 @@ TEST_F(NavigationTest, AFormForAnotherHostIsHandedOverAndNeverSent)
     for (const auto& request : standIn.records()) EXPECT_NE(request.value("method", ""), "POST") << request.dump();
 }
 
-TEST_F(NavigationTest, ALinkToAnotherHostGoesToTheBrowserUnusedByTheWindow)
+// The tests of NavigationTest that need X11 by nature (label x11).
+class NavigationOnX11Test : public NavigationTest { };
+
+TEST_F(NavigationOnX11Test, ALinkToAnotherHostGoesToTheBrowserUnusedByTheWindow)
 {
     ORVANTA_NEEDS_X11("clicks the page's link through xdotool");
     // A link meant to be used once, such as a confirmation, must reach the browser unused.
@@ -155,7 +158,7 @@ TEST_F(NavigationTest, AFormInAFrameOfAnotherHostIsSentInTheFrame)
     EXPECT_TRUE(handedOverAddresses().empty());
 }
 
-TEST_F(NavigationTest, NoSecondWindowEverOpens)
+TEST_F(NavigationOnX11Test, NoSecondWindowEverOpens)
 {
     ORVANTA_NEEDS_X11("clicks the page's links through xdotool");
     struct Case {

@@ -67,7 +67,10 @@ TEST_F(OpeningTest, AnOpeningThatReplacesASlowLoadEndsWhenItsOwnCaseReports)
     EXPECT_FALSE(app.hasLoggedOpening("geladen, Seite fertig")) << "the replaced load ended the opening";
 }
 
-TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
+// The tests of OpeningTest that need X11 by nature (label x11).
+class OpeningOnX11Test : public OpeningTest { };
+
+TEST_F(OpeningOnX11Test, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
 {
     ASSERT_TRUE(app.open("/arbeitsplatz?v=9002", "Stiller Vorgang"));
     ASSERT_TRUE(app.waitForOpening("geladen, Zeitgrenze 15 s", 20s));
@@ -82,7 +85,7 @@ TEST_F(OpeningTest, APageThatNeverReportsEndsAtTheLimitAndTheNoticeShows)
     EXPECT_TRUE(near(app.pixel(x, y), pill, 2)) << app.pixel(x, y) << "; " << shot;
 }
 
-TEST_F(OpeningTest, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
+TEST_F(OpeningOnX11Test, TheOverlayShowsAtOnceAndKeepsClicksFromThePageUntilItIsGone)
 {
     ORVANTA_NEEDS_X11("reads the window's pixels through Xlib and clicks through xdotool");
     const size_t records = standIn.recordCount();
@@ -144,7 +147,7 @@ TEST_F(OpeningTest, TheOverlaysLabelForALongTitleIsNoWiderThanItsLimit)
     EXPECT_GT(label->height, 0);
 }
 
-TEST_F(OpeningTest, WithTheServiceUnreachableTheOfflinePageOffersARetry)
+TEST_F(OpeningOnX11Test, WithTheServiceUnreachableTheOfflinePageOffersARetry)
 {
     standIn.stop();
     ASSERT_TRUE(app.open("/inbox", "Posteingang"));

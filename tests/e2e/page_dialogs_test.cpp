@@ -11,13 +11,11 @@
 namespace e2e {
 namespace {
 
-class PageDialogsTest : public RunningAppTest {
+class PageDialogsKeysTest : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        ORVANTA_NEEDS_X11(
-            "a page asks only on the user's click, made through xdotool, and its dialogs are found as X11 "
-            "windows transient for the main window");
+        ORVANTA_NEEDS_KEYS("a page asks only on the user's click or keys, and its dialogs are answered with keys");
     }
     // The virtual display has no microphone or camera; the engine's stand-ins take their place.
     bool startApp(std::map<std::string, std::string> environment = {})
@@ -37,12 +35,12 @@ protected:
     std::optional<unsigned long> waitForPageDialog()
     {
         std::optional<unsigned long> found;
-        waitUntil([&] { return (found = app.x11().findTransientFor(app.pid(), app.window())).has_value(); });
+        waitUntil([&] { return (found = app.dialogOverWindow()).has_value(); });
         return found;
     }
     bool pageDialogGone()
     {
-        return waitUntil([&] { return !app.x11().findTransientFor(app.pid(), app.window()); });
+        return waitUntil([&] { return !app.dialogOverWindow(); });
     }
     std::optional<DialogContents> waitForDialogShowing(const std::string& text)
     {
@@ -57,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(PageDialogsTest, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
+TEST_F(PageDialogsKeysTest, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
 {
     ASSERT_TRUE(startApp()) << app.output();
     struct Case {
@@ -83,7 +81,7 @@ TEST_F(PageDialogsTest, AConfirmationGivesThePageTrueForOkAndFalseOtherwise)
     }
 }
 
-TEST_F(PageDialogsTest, APromptGivesThePageTheTextOrNullWhenCancelled)
+TEST_F(PageDialogsKeysTest, APromptGivesThePageTheTextOrNullWhenCancelled)
 {
     ASSERT_TRUE(startApp()) << app.output();
     struct Case {
@@ -123,7 +121,7 @@ TEST_F(PageDialogsTest, APromptGivesThePageTheTextOrNullWhenCancelled)
     }
 }
 
-TEST_F(PageDialogsTest, AnAlertShowsThePagesTextAndCloses)
+TEST_F(PageDialogsKeysTest, AnAlertShowsThePagesTextAndCloses)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const size_t before = openAndClick("/test/dialog?kind=alert&text=Beleg%20gespeichert.");
@@ -140,7 +138,7 @@ TEST_F(PageDialogsTest, AnAlertShowsThePagesTextAndCloses)
     EXPECT_TRUE(pageDialogGone());
 }
 
-TEST_F(PageDialogsTest, AnAlertOfFiveMegabytesComesUpCutAndIsAnswered)
+TEST_F(PageDialogsKeysTest, AnAlertOfFiveMegabytesComesUpCutAndIsAnswered)
 {
     ASSERT_TRUE(startApp()) << app.output();
     // The page makes the text itself: 2,500,000 times "W ".
@@ -161,7 +159,7 @@ TEST_F(PageDialogsTest, AnAlertOfFiveMegabytesComesUpCutAndIsAnswered)
     EXPECT_TRUE(standIn.waitForNote("loaded", "/inbox", after));
 }
 
-TEST_F(PageDialogsTest, APageLoopingItsAlertsLetsAnOpeningThroughAndStopsShowingThem)
+TEST_F(PageDialogsKeysTest, APageLoopingItsAlertsLetsAnOpeningThroughAndStopsShowingThem)
 {
     ASSERT_TRUE(startApp()) << app.output();
     openAndClick("/test/dialog?kind=alert&text=Noch%20einmal&loop=1");
@@ -189,7 +187,7 @@ TEST_F(PageDialogsTest, APageLoopingItsAlertsLetsAnOpeningThroughAndStopsShowing
     EXPECT_TRUE(pageGot("confirm", "true", next));
 }
 
-TEST_F(PageDialogsTest, TheButtonsSpeakEnglishToAnEnglishReader)
+TEST_F(PageDialogsKeysTest, TheButtonsSpeakEnglishToAnEnglishReader)
 {
     ASSERT_TRUE(startApp({{"LANGUAGE", "en_US"}})) << app.output();
     const size_t before = openAndClick("/test/dialog?kind=confirm&text=Delete%20it%3F");
@@ -203,13 +201,13 @@ TEST_F(PageDialogsTest, TheButtonsSpeakEnglishToAnEnglishReader)
     EXPECT_TRUE(pageGot("confirm", "true", before));
 }
 
-TEST_F(PageDialogsTest, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserDecidesAboutTheCamera)
+TEST_F(PageDialogsKeysTest, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserDecidesAboutTheCamera)
 {
     ASSERT_TRUE(startApp()) << app.output();
     // The page would still wait for its answer if anyone were asked.
     size_t before = openAndClick("/test/media?want=audio");
     EXPECT_TRUE(pageGot("media", "\"granted\"", before));
-    EXPECT_FALSE(app.x11().findTransientFor(app.pid(), app.window())) << "no dialog";
+    EXPECT_FALSE(app.dialogOverWindow()) << "no dialog";
 
     const std::string question = "Darf \u201e127.0.0.1\u201c die Kamera verwenden?";
     // Return chooses not to allow.
@@ -231,7 +229,7 @@ TEST_F(PageDialogsTest, TheServicesPageGetsTheMicrophoneWithoutAskingAndTheUserD
     EXPECT_TRUE(pageGot("media", "\"granted\"", before));
 }
 
-TEST_F(PageDialogsTest, TheChosenFileReachesThePagesUploadField)
+TEST_F(PageDialogsKeysTest, TheChosenFileReachesThePagesUploadField)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const fs::path file = profile.root() / "Beleg 7.txt";
@@ -258,7 +256,7 @@ TEST_F(PageDialogsTest, TheChosenFileReachesThePagesUploadField)
     EXPECT_TRUE(waitUntil([&] { return !app.windowTitled("Öffnen"); }));
 }
 
-TEST_F(PageDialogsTest, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
+TEST_F(PageDialogsKeysTest, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
 {
     ASSERT_TRUE(startApp()) << app.output();
     const size_t before = openAndClick("/test/unload");
@@ -266,7 +264,7 @@ TEST_F(PageDialogsTest, APageThatAsksBeforeItIsLeftIsLeftWithoutAsking)
     const size_t leaving = standIn.recordCount();
     ASSERT_TRUE(app.open("/inbox"));
     EXPECT_TRUE(standIn.waitForNote("loaded", "/inbox", leaving)) << "the next page came";
-    EXPECT_FALSE(app.x11().findTransientFor(app.pid(), app.window())) << "nobody was asked";
+    EXPECT_FALSE(app.dialogOverWindow()) << "nobody was asked";
 }
 
 } // namespace

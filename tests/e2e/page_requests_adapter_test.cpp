@@ -225,9 +225,12 @@ TEST_F(PageRequestsAdapterTest, AnAnswerGivenAfterTheWebViewHasGoneDoesNoHarm)
     EXPECT_EQ(delegate->dialogs.size(), 1u) << "the page is gone with its view";
 }
 
+// The tests of PageRequestsAdapterTest that need X11 by nature (label x11).
+class PageRequestsAdapterOnX11Test : public PageRequestsAdapterTest { };
+
 // What the engine asks before a page the user has touched is left reaches the window as that
 // question, and a confirmation leaves the page.
-TEST_F(PageRequestsAdapterTest, TheQuestionBeforeLeavingReachesTheWindowAndItsConfirmationLeaves)
+TEST_F(PageRequestsAdapterOnX11Test, TheQuestionBeforeLeavingReachesTheWindowAndItsConfirmationLeaves)
 {
     ORVANTA_NEEDS_X11("the page arms itself on a click, made through xdotool");
     delegate->answerDialog = [](ScriptDialogReply reply) { reply(ScriptDialogAnswer {true, std::nullopt}); };
@@ -243,7 +246,7 @@ TEST_F(PageRequestsAdapterTest, TheQuestionBeforeLeavingReachesTheWindowAndItsCo
     EXPECT_EQ(delegate->dialogs.front().kind, ScriptDialogKind::BeforeLeaving);
 }
 
-TEST_F(PageRequestsAdapterTest, AnUploadFieldGetsTheChosenFilesAndCanAskAgainAfterACancel)
+TEST_F(PageRequestsAdapterOnX11Test, AnUploadFieldGetsTheChosenFilesAndCanAskAgainAfterACancel)
 {
     ORVANTA_NEEDS_X11("the page's upload field asks only on a click, made through xdotool");
     TempDir folder("orvanta-upload");

@@ -207,6 +207,13 @@ bool RunningApp::openAndClick(const std::string& path)
     if (!standIn_.waitForNote("loaded", path, records) || !waitForOpening(earlier) || !waitForLoadingOverlayGone()) {
         return false;
     }
+    if (onWayland_ && onSway()) {
+        // The page's one control takes the focus from Tab, and Space presses it as a click does,
+        // with the user's activation.
+        pressKey("Tab");
+        pressKey("space");
+        return true;
+    }
     const Geometry area = frame();
     clickInWindow(area.width / 2, area.height / 2);
     return true;
@@ -331,6 +338,18 @@ Geometry RunningApp::accessibleContent()
         }
     }
     return largest;
+}
+
+std::optional<unsigned long> RunningApp::windowTitled(const std::string& title)
+{
+    if (onWayland_ && onSway()) return swayWindowTitled(pid(), title);
+    return x11().findWindow(pid(), title);
+}
+
+std::optional<unsigned long> RunningApp::dialogOverWindow()
+{
+    if (onWayland_ && onSway()) return swayFloatingWindow(pid());
+    return x11().findTransientFor(pid(), window());
 }
 
 std::optional<unsigned long> RunningApp::waitForWindowTitled(const std::string& title,

@@ -87,7 +87,8 @@ public:
     bool signIn();
     // Opens a page through the session bus, as the desktop does when a notification is clicked.
     bool open(const std::string& path, const std::string& title = "");
-    // Opens a page whose link covers it all and clicks it as the user would.
+    // Opens a page whose link covers it all and clicks it as the user would; on sway, where no
+    // client can click, presses it with keys.
     bool openAndClick(const std::string& path);
 
     // Every opening logged so far, in order.
@@ -139,9 +140,13 @@ public:
     // does not know the application.
     std::optional<bool> loadingOverlayShown();
     bool waitForLoadingOverlayGone(std::chrono::milliseconds timeout = 15s);
-    // The application's top-level window titled `title`, such as an alert or a dialog.
-    std::optional<unsigned long> windowTitled(const std::string& title) { return x11().findWindow(pid(), title); }
+    // The application's top-level window titled `title`, such as an alert or a dialog: on X11, or
+    // on sway as its IPC shows it.
+    std::optional<unsigned long> windowTitled(const std::string& title);
     std::optional<unsigned long> waitForWindowTitled(const std::string& title, std::chrono::milliseconds timeout = 15s);
+    // The dialog standing over the main window, such as a page's alert, which has no title of its
+    // own: on X11 the window transient for it, on sway the application's floating window.
+    std::optional<unsigned long> dialogOverWindow();
     // Saves the screen as build/`name`, for a person to look at when a test fails; returns the
     // file's path.
     fs::path screenshot(const std::string& name);

@@ -190,6 +190,25 @@ class Portal(dbus.service.Object):
         return dbus.UInt32(pressed)
 
 
+def own_name(connection, timeout=10):
+    """Takes the portal's name, also from a real portal the bus has started already, which lets
+    it go when asked to; one that does not is waited for, in the queue, until `timeout`."""
+    reply = connection.request_name(BUS_NAME, dbus.bus.NAME_FLAG_REPLACE_EXISTING)
+    if reply in (dbus.bus.REQUEST_NAME_REPLY_PRIMARY_OWNER, dbus.bus.REQUEST_NAME_REPLY_ALREADY_OWNER):
+        return True
+    deadline = time.monotonic() + timeout
+    context = GLib.MainContext.default()
+    while time.monotonic() < deadline:
+        try:
+            if connection.get_name_owner(BUS_NAME) == connection.get_unique_name():
+                return True
+        except dbus.exceptions.DBusException:
+            pass  # between one owner and the next
+        context.iteration(False)
+        time.sleep(0.05)
+    return False
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--record", required=True)
@@ -199,13 +218,15 @@ def main():
     connection = dbus.SessionBus()
     record = Recorder(arguments.record)
     portal = Portal(connection, record, arguments.decline)
-    name = dbus.service.BusName(BUS_NAME, connection, do_not_queue=True)
+    if not own_name(connection):
+        print("stand-in portal: another program keeps " + BUS_NAME, file=sys.stderr, flush=True)
+        return 1
     record("ready", owner=connection.get_unique_name())
     print("stand-in portal ready", flush=True)
     loop = GLib.MainLoop()
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, loop.quit)
     loop.run()
-    del name, portal
+    del portal
 
 
 if __name__ == "__main__":

@@ -15,12 +15,12 @@
 namespace e2e {
 namespace {
 
-class UpdateTest : public DesktopFixture {
+class UpdateKeysTest : public DesktopFixture {
 protected:
     // The stand-in names a newer version from the start, so the launch's own check finds it.
     void SetUp() override
     {
-        ORVANTA_NEEDS_X11("answers the updater's dialogs with keys through xdotool");
+        ORVANTA_NEEDS_KEYS("answers the updater's dialogs with keys");
         ASSERT_TRUE(setRecord("newer"));
         DesktopFixture::SetUp();
     }
@@ -62,7 +62,7 @@ protected:
     TrayMenu tray;
 };
 
-TEST_F(UpdateTest, TheTrayOffersANewerVersionTheDialogShowsItAndTheSameVersionWithdrawsTheOffer)
+TEST_F(UpdateKeysTest, TheTrayOffersANewerVersionTheDialogShowsItAndTheSameVersionWithdrawsTheOffer)
 {
     ASSERT_TRUE(tray.waitForRow(offerEntry)) << "no update entry after the launch's check";
     ASSERT_FALSE(standIn.requestsFor("/download/mac.json").empty());
@@ -92,7 +92,7 @@ TEST_F(UpdateTest, TheTrayOffersANewerVersionTheDialogShowsItAndTheSameVersionWi
     EXPECT_TRUE(pressIn(*dialog, "Escape", "Orvanta ist aktuell"));
 }
 
-TEST_F(UpdateTest, AFailedCheckIsToldAndTheOfferStays)
+TEST_F(UpdateKeysTest, AFailedCheckIsToldAndTheOfferStays)
 {
     ASSERT_TRUE(tray.waitForRow(offerEntry));
     ASSERT_TRUE(setRecord("not-found"));
@@ -108,7 +108,7 @@ TEST_F(UpdateTest, AFailedCheckIsToldAndTheOfferStays)
 
 // The record's address comes from outside: one that names a file on this computer is never
 // handed to the desktop, and the dialog offers no button for it.
-TEST_F(UpdateTest, AnAddressOffTheWebIsNotOffered)
+TEST_F(UpdateKeysTest, AnAddressOffTheWebIsNotOffered)
 {
     ASSERT_TRUE(tray.waitForRow(offerEntry));
     ASSERT_TRUE(setRecord("local"));

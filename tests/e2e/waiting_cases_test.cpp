@@ -334,9 +334,12 @@ TEST_F(WaitingCasesTest, TheTrayIconsResolveInTheFolderTheItemNames)
     }
 }
 
+// The tests of WaitingCasesTest that need X11 by nature (label x11).
+class WaitingCasesOnX11Test : public WaitingCasesTest { };
+
 // A case that arrives while the user looks at the workspace is still posted, but quietly: the
 // desktop lists a notification of low urgency without popping it up.
-TEST_F(WaitingCasesTest, ANotificationComesQuietlyWhileTheWindowIsInFront)
+TEST_F(WaitingCasesOnX11Test, ANotificationComesQuietlyWhileTheWindowIsInFront)
 {
     ORVANTA_NEEDS_X11("hands the keyboard focus to another client's window and back through xdotool");
     ASSERT_TRUE(startSignedIn());
@@ -407,12 +410,15 @@ TEST_F(WaitingCasesTest, OpenAtLoginWritesAndRemovesTheAutostartEntryAndTheMenuF
     EXPECT_TRUE(waitUntil([&] { return toggleState(row) == 0; })) << "the mark stayed";
 }
 
+// The tests of WaitingCasesTest that type keys, on X11 and on a Wayland seat (label keys).
+class WaitingCasesKeysTest : public WaitingCasesTest { };
+
 // The tray's download folder row opens the desktop's folder chooser on the current folder; the
 // folder chosen becomes the downloads' folder and the row's name, a cancelled chooser changes
 // nothing.
-TEST_F(WaitingCasesTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsIt)
+TEST_F(WaitingCasesKeysTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsIt)
 {
-    ORVANTA_NEEDS_X11("types the folder into the chooser through xdotool");
+    ORVANTA_NEEDS_KEYS("takes the folder in the chooser with keys");
     const fs::path first = profile.root() / "Ablage";
     const fs::path second = profile.root() / "Belege";
     fs::create_directories(first);
@@ -455,7 +461,7 @@ TEST_F(WaitingCasesTest, TheDownloadFolderRowChoosesTheFolderAndCancellingKeepsI
 // A click on the tray's row reaches the application over the bus, with no input event of its own
 // behind it: the chooser is mapped with the time of that click all the same, so that a window
 // manager that keeps new windows from taking the focus brings it to the front.
-TEST_F(WaitingCasesTest, TheFolderChooserFromTheTrayCarriesTheTimeOfTheClick)
+TEST_F(WaitingCasesOnX11Test, TheFolderChooserFromTheTrayCarriesTheTimeOfTheClick)
 {
     ORVANTA_NEEDS_X11("reads the chooser's user time through Xlib");
     const fs::path folder = profile.root() / "Ablage";
@@ -547,7 +553,7 @@ TEST_F(WaitingCasesTest, ThePollCarriesNoCookieOfAnotherHost)
 
 // Coming back from another application polls at once; the focus coming back from one of the
 // application's own dialogs does not.
-TEST_F(WaitingCasesTest, ReturningFromAnotherApplicationPollsButClosingADialogDoesNot)
+TEST_F(WaitingCasesOnX11Test, ReturningFromAnotherApplicationPollsButClosingADialogDoesNot)
 {
     ORVANTA_NEEDS_X11("hands the keyboard focus to another client's window and back through xdotool");
     // Downloads go straight to the folder, so that a broken one shows its alert.

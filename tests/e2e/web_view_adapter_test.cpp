@@ -91,9 +91,12 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 };
 
+// The tests of WebViewAdapterTest that need X11 by nature (label x11).
+class WebViewAdapterOnX11Test : public WebViewAdapterTest { };
+
 // The loading overlay over a page: shown and opaque, it keeps the page's clicks only while told
 // to take them, as it is told the moment its fade begins.
-TEST_F(WebViewAdapterTest, TheLoadingOverlayLetsClicksThroughWhenToldEvenWhileShown)
+TEST_F(WebViewAdapterOnX11Test, TheLoadingOverlayLetsClicksThroughWhenToldEvenWhileShown)
 {
     ORVANTA_NEEDS_X11("clicks through xdotool at the window's place on the screen");
     g_object_ref(view->widget());
@@ -345,7 +348,7 @@ TEST_F(WebViewAdapterTest, LinksAndFormsNameTheFrameTheyNavigateBeforeTheDecisio
 
 // The same for the user's own clicks, which reach the page as input events rather than from a
 // script of the page.
-TEST_F(WebViewAdapterTest, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecision)
+TEST_F(WebViewAdapterOnX11Test, TheUsersClicksNameTheFrameTheyNavigateBeforeTheDecision)
 {
     ORVANTA_NEEDS_X11("clicks through xdotool at the window's place on the screen");
     const std::string other = "http://localhost:" + std::to_string(standIn.port());
