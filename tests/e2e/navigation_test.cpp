@@ -176,7 +176,7 @@ TEST_F(NavigationOnX11Test, NoSecondWindowEverOpens)
     EXPECT_EQ(app.countWindowsTitled("Orvanta"), 1);
 }
 
-TEST_F(NavigationTest, OneClickThatOpensThirtyWindowsHandsOneAddressToTheBrowser)
+TEST_F(NavigationOnX11Test, OneClickThatOpensThirtyWindowsHandsOneAddressToTheBrowser)
 {
     ORVANTA_NEEDS_X11("clicks the page through xdotool");
     ASSERT_TRUE(app.openAndClick("/test/popups?count=30&to=https://other.example/fenster/"));

@@ -8,7 +8,7 @@
 namespace e2e {
 namespace {
 
-using SpellingTest = RunningAppTest;
+using SpellingOnX11Test = RunningAppTest;
 
 // The engine marks a misspelt word with a red line beneath it; the page has no other colour.
 int markedPixels(RunningApp& app, const std::string& name)
@@ -25,7 +25,7 @@ int markedPixels(RunningApp& app, const std::string& name)
     return marked;
 }
 
-TEST_F(SpellingTest, AMisspeltGermanWordIsMarkedAndACorrectOneIsNot)
+TEST_F(SpellingOnX11Test, AMisspeltGermanWordIsMarkedAndACorrectOneIsNot)
 {
     ORVANTA_NEEDS_X11("reads the page's pixels through a screenshot of the X display");
     ASSERT_TRUE(app.start({.environment = {{"LANGUAGE", "de_DE"}}})) << app.output();
