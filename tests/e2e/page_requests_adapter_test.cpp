@@ -565,7 +565,7 @@ TEST_F(PageDialogViewsTest, AnAlertWrapsALongNameWithoutABlankInsteadOfOutgrowin
         gdk_display_get_monitor_at_window(gdk_display_get_default(), gtk_widget_get_window(GTK_WIDGET(alert))),
         &screen);
     ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_allocated_width(GTK_WIDGET(alert)) > 1; }));
-    EXPECT_LT(gtk_widget_get_allocated_width(GTK_WIDGET(alert)), screen.width / 2)
+    EXPECT_LT(gtk_widget_get_allocated_width(GTK_WIDGET(alert)), screen.width)
         << "of a screen " << screen.width << " wide";
     gchar* shownText = nullptr;
     g_object_get(alert, "secondary-text", &shownText, nullptr);

@@ -101,8 +101,11 @@ TEST_F(SandboxTest, WhereTheNamespacesCannotBeMadeThePageLoadsWithoutTheSandbox)
 
 // An address left behind by an earlier session, under tmux or ssh: the engine's bus proxy could not
 // start in its sandbox and ended the application. The address counts as no session bus, and the
-// page still runs in the sandbox.
-TEST_F(SandboxTest, AStaleSessionBusAddressCountsAsNoSessionBus)
+// page still runs in the sandbox. On X11 only: on Wayland the harness finds the window through the
+// accessibility bus, which a run without a session bus has not.
+class SandboxOnX11Test : public SandboxTest { };
+
+TEST_F(SandboxOnX11Test, AStaleSessionBusAddressCountsAsNoSessionBus)
 {
     const std::string stale = "unix:path=/nonexistent/bus";
     struct EndBuses {
