@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/notification_route.h"
 #include "ports/notifier.h"
 
 #include <gio/gio.h>
+
+#include <string>
 
 namespace orvanta::gtk {
 
@@ -10,8 +13,10 @@ namespace orvanta::gtk {
 // sandbox. A click on one activates the application action "open" with the case's path and title.
 class GNotificationNotifier final : public Notifier {
 public:
-    explicit GNotificationNotifier(GApplication* application)
+    // `icon` is the application's icon: a name in the icon theme or the path of a file.
+    GNotificationNotifier(GApplication* application, std::string icon)
         : application_(application)
+        , icon_(std::move(icon))
     {
     }
 
@@ -19,6 +24,12 @@ public:
 
 private:
     GApplication* application_;
+    std::string icon_;
 };
+
+// What the desktop tells about its notifications at start: whether the application runs in a
+// sandbox, whether its desktop entry is installed in the XDG data folders' applications, whether
+// the application notification service (org.gtk.Notifications) is on the session bus.
+NotificationDesktop notificationDesktop();
 
 } // namespace orvanta::gtk

@@ -4,6 +4,7 @@
 #include "linux/app_indicator_status_item.h"
 #include "linux/desktop_applications.h"
 #include "linux/desktop_shortcuts.h"
+#include "linux/freedesktop_notifier.h"
 #include "linux/gdk_pointer_devices.h"
 #include "linux/gio_network_monitor.h"
 #include "linux/gio_script_runner.h"
@@ -57,6 +58,27 @@ std::filesystem::path moduleFolder(const std::filesystem::path& executable)
     return (folder / ORVANTA_INSTALLED_MODULES).lexically_normal();
 }
 
+// The application's icon for its notifications: the build tree's file for a program started
+// there, whose icon no theme holds; the installed theme's otherwise.
+std::string applicationIcon(const std::filesystem::path& executable)
+{
+    if (executable.parent_path() == std::filesystem::path(ORVANTA_BUILD_TREE)) return ORVANTA_BUILD_APP_ICON;
+    return orvanta::gtk::applicationId;
+}
+
+// The application's notifications go the way the desktop takes them (notificationRoute).
+orvanta::Notifier* newNotifier(GApplication* application, const std::string& icon, orvanta::Log& log)
+{
+    using namespace orvanta;
+    if (notificationRoute(gtk::notificationDesktop()) == NotificationRoute::ApplicationService) {
+        return new gtk::GNotificationNotifier(application, icon);
+    }
+    log.line("Notifications go to the notification server directly: the desktop has no application notification "
+             "service that knows the desktop entry " +
+             std::string(gtk::applicationId) + ".desktop");
+    return new gtk::FreedesktopNotifier(application, icon, log);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,9 +114,9 @@ int main(int argc, char** argv)
     // The update check's session is another one, so that neither request waits for the other.
     auto* updateHttp = new gtk::SoupHttpClient();
     auto* cookies = new gtk::WebKitCookieStore([desktop] { return desktop->cookieManager(); });
-    auto* notifier = new gtk::GNotificationNotifier(G_APPLICATION(app));
     std::error_code noExecutable;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
+    auto* notifier = newNotifier(G_APPLICATION(app), applicationIcon(executable), *log);
     auto* statusItem =
         new gtk::AppIndicatorStatusItem(noExecutable ? std::filesystem::path() : trayIconFolder(executable));
     auto* launcherBadge = new gtk::LauncherEntryBadge(G_APPLICATION(app));

@@ -68,12 +68,12 @@ std::optional<Geometry> RealDesktop::panel() const
     return windows.front();
 }
 
-Screenshots::Screenshots()
+Screenshots::Screenshots(const std::string& tier)
 {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name =
         test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : std::string("outside-a-test");
-    folder_ = buildDir() / "real-desktop" / name;
+    folder_ = buildDir() / tier / name;
     fs::remove_all(folder_);
     fs::create_directories(folder_);
 }
@@ -118,6 +118,18 @@ int darkPixels(const Image& image, const Geometry& area)
         }
     }
     return dark;
+}
+
+int lightPixels(const Image& image, const Geometry& area)
+{
+    int light = 0;
+    for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, image.height); ++y) {
+        for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, image.width); ++x) {
+            const Rgb c = image.pixel(x, y);
+            if (c.red + c.green + c.blue >= 3 * 128) ++light;
+        }
+    }
+    return light;
 }
 
 std::vector<WordSeen> readWords(const fs::path& screenshot, const Geometry& area)

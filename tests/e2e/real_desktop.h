@@ -53,10 +53,10 @@ private:
     mutable X11 x11_;
 };
 
-// The screenshots of one test, numbered in the order taken, in build/real-desktop/<test>/.
+// The screenshots of one test, numbered in the order taken, in build/<tier>/<test>/.
 class Screenshots {
 public:
-    Screenshots();
+    explicit Screenshots(const std::string& tier = "real-desktop");
     // Saves the screen as NN-`step`.png and returns its pixels; nothing when it cannot be read.
     // Taken again for the same step, as while waiting for it, it replaces that step's file.
     std::optional<Image> take(const std::string& step);
@@ -75,6 +75,9 @@ std::optional<Geometry> changedArea(const Image& before, const Image& after, con
 // How many pixels of `area` are darker than half brightness: the ink of a dark drawing on a light
 // background.
 int darkPixels(const Image& image, const Geometry& area);
+// How many pixels of `area` are lighter than half brightness: the ink of a light drawing on a dark
+// background.
+int lightPixels(const Image& image, const Geometry& area);
 // The words tesseract reads in `area` of a screenshot.
 std::vector<WordSeen> readWords(const fs::path& screenshot, const Geometry& area);
 // The words read in `area`, joined by spaces.

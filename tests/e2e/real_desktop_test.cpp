@@ -103,6 +103,8 @@ TEST_F(RealDesktopTest, ABubbleClickedOpensItsCaseAlsoWithTheWindowClosedThrough
         const auto bubble = waitForBubble(posted + 1);
         ASSERT_TRUE(bubble) << "dunst shows no bubble";
         screen.take("bubble");
+        // From the build tree, without an installed desktop entry, the application names itself.
+        EXPECT_EQ(desktop->notifications().back().application, "Orvanta");
         const std::string text = readText(screen.last(), *bubble);
         EXPECT_NE(text.find("Neu GmbH"), std::string::npos) << "the bubble reads: " << text;
         EXPECT_NE(text.find(c.word), std::string::npos) << "the bubble reads: " << text;

@@ -189,6 +189,8 @@ TEST_F(WaitingCasesTest, ANewCaseIsNotifiedOnceAndItsClickOpensTheCaseAlsoWithTh
     EXPECT_NE(notify.find("<'Neuer Vorgang\\nBraucht deine Entscheidung'>"), std::string::npos) << notify;
     EXPECT_NE(notify.find("app.orvanta.Desktop"), std::string::npos) << notify;
     EXPECT_NE(notify.find("'default'"), std::string::npos) << "a click is the default action: " << notify;
+    // Run from the build tree, the application gives its icon by the build tree's file.
+    EXPECT_NE(notify.find("/icons/app.orvanta.Desktop.svg'"), std::string::npos) << notify;
 
     size_t earlier = app.openingsLogged();
     notifications.click(1);
