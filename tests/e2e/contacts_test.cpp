@@ -241,6 +241,11 @@ Holdings holdingsOf(pid_t pid)
         if (name != "HeapHelper") ++holdings.threads;
     }
     for (fs::directory_iterator fd(proc / "fd", error), end; !error && fd != end; fd.increment(error)) {
+        // The engine's memory monitor keeps the kernel's memory figures open once the process
+        // has grown past its mark, as it does under the sanitizers: no request holds those.
+        std::error_code unreadable;
+        const std::string target = fs::read_symlink(fd->path(), unreadable).string();
+        if (target.rfind("/proc/", 0) == 0 || target.rfind("/sys/", 0) == 0) continue;
         ++holdings.descriptors;
     }
     std::ifstream status(proc / "status");
@@ -291,7 +296,15 @@ TEST_F(ContactsTest, AFloodOfRequestsIsServedAFewAtATimeAndTheApplicationLivesOn
     const size_t served = payloadsSince(before);
     ASSERT_TRUE(allEnded) << droppedLines() - droppedBefore << " dropped, " << served << " served";
     EXPECT_TRUE(standIn.waitForNote("contactsAsked", std::to_string(requests), before)) << "the page asked them all";
-    const Holdings after = holdingsOf(app.pid());
+    // The last readings give their main contexts back as they end, a moment after their payloads;
+    // under the sanitizers that moment is longer.
+    Holdings after = holdingsOf(app.pid());
+    waitUntil(
+        [&] {
+            after = holdingsOf(app.pid());
+            return after.threads <= rested.threads + 6 && after.descriptors <= rested.descriptors + 4;
+        },
+        15s);
     const std::string measured = "at rest " + text(rested) + "; at most " + text(most) + "; after " + text(after);
     RecordProperty("holdings", measured);
 
