@@ -18,15 +18,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* emptyIcon = "orvanta-tray-symbolic";
-constexpr const char* fullIcon = "orvanta-tray-full-symbolic";
-
-// Gives a window the focus through the window manager, as a pager does.
-void activate(unsigned long window)
-{
-    outputOf({"/usr/bin/xdotool", "windowactivate", "--sync", std::to_string(window)}, {}, 10s);
-}
-
 // Closes the application's window as a user does: a click into it, then Alt+F4, pressed again
 // while the window stays: the shell's window manager may take the press before it has handled the
 // click that focused the window, and then lets it go by.
@@ -39,13 +30,6 @@ bool closeWithAltF4(RunningApp& app)
         if (waitUntil([&] { return !app.windowShown(); }, 2s)) return true;
     }
     return false;
-}
-
-std::optional<unsigned long> activeWindow()
-{
-    const std::string id = outputOf({"/usr/bin/xdotool", "getactivewindow"}, {}, 10s);
-    if (id.empty() || id.find_first_not_of("0123456789\n") != std::string::npos) return std::nullopt;
-    return std::stoul(id);
 }
 
 // The desktop that tests/e2e/gnome-desktop-run starts, and what its bus monitor heard.
@@ -123,7 +107,7 @@ int iconGreenPixels(const Image& image, const Geometry& area)
     return green;
 }
 
-class GnomeDesktopTest : public RunningAppTest {
+class GnomeDesktopTest : public DesktopSuiteTest {
 protected:
     void SetUp() override
     {
@@ -132,27 +116,6 @@ protected:
         desktop.emplace(*run);
     }
 
-    // Starts the application signed in, polling every half second, once the first poll with the
-    // window's session has learnt the cases that already wait.
-    void startSignedIn()
-    {
-        const StartOptions options {.environment = {{"ORVANTA_BADGE_INTERVAL_MS", "500"}}};
-        ASSERT_TRUE(app.start(options)) << "no window or no first page";
-        ASSERT_TRUE(app.signIn()) << "not signed in";
-        app.terminate();
-        ASSERT_TRUE(app.start(options)) << "no window or no first page";
-        ASSERT_TRUE(waitForPolls(2)) << "no poll";
-    }
-    bool waitForPolls(size_t more)
-    {
-        const size_t before = standIn.requestsFor("/api/app/badge").size();
-        return waitUntil([&] { return standIn.requestsFor("/api/app/badge").size() >= before + more; });
-    }
-    bool addCase(int id, const std::string& subject)
-    {
-        return standIn.addCase(
-            {{"id", id}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", subject}, {"summary", ""}});
-    }
     // The notification call that the `count`th one was, once it was made.
     std::optional<std::string> waitForNotify(size_t count)
     {

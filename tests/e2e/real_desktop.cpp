@@ -175,4 +175,38 @@ std::optional<WordSeen> findWord(const std::vector<WordSeen>& words, const std::
     return *found;
 }
 
+void activate(unsigned long window)
+{
+    outputOf({"/usr/bin/xdotool", "windowactivate", "--sync", std::to_string(window)}, {}, 10s);
+}
+
+std::optional<unsigned long> activeWindow()
+{
+    const std::string id = outputOf({"/usr/bin/xdotool", "getactivewindow"}, {}, 10s);
+    if (id.empty() || id.find_first_not_of("0123456789\n") != std::string::npos) return std::nullopt;
+    return std::stoul(id);
+}
+
+void DesktopSuiteTest::startSignedIn()
+{
+    const StartOptions options {.environment = {{"ORVANTA_BADGE_INTERVAL_MS", "500"}}};
+    ASSERT_TRUE(app.start(options)) << "no window or no first page";
+    ASSERT_TRUE(app.signIn()) << "not signed in";
+    app.terminate();
+    ASSERT_TRUE(app.start(options)) << "no window or no first page";
+    ASSERT_TRUE(waitForPolls(2)) << "no poll";
+}
+
+bool DesktopSuiteTest::waitForPolls(size_t more)
+{
+    const size_t before = standIn.requestsFor("/api/app/badge").size();
+    return waitUntil([&] { return standIn.requestsFor("/api/app/badge").size() >= before + more; });
+}
+
+bool DesktopSuiteTest::addCase(int id, const std::string& subject)
+{
+    return standIn.addCase(
+        {{"id", id}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", subject}, {"summary", ""}});
+}
+
 } // namespace e2e

@@ -6,6 +6,7 @@
 // read back by its pixels or, where a word must be found, by OCR (tesseract).
 #include "harness.h"
 #include "png_image.h"
+#include "running_app_fixture.h"
 #include "x11_window.h"
 
 #include <optional>
@@ -68,6 +69,26 @@ private:
     std::string lastStep_;
     int taken_ = 0;
     X11 x11_;
+};
+
+// The tray item's icons, as the item names them: no case waiting, and some.
+inline constexpr const char* emptyIcon = "orvanta-tray-symbolic";
+inline constexpr const char* fullIcon = "orvanta-tray-full-symbolic";
+
+// Gives a window the focus through the window manager, as a user's click on it or a pager does.
+void activate(unsigned long window);
+// The window the window manager has made active.
+std::optional<unsigned long> activeWindow();
+
+// The application on a desktop of real services, with the cases the stand-in holds.
+class DesktopSuiteTest : public RunningAppTest {
+protected:
+    // Starts the application signed in, polling every half second, once the first poll with the
+    // window's session has learnt the cases that already wait.
+    void startSignedIn();
+    // Waits until `more` polls have gone out after the ones so far.
+    bool waitForPolls(size_t more);
+    bool addCase(int id, const std::string& subject);
 };
 
 // The part of `area` where `after` differs from `before`: what appeared or changed there.

@@ -14,23 +14,7 @@
 namespace e2e {
 namespace {
 
-constexpr const char* emptyIcon = "orvanta-tray-symbolic";
-constexpr const char* fullIcon = "orvanta-tray-full-symbolic";
-
-// Gives a window the focus the way a user's click on it does: through the window manager.
-void activate(unsigned long window)
-{
-    outputOf({"/usr/bin/xdotool", "windowactivate", "--sync", std::to_string(window)}, {}, 10s);
-}
-
-std::optional<unsigned long> activeWindow()
-{
-    const std::string id = outputOf({"/usr/bin/xdotool", "getactivewindow"}, {}, 10s);
-    if (id.empty() || id.find_first_not_of("0123456789\n") != std::string::npos) return std::nullopt;
-    return std::stoul(id);
-}
-
-class RealDesktopTest : public RunningAppTest {
+class RealDesktopTest : public DesktopSuiteTest {
 protected:
     void SetUp() override
     {
@@ -42,28 +26,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !desktop->bubbles(); })) << "dunst's bubbles stayed";
     }
 
-    // Starts the application signed in, polling every half second, once the first poll with the
-    // window's session has learnt the cases that already wait.
-    void startSignedIn()
-    {
-        const StartOptions options {.environment = {{"ORVANTA_BADGE_INTERVAL_MS", "500"}}};
-        ASSERT_TRUE(app.start(options)) << "no window or no first page";
-        ASSERT_TRUE(app.signIn()) << "not signed in";
-        app.terminate();
-        ASSERT_TRUE(app.start(options)) << "no window or no first page";
-        ASSERT_TRUE(waitForPolls(2)) << "no poll";
-    }
-    // Waits until `more` polls have gone out after the ones so far.
-    bool waitForPolls(size_t more)
-    {
-        const size_t before = standIn.requestsFor("/api/app/badge").size();
-        return waitUntil([&] { return standIn.requestsFor("/api/app/badge").size() >= before + more; });
-    }
-    bool addCase(int id, const std::string& subject)
-    {
-        return standIn.addCase(
-            {{"id", id}, {"lane", "decide"}, {"from", "Neu GmbH"}, {"subject", subject}, {"summary", ""}});
-    }
     // Waits for dunst's `count`th notification and for its bubble, and returns the bubble's place.
     std::optional<Geometry> waitForBubble(size_t count)
     {
