@@ -1,5 +1,6 @@
 #include "config/config.h"
 
+#include "config/log_text.h"
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
 
@@ -64,11 +65,9 @@ void Config::reportUnused(const std::string& stored) const
         if (rejected_ == stored) return;
         rejected_ = stored;
     }
-    // Quoted as JSON, so that the value stays on the line, and shortened, so that a long one
-    // does not fill the log.
-    constexpr size_t shown = 200;
-    const std::string value = nlohmann::json(stored.substr(0, shown) + (stored.size() > shown ? "\u2026" : ""))
-                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Shortened and on one line, and quoted as JSON, so that a value of blanks still shows.
+    const std::string value =
+        nlohmann::json(logText(stored)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     log_->line("Orvanta: Einstellung \"" + std::string(SettingsKey::baseUrl) +
                "\" ist keine http- oder https-Adresse mit Host und gilt nicht: " + value + "; es gilt " +
                std::string(defaultBaseUrl));

@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "config/contract.h"
+#include "config/log_text.h"
 #include "config/settings_keys.h"
 #include "config/settings_values.h"
 #include "window/open_target.h"
@@ -62,7 +63,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
 
     openings_ =
         std::make_shared<Openings>(Openings::Parts {ports_.config, ports_.scheduler, ports_.log, *window_, *webView_,
-                                                    ports_.launcher, *overlay_, *hint_, ports_.options.traceOpenings});
+                                                    *overlay_, *hint_, ports_.options.traceOpenings});
     downloads_ = std::make_shared<Downloads>(
         Downloads::Parts {ports_.config, ports_.dialogs, ports_.launcher, ports_.log, *webView_});
     signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {ports_.config, *webView_, *window_, ports_.scheduler,
@@ -106,9 +107,15 @@ void MainWindow::finishCreation()
 
 void MainWindow::open(std::string_view path, const std::string& title)
 {
-    // What does not open in the window leaves the page and its dialogs as they are.
-    if (!std::holds_alternative<OpenTarget::InWindow>(decideOpenTarget(ports_.config.base(), path))) {
-        openings_->open(path, title);
+    // Decided before anything is shown: a reference that is not the service's own page neither
+    // raises the window nor starts an opening, and leaves the page and its dialogs as they are.
+    const auto target = decideOpenTarget(ports_.config.base(), path);
+    if (const auto* browser = std::get_if<OpenTarget::InBrowser>(&target)) {
+        navigation_->handOff(browser->url);
+        return;
+    }
+    if (std::holds_alternative<OpenTarget::Refused>(target)) {
+        ports_.log.line("Orvanta öffnen: keine Seite des Dienstes, nicht geöffnet: " + logText(path));
         return;
     }
     lastOpening_ = [path = std::string(path), title](Openings& openings) { openings.open(path, title); };

@@ -1,6 +1,7 @@
 #include "window/navigation.h"
 
 #include "config/config.h"
+#include "config/log_text.h"
 #include "window/navigation_policy.h"
 #include "window/window_constants.h"
 
@@ -16,15 +17,6 @@ template <class... Ts> struct Overloaded : Ts... {
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // An address as a log line shows it: its start, cut on a code point's boundary.
-std::string shortForLog(const std::string& url)
-{
-    constexpr std::size_t most = 200;
-    if (url.size() <= most) return url;
-    std::size_t end = most;
-    while (end > 0 && (static_cast<unsigned char>(url[end]) & 0xC0) == 0x80) --end;
-    return url.substr(0, end) + " \u2026";
-}
-
 } // namespace
 
 void noteLaunch(Log& log, const std::string& address, const LaunchFailure& failure)
@@ -96,7 +88,7 @@ void Navigation::handOff(const std::string& url)
     case HandOffPace::Verdict::DropFirst:
         // One line for the whole stream; the address itself is the page's and of any length.
         parts_.log.line("Orvanta: Ein Klick öffnet nur eine Adresse im Browser; weitere nicht geöffnet, zuerst " +
-                        shortForLog(url));
+                        logText(url));
         return;
     case HandOffPace::Verdict::Drop: return;
     }

@@ -6,8 +6,6 @@
 namespace orvanta {
 namespace {
 
-constexpr size_t loggedReferenceLength = 200;
-
 std::string lowerCase(std::string_view text)
 {
     std::string out(text);
@@ -43,22 +41,6 @@ OpenTargetDecision decideOpenTarget(const Url& base, std::string_view reference)
         effectivePort(*resolved, scheme) == effectivePort(base, baseScheme);
     if (onService) return OpenTarget::InWindow {resolved->str()};
     return OpenTarget::InBrowser {resolved->str()};
-}
-
-std::string referenceForLog(std::string_view reference)
-{
-    std::string out;
-    for (const char c : reference.substr(0, loggedReferenceLength)) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += byte < 0x20 || byte == 0x7f ? '?' : c;
-    }
-    // A cut inside a character would leave a broken one at the end: drop its leading bytes.
-    if (reference.size() > loggedReferenceLength) {
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && (static_cast<unsigned char>(out.back()) & 0x80) != 0) out.pop_back();
-        out += " \u2026";
-    }
-    return out;
 }
 
 } // namespace orvanta

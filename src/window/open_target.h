@@ -30,8 +30,4 @@ using OpenTargetDecision = std::variant<OpenTarget::InWindow, OpenTarget::InBrow
 
 OpenTargetDecision decideOpenTarget(const Url& base, std::string_view reference);
 
-// The reference as a log line may show it: cut short, with control characters replaced, so that
-// a caller cannot fill the log or forge lines in it.
-std::string referenceForLog(std::string_view reference);
-
 } // namespace orvanta

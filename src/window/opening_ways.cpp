@@ -1,14 +1,10 @@
 // Ways into workspace pages: through the page's own router where it can, by loading otherwise.
 #include "config/config.h"
 #include "config/contract.h"
-#include "window/navigation.h"
 #include "window/navigation_policy.h"
-#include "window/open_target.h"
 #include "window/openings.h"
 #include "window/page_scripts.h"
 #include "window/window_constants.h"
-
-#include <variant>
 
 namespace orvanta {
 
@@ -24,18 +20,6 @@ void Openings::load(std::string_view path)
 
 void Openings::open(std::string_view path, const std::string& title)
 {
-    // Decided before anything is shown: a reference that is not the service's own page neither
-    // raises the window nor starts an opening.
-    const auto target = decideOpenTarget(parts_.config.base(), path);
-    if (const auto* browser = std::get_if<OpenTarget::InBrowser>(&target)) {
-        noteLaunch(parts_.log, browser->url, parts_.launcher.openUrl(browser->url));
-        return;
-    }
-    if (std::holds_alternative<OpenTarget::Refused>(target)) {
-        parts_.log.line("Orvanta öffnen: keine Seite des Dienstes, nicht geöffnet: " + referenceForLog(path));
-        return;
-    }
-
     parts_.window.present();
     begin(title);
 

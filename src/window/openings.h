@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ports/launcher.h"
 #include "ports/log.h"
 #include "ports/scheduler.h"
 #include "ports/web_view.h"
@@ -33,8 +32,6 @@ public:
         Log& log;
         Window& window;
         WebView& webView;
-        // Takes the web addresses of other hosts that are asked to be opened.
-        Launcher& launcher;
         LoadingOverlay& overlay;
         HintPill& hint;
         // Traces every opening whatever the setting says, for the start self-test.
@@ -47,9 +44,8 @@ public:
     // address is logged and not loaded.
     void load(std::string_view path);
     // Brings the window forward and opens a workspace page as a measured opening: through the
-    // page's own router when the cases overview is showing, by loading it otherwise. Another
-    // host's web address goes to the desktop's browser instead, and any other reference is
-    // refused with a log line.
+    // page's own router when the cases overview is showing, by loading it otherwise. The
+    // window has made sure that `path` is a page of the service.
     void open(std::string_view path, const std::string& title);
     // Brings the window forward with the workspace's instruction prompt open.
     void openCommand();

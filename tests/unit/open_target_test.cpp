@@ -62,16 +62,5 @@ TEST(OpenTargetTest, OnlyTheServicesOwnPagesOpenInTheWindow)
     }
 }
 
-TEST(OpenTargetTest, ALoggedReferenceIsShortAndOnOneLine)
-{
-    EXPECT_EQ(referenceForLog("javascript:a\nOrvanta öffnen: 1 ms"), "javascript:a?Orvanta öffnen: 1 ms");
-    const std::string longReference = "javascript:" + std::string(300, 'x');
-    const std::string logged = referenceForLog(longReference);
-    EXPECT_EQ(logged, "javascript:" + std::string(189, 'x') + " \u2026");
-    // A cut inside a character leaves none of it behind.
-    const std::string umlauts = std::string(199, 'a') + "ää";
-    EXPECT_EQ(referenceForLog(umlauts), std::string(199, 'a') + " \u2026");
-}
-
 } // namespace
 } // namespace orvanta

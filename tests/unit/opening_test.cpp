@@ -422,6 +422,8 @@ TEST_F(OpeningTest, OnlyTheServicesOwnPagesOpenInTheWindow)
         launcher.opened.clear();
         log.lines.clear();
         desktop.window->visible = false;
+        // Each case another click: addresses for the browser that come closer belong to one.
+        scheduler.advance(handOffGap);
         controller->open(c.reference, "x");
         EXPECT_TRUE(web().loads.empty()) << c.name;
         EXPECT_TRUE(web().scripts.empty()) << c.name;
@@ -436,6 +438,17 @@ TEST_F(OpeningTest, OnlyTheServicesOwnPagesOpenInTheWindow)
             EXPECT_TRUE(log.lines.empty()) << c.name;
         }
     }
+}
+
+// A program on the bus that sends other hosts' addresses one after another gets one browser window
+// a second, as a page's click does.
+TEST_F(OpeningTest, AddressesForTheBrowserFromOutsideComeAtTheClicksPace)
+{
+    for (int i = 0; i < 30; ++i) controller->open("https://other.example/" + std::to_string(i), "x");
+    EXPECT_EQ(launcher.opened, (std::vector<std::string> {"https://other.example/0"}));
+    scheduler.advance(handOffGap);
+    controller->open("https://other.example/later", "x");
+    EXPECT_EQ(launcher.opened.back(), "https://other.example/later");
 }
 
 TEST_F(OpeningTest, TimingsKeepTheLastTwentyWithStartTimeWayAndResult)
