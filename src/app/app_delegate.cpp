@@ -64,10 +64,10 @@ void AppDelegate::bringUpDesktopServices()
     tray_->show(weak_from_this());
 
     // A press opens the instruction prompt for as long as the delegate lives.
-    instructionShortcut_ =
-        bindQueued(ports_.shortcuts, ports_.scheduler, instructionShortcut(language()), [weak = weak_from_this()] {
-            if (auto self = weak.lock()) self->openCommand();
-        });
+    instructionShortcut_ = bindQueued(ports_.shortcuts, ports_.scheduler, ports_.log, instructionShortcut(language()),
+                                      [weak = weak_from_this()] {
+                                          if (auto self = weak.lock()) self->openCommand();
+                                      });
 
     // Notifications posted while the user looks at the workspace come quietly.
     badge_->presentation = [weak = weak_from_this()] {

@@ -18,10 +18,12 @@ ShortcutRequest instructionShortcut(Language language)
     return {*pcKeys(instructionHotKey), std::string(shortcutId), AppTexts::hotKeyDescription.in(language)};
 }
 
-std::unique_ptr<ShortcutBinding> bindQueued(GlobalShortcuts& shortcuts, Scheduler& scheduler,
+std::unique_ptr<ShortcutBinding> bindQueued(GlobalShortcuts& shortcuts, Scheduler& scheduler, Log& log,
                                             const ShortcutRequest& request, std::function<void()> pressed)
 {
-    return shortcuts.bind(request, [&scheduler, pressed = std::move(pressed)] { scheduler.post(pressed); });
+    return shortcuts.bind(
+        request, [&scheduler, pressed = std::move(pressed)] { scheduler.post(pressed); },
+        [&log] { log.line(AppTexts::hotKeyNotBoundLine); });
 }
 
 } // namespace orvanta

@@ -3,6 +3,7 @@
 #include "app/mac_keys.h"
 #include "config/language.h"
 #include "ports/global_shortcuts.h"
+#include "ports/log.h"
 #include "ports/scheduler.h"
 
 #include <functional>
@@ -20,8 +21,9 @@ ShortcutRequest instructionShortcut(Language language);
 
 // Binds `request` on the desktop. A press only queues `pressed`: it runs after the desktop's event
 // has been handled, outside its dispatch. Nothing when the desktop cannot give the combination;
-// the application then runs on without it. Destroying the binding gives the combination back.
-std::unique_ptr<ShortcutBinding> bindQueued(GlobalShortcuts& shortcuts, Scheduler& scheduler,
+// the application then runs on without it. A desktop that refuses it only later gets one log
+// line. Destroying the binding gives the combination back.
+std::unique_ptr<ShortcutBinding> bindQueued(GlobalShortcuts& shortcuts, Scheduler& scheduler, Log& log,
                                             const ShortcutRequest& request, std::function<void()> pressed);
 
 } // namespace orvanta

@@ -69,6 +69,9 @@ inline constexpr Bilingual mainWindow {MainWindowConstants::title, MainWindowCon
 
 // The system-wide key's name, for desktops that list the shortcuts of each application.
 inline constexpr Bilingual hotKeyDescription {"Anweisung geben", "Give an instruction"};
+// The log line for a desktop that said later that it did not bind the key after all.
+inline constexpr std::string_view hotKeyNotBoundLine =
+    "Orvanta Tastenkürzel: Der Desktop hat Strg+Alt+Leertaste nicht vergeben; Anweisungen nur über die Menüs";
 
 // Keys as the desktop writes a combination ("Strg+Alt+Leertaste"): the modifiers and the keys
 // that are named rather than shown by the character they type.

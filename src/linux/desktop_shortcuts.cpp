@@ -13,7 +13,10 @@ namespace {
 // A display with no global shortcuts at all.
 class NoShortcuts final : public GlobalShortcuts {
 public:
-    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest&, std::function<void()>) override { return nullptr; }
+    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest&, std::function<void()>, std::function<void()>) override
+    {
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -41,9 +44,10 @@ GlobalShortcuts& DesktopShortcuts::chosen()
     return *chosen_;
 }
 
-std::unique_ptr<ShortcutBinding> DesktopShortcuts::bind(const ShortcutRequest& request, std::function<void()> pressed)
+std::unique_ptr<ShortcutBinding> DesktopShortcuts::bind(const ShortcutRequest& request, std::function<void()> pressed,
+                                                        std::function<void()> refused)
 {
-    return chosen().bind(request, std::move(pressed));
+    return chosen().bind(request, std::move(pressed), std::move(refused));
 }
 
 } // namespace orvanta::gtk

@@ -18,7 +18,8 @@ public:
     explicit DesktopShortcuts(GApplication* application);
     ~DesktopShortcuts() override;
 
-    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed) override;
+    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed,
+                                          std::function<void()> refused) override;
 
 private:
     GlobalShortcuts& chosen();

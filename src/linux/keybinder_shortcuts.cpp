@@ -60,7 +60,9 @@ KeybinderShortcuts::~KeybinderShortcuts()
     grabs_->byAccelerator.clear();
 }
 
-std::unique_ptr<ShortcutBinding> KeybinderShortcuts::bind(const ShortcutRequest& request, std::function<void()> pressed)
+// A grab is had or refused at once: nothing is refused later.
+std::unique_ptr<ShortcutBinding> KeybinderShortcuts::bind(const ShortcutRequest& request, std::function<void()> pressed,
+                                                          std::function<void()>)
 {
     const std::string accelerator = gtkAccelerator(request.keys);
     auto& bindings = grabs_->byAccelerator[accelerator];

@@ -25,7 +25,8 @@ public:
     KeybinderShortcuts(const KeybinderShortcuts&) = delete;
     KeybinderShortcuts& operator=(const KeybinderShortcuts&) = delete;
 
-    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed) override;
+    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed,
+                                          std::function<void()> refused) override;
 
 private:
     // The grabs, by accelerator, each with the press actions of its bindings by their ids.

@@ -2,6 +2,9 @@
 
 #include "linux/gtk_keys.h"
 
+#include <set>
+
+#include <cctype>
 #include <cstdio>
 
 namespace orvanta::gtk {
@@ -20,6 +23,32 @@ std::string newToken()
     char token[32];
     std::snprintf(token, sizeof token, "orvanta_%08x%08x", g_random_int(), g_random_int());
     return token;
+}
+
+// The token of the session that holds the shortcut `id`: the same at every start. KDE Plasma 5.27's
+// portal names the desktop's shortcut component by it, and that component keeps its keys when the
+// session ends; a session under a new name each start would find the keys held by the last one's
+// and get none.
+std::string sessionTokenFor(const std::string& id)
+{
+    std::string token = "orvanta_shortcut_";
+    for (const char c : id) token += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    return token;
+}
+
+// Whether the portal's list of shortcuts, a(sa{sv}), names `id`.
+bool listed(GVariant* shortcuts, const std::string& id)
+{
+    GVariantIter iter;
+    g_variant_iter_init(&iter, shortcuts);
+    const gchar* listedId = nullptr;
+    GVariant* properties = nullptr;
+    while (g_variant_iter_next(&iter, "(&s@a{sv})", &listedId, &properties)) {
+        const bool ours = id == listedId;
+        g_variant_unref(properties);
+        if (ours) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -54,6 +83,8 @@ struct PortalShortcuts::Portal {
     guint watch = 0;
     // The unique name that owns the portal's name now.
     std::string owner;
+    // The session tokens the live sessions on this connection hold; the portal takes each once.
+    std::set<std::string> sessionTokens;
 
 private:
     static void onAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer portal)
@@ -74,23 +105,28 @@ private:
 struct PortalShortcuts::Session : std::enable_shared_from_this<Session> {
     enum class Step { CreatingSession, Binding, Bound, Ended };
 
-    Session(std::shared_ptr<Portal> portal, ShortcutRequest request, std::function<void()> pressed)
+    Session(std::shared_ptr<Portal> portal, ShortcutRequest request, std::function<void()> pressed,
+            std::function<void()> refused)
         : portal(std::move(portal))
         , bus(this->portal->bus)
         , request(std::move(request))
         , pressed(std::move(pressed))
+        , refused(std::move(refused))
     {
     }
     ~Session()
     {
         stopAwaiting();
         stopListening();
+        releaseToken();
     }
 
     std::shared_ptr<Portal> portal;
     GDBusConnection* bus;
     ShortcutRequest request;
     std::function<void()> pressed;
+    // Called once when the portal does not bind the shortcut after all.
+    std::function<void()> refused;
     Step step = Step::CreatingSession;
     // The portal's Activated signal, listened to from the start until the binding is released.
     guint activationSubscription = 0;
@@ -99,6 +135,8 @@ struct PortalShortcuts::Session : std::enable_shared_from_this<Session> {
     guint responseSubscription = 0;
     // The session's object path: the one our token names, until the portal says which it is.
     std::string sessionPath;
+    // The session's token while it is one of the portal's sessionTokens.
+    std::string sessionToken;
 
     void start()
     {
@@ -107,7 +145,11 @@ struct PortalShortcuts::Session : std::enable_shared_from_this<Session> {
             onActivated, new Weak(weak_from_this()), [](gpointer data) { delete static_cast<Weak*>(data); });
         step = Step::CreatingSession;
         const std::string token = newToken();
-        const std::string sessionToken = newToken();
+        // A second binding of the same shortcut at once cannot have the portal's one session name.
+        const std::string stable = sessionTokenFor(request.id);
+        const std::string chosenToken = portal->sessionTokens.contains(stable) ? newToken() : stable;
+        sessionToken = chosenToken;
+        portal->sessionTokens.insert(sessionToken);
         // The session will be there before its answer is: a release in between closes it here.
         sessionPath = objectPathFor("session", sessionToken);
         await(objectPathFor("request", token));
@@ -115,6 +157,9 @@ struct PortalShortcuts::Session : std::enable_shared_from_this<Session> {
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
         g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(sessionToken.c_str()));
+        // KDE Plasma 5.27's portal binds the shortcuts it is given here and nowhere else; portals of
+        // the interface's final form take them from BindShortcuts and pass over this option.
+        g_variant_builder_add(&options, "{sv}", "shortcuts", shortcuts());
         call("CreateSession", g_variant_new("(a{sv})", &options));
     }
 
@@ -123,19 +168,11 @@ struct PortalShortcuts::Session : std::enable_shared_from_this<Session> {
         step = Step::Binding;
         const std::string token = newToken();
         await(objectPathFor("request", token));
-        GVariantBuilder properties;
-        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-        g_variant_builder_add(&properties, "{sv}", "description", g_variant_new_string(request.description.c_str()));
-        g_variant_builder_add(&properties, "{sv}", "preferred_trigger",
-                              g_variant_new_string(shortcutTrigger(request.keys).c_str()));
-        GVariantBuilder shortcuts;
-        g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-        g_variant_builder_add(&shortcuts, "(sa{sv})", request.id.c_str(), &properties);
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
         // No parent window: the application may be hidden when it asks.
-        call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", sessionPath.c_str(), &shortcuts, "", &options));
+        call("BindShortcuts", g_variant_new("(o@a(sa{sv})sa{sv})", sessionPath.c_str(), shortcuts(), "", &options));
     }
 
     // Gives back what the portal holds for this binding. Nothing answers any more, and no press
@@ -149,6 +186,9 @@ struct PortalShortcuts::Session : std::enable_shared_from_this<Session> {
         step = Step::Ended;
         if (requestPending) closeObject(pending, requestInterface);
         if (!sessionPath.empty()) closeObject(sessionPath, sessionInterface);
+        // The Close goes before any later CreateSession on this connection, so a new binding may
+        // take the name again.
+        releaseToken();
         // The application may be on its way out: the calls must have left before it ends.
         g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     }
@@ -159,6 +199,26 @@ private:
         Weak session;
         Step step;
     };
+
+    // The one shortcut, as the portal's a(sa{sv}) lists them: a floating reference.
+    GVariant* shortcuts() const
+    {
+        GVariantBuilder properties;
+        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&properties, "{sv}", "description", g_variant_new_string(request.description.c_str()));
+        g_variant_builder_add(&properties, "{sv}", "preferred_trigger",
+                              g_variant_new_string(shortcutTrigger(request.keys).c_str()));
+        GVariantBuilder list;
+        g_variant_builder_init(&list, G_VARIANT_TYPE("a(sa{sv})"));
+        g_variant_builder_add(&list, "(sa{sv})", request.id.c_str(), &properties);
+        return g_variant_builder_end(&list);
+    }
+
+    void releaseToken()
+    {
+        if (!sessionToken.empty()) portal->sessionTokens.erase(sessionToken);
+        sessionToken.clear();
+    }
 
     // "/org/freedesktop/portal/desktop/KIND/SENDER/TOKEN" for a request or a session, where SENDER
     // is our unique name without its colon and with its dots as underscores.
@@ -213,8 +273,20 @@ private:
         if (step == Step::Ended) return;
         if (!sessionPath.empty()) closeObject(sessionPath, sessionInterface);
         sessionPath.clear();
+        releaseToken();
         stopAwaiting();
         step = Step::Ended;
+    }
+
+    // The portal will not deliver the shortcut: the session ends, and the application hears it
+    // once.
+    void refuse()
+    {
+        if (step == Step::Ended) return;
+        end();
+        const auto told = std::move(refused);
+        refused = nullptr;
+        if (told) told();
     }
 
     static void onReply(GObject* source, GAsyncResult* result, gpointer data)
@@ -233,7 +305,7 @@ private:
     {
         // No portal, or one without global shortcuts: the application goes on without the key.
         if (reply == nullptr) {
-            end();
+            refuse();
             return;
         }
         const gchar* handle = nullptr;
@@ -280,7 +352,7 @@ private:
         stopAwaiting();
         // 1: the user declined; 2: the portal ended the request otherwise.
         if (response != 0) {
-            end();
+            refuse();
         } else if (step == Step::CreatingSession) {
             // The portal gives the session's object path as a plain string.
             GVariant* handle = g_variant_lookup_value(results, "session_handle", nullptr);
@@ -288,17 +360,35 @@ private:
                 (g_variant_is_of_type(handle, G_VARIANT_TYPE_STRING) ||
                  g_variant_is_of_type(handle, G_VARIANT_TYPE_OBJECT_PATH)) &&
                 g_variant_is_object_path(g_variant_get_string(handle, nullptr));
-            if (usable) {
+            // A portal that lists shortcuts here has bound those CreateSession gave it (KDE Plasma
+            // 5.27's). Its BindShortcuts would only open System Settings at every start.
+            GVariant* created = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
+            if (!usable) {
+                refuse();
+            } else if (created != nullptr) {
+                sessionPath = g_variant_get_string(handle, nullptr);
+                if (listed(created, request.id)) {
+                    step = Step::Bound;
+                } else {
+                    refuse();
+                }
+            } else {
                 sessionPath = g_variant_get_string(handle, nullptr);
                 bind();
-            } else {
-                end();
             }
+            if (created != nullptr) g_variant_unref(created);
             if (handle != nullptr) g_variant_unref(handle);
         } else if (step == Step::Binding) {
             // The user may have bound it to another trigger, or to none; either way a press of
-            // whatever the desktop now has for it comes as an activation.
-            step = Step::Bound;
+            // whatever the desktop now has for it comes as an activation. A list of what is bound
+            // without it is a refusal all the same.
+            GVariant* bound = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
+            if (bound != nullptr && !listed(bound, request.id)) {
+                refuse();
+            } else {
+                step = Step::Bound;
+            }
+            if (bound != nullptr) g_variant_unref(bound);
         }
         g_variant_unref(results);
     }
@@ -325,10 +415,11 @@ PortalShortcuts::PortalShortcuts(GDBusConnection* bus)
 
 PortalShortcuts::~PortalShortcuts() = default;
 
-std::unique_ptr<ShortcutBinding> PortalShortcuts::bind(const ShortcutRequest& request, std::function<void()> pressed)
+std::unique_ptr<ShortcutBinding> PortalShortcuts::bind(const ShortcutRequest& request, std::function<void()> pressed,
+                                                       std::function<void()> refused)
 {
     if (!portal_) return nullptr;
-    auto session = std::make_shared<Session>(portal_, request, std::move(pressed));
+    auto session = std::make_shared<Session>(portal_, request, std::move(pressed), std::move(refused));
     session->start();
     return std::make_unique<Binding>(std::move(session));
 }

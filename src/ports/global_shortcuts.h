@@ -31,9 +31,11 @@ public:
     virtual ~GlobalShortcuts() = default;
     // Binds the combination; `pressed` is called for each press of it while the binding lives.
     // Nothing when the combination cannot be had, as when the desktop offers no global shortcuts
-    // or another application holds it. A desktop that answers later gives a binding at once; a
-    // refusal then only means that no press ever comes.
-    virtual std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed) = 0;
+    // or another application holds it. A desktop that answers later gives a binding at once; when
+    // it then does not bind the shortcut after all, `refused` is called once, while the binding
+    // lives, and no press ever comes.
+    virtual std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed,
+                                                  std::function<void()> refused) = 0;
 };
 
 } // namespace orvanta

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(KeybinderAdapterOnX11Test, TheGrabDeliversPressesAndDestroyingTheBindingGivesItBackWhileTheProcessRuns)
 {
-    auto binding = shortcuts.bind(instruction, [&] { ++presses; });
+    auto binding = shortcuts.bind(instruction, [&] { ++presses; }, {});
     ASSERT_TRUE(binding);
     EXPECT_FALSE(KeyGrabber::canGrab()) << "the grab is ours";
 
@@ -76,9 +76,9 @@ TEST_F(KeybinderAdapterOnX11Test, ACombinationAnotherClientHoldsIsRefusedAndCanB
     {
         KeyGrabber grabber;
         ASSERT_TRUE(grabber.holds());
-        EXPECT_FALSE(shortcuts.bind(instruction, [&] { ++presses; }));
+        EXPECT_FALSE(shortcuts.bind(instruction, [&] { ++presses; }, {}));
     }
-    auto binding = shortcuts.bind(instruction, [&] { ++presses; });
+    auto binding = shortcuts.bind(instruction, [&] { ++presses; }, {});
     ASSERT_TRUE(binding) << "the grab is free again";
     pressKey("ctrl+alt+space");
     EXPECT_TRUE(pumpUntil([&] { return presses == 1; }));
@@ -87,8 +87,8 @@ TEST_F(KeybinderAdapterOnX11Test, ACombinationAnotherClientHoldsIsRefusedAndCanB
 TEST_F(KeybinderAdapterOnX11Test, BindingsOfOneCombinationShareTheGrabUntilTheLastGoes)
 {
     int kept = 0;
-    auto released = shortcuts.bind(instruction, [&] { ++presses; });
-    auto staying = shortcuts.bind(instruction, [&] { ++kept; });
+    auto released = shortcuts.bind(instruction, [&] { ++presses; }, {});
+    auto staying = shortcuts.bind(instruction, [&] { ++kept; }, {});
     ASSERT_TRUE(released && staying);
     released.reset();
     EXPECT_FALSE(KeyGrabber::canGrab()) << "the other binding still holds the grab";
@@ -122,6 +122,13 @@ protected:
         }
         return sent;
     }
+    // How many records of `event` the portal has written.
+    int recorded(const std::string& event)
+    {
+        int count = 0;
+        for (const auto& record : portal->records()) count += record.value("event", "") == event ? 1 : 0;
+        return count;
+    }
     // What our own connection is called on the bus, as the portal sees the caller.
     std::string ourName() const { return g_dbus_connection_get_unique_name(bus); }
 
@@ -129,13 +136,16 @@ protected:
     std::optional<StandInPortal> portal;
     std::unique_ptr<orvanta::gtk::PortalShortcuts> shortcuts = std::make_unique<orvanta::gtk::PortalShortcuts>(bus);
     int presses = 0;
+    // How often a binding was refused after it had been given.
+    int refusals = 0;
 };
 
 TEST_F(PortalAdapterTest, OneSessionWithTheShortcutAndOnlyThePortalsPressesOfItCount)
 {
     portal.emplace();
     ASSERT_TRUE(portal->up()) << portal->output();
-    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    auto binding = shortcuts->bind(
+        instruction, [&] { ++presses; }, [&] { ++refusals; });
     ASSERT_TRUE(binding);
 
     std::optional<nlohmann::json> bound;
@@ -188,8 +198,10 @@ TEST_F(PortalAdapterTest, AReleasedBindingHearsNoMorePressesWhileAnotherStaysBou
     portal.emplace();
     ASSERT_TRUE(portal->up());
     int kept = 0;
-    auto released = shortcuts->bind(instruction, [&] { ++presses; });
-    auto staying = shortcuts->bind(instruction, [&] { ++kept; });
+    auto released = shortcuts->bind(
+        instruction, [&] { ++presses; }, [&] { ++refusals; });
+    auto staying = shortcuts->bind(
+        instruction, [&] { ++kept; }, [&] { ++refusals; });
     ASSERT_TRUE(released && staying);
     ASSERT_TRUE(pumpUntil([&] {
         portal->press("instruction");
@@ -208,7 +220,8 @@ TEST_F(PortalAdapterTest, ReleasingBeforeThePortalHasAnsweredLeavesNothingBehind
 {
     portal.emplace();
     ASSERT_TRUE(portal->up());
-    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    auto binding = shortcuts->bind(
+        instruction, [&] { ++presses; }, [&] { ++refusals; });
     ASSERT_TRUE(binding);
     // Released before the loop has run: the call has left, no answer has come in.
     binding.reset();
@@ -224,7 +237,8 @@ TEST_F(PortalAdapterTest, ABindingMayOutliveTheAdapter)
 {
     portal.emplace();
     ASSERT_TRUE(portal->up());
-    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    auto binding = shortcuts->bind(
+        instruction, [&] { ++presses; }, [&] { ++refusals; });
     ASSERT_TRUE(binding);
     ASSERT_TRUE(pumpUntil([&] { return portal->waitFor("BindShortcuts", 0s).has_value(); }));
     shortcuts.reset();
@@ -236,11 +250,95 @@ TEST_F(PortalAdapterTest, ABindingMayOutliveTheAdapter)
     EXPECT_TRUE(pumpUntil([&] { return portal->waitFor("session-ended", 0s).has_value(); }));
 }
 
-TEST_F(PortalAdapterTest, WithoutAPortalABindingStaysSilent)
+TEST_F(PortalAdapterTest, APortalThatBindsNothingRefusesTheBindingOnce)
 {
-    auto binding = shortcuts->bind(instruction, [&] { ++presses; });
+    struct Case {
+        const char* name;
+        const char* portalArgument;
+    };
+    const Case cases[] = {
+        {"the user declines", "--decline"},
+        {"the portal answers with no shortcut bound", "--bind-none"},
+    };
+    for (const auto& c : cases) {
+        portal.reset();
+        portal.emplace(std::vector<std::string> {c.portalArgument});
+        ASSERT_TRUE(portal->up()) << c.name;
+        refusals = 0;
+        auto binding = shortcuts->bind(
+            instruction, [&] { ++presses; }, [&] { ++refusals; });
+        ASSERT_TRUE(binding) << c.name;
+        EXPECT_TRUE(pumpUntil([&] { return refusals > 0; })) << c.name;
+        std::optional<nlohmann::json> ended;
+        EXPECT_TRUE(pumpUntil([&] { return (ended = portal->waitFor("session-ended", 0s)).has_value(); })) << c.name;
+        EXPECT_FALSE(pumpUntil([&] { return portal->press("instruction") > 0 || presses > 0; }, 500ms)) << c.name;
+        EXPECT_EQ(refusals, 1) << c.name;
+        binding.reset();
+        EXPECT_EQ(refusals, 1) << c.name;
+    }
+}
+
+// KDE Plasma 5.27's portal reads the shortcuts from CreateSession's options, and its BindShortcuts
+// only opens System Settings' shortcuts page, which takes the focus at every start.
+class PortalAdapterOnPlasma527Test : public PortalAdapterTest {
+protected:
+    void SetUp() override
+    {
+        portal.emplace(std::vector<std::string> {"--plasma-5-27"});
+        ASSERT_TRUE(portal->up()) << portal->output();
+    }
+    bool settingsOpened() { return portal->waitFor("settings-opened", 0s).has_value(); }
+};
+
+TEST_F(PortalAdapterOnPlasma527Test, TheSessionBindsTheShortcutAndNoSettingsOpen)
+{
+    auto binding = shortcuts->bind(
+        instruction, [&] { ++presses; }, [&] { ++refusals; });
+    ASSERT_TRUE(binding);
+    std::optional<nlohmann::json> created;
+    ASSERT_TRUE(pumpUntil([&] { return (created = portal->waitFor("CreateSession", 0s)).has_value(); }));
+    EXPECT_EQ(created->at("options").at("shortcuts"), nlohmann::json::parse(R"([["instruction",
+        {"description": "Anweisung geben", "preferred_trigger": "CTRL+ALT+space"}]])"));
+    EXPECT_TRUE(pumpUntil([&] {
+        portal->pressKeys("CTRL+ALT+space");
+        return presses > 0;
+    })) << portal->output();
+    EXPECT_FALSE(portal->waitFor("BindShortcuts", 0s)) << "the session has bound it already";
+    EXPECT_FALSE(settingsOpened());
+    EXPECT_FALSE(portal->waitFor("wrong-shortcuts-type", 0s));
+    EXPECT_EQ(refusals, 0);
+}
+
+TEST_F(PortalAdapterOnPlasma527Test, EveryStartGetsTheKeysBack)
+{
+    // Each start is a new adapter on the same connection, as each process is the same
+    // application to the desktop's shortcut service.
+    for (int start = 1; start <= 2; ++start) {
+        presses = 0;
+        auto binding = shortcuts->bind(
+            instruction, [&] { ++presses; }, [&] { ++refusals; });
+        ASSERT_TRUE(binding);
+        EXPECT_TRUE(pumpUntil([&] {
+            portal->pressKeys("CTRL+ALT+space");
+            return presses > 0;
+        })) << "start "
+            << start;
+        binding.reset();
+        shortcuts = std::make_unique<orvanta::gtk::PortalShortcuts>(bus);
+        ASSERT_TRUE(pumpUntil([&] { return recorded("session-ended") == start; }));
+    }
+    EXPECT_FALSE(settingsOpened());
+    EXPECT_EQ(refusals, 0);
+}
+
+TEST_F(PortalAdapterTest, WithoutAPortalABindingIsRefusedOnceAndHearsNoPress)
+{
+    auto binding = shortcuts->bind(
+        instruction, [&] { ++presses; }, [&] { ++refusals; });
     ASSERT_TRUE(binding) << "the answer would come later, so a binding comes at once";
+    EXPECT_TRUE(pumpUntil([&] { return refusals > 0; })) << "the refusal comes with the bus's answer";
     EXPECT_FALSE(pumpUntil([&] { return presses > 0; }, 500ms));
+    EXPECT_EQ(refusals, 1);
 }
 
 } // namespace

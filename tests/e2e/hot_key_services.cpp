@@ -128,9 +128,19 @@ std::optional<nlohmann::json> StandInPortal::waitFor(const std::string& event, s
 
 int StandInPortal::press(const std::string& shortcut)
 {
+    return control("Press", shortcut);
+}
+
+int StandInPortal::pressKeys(const std::string& trigger)
+{
+    return control("PressKeys", trigger);
+}
+
+int StandInPortal::control(const std::string& method, const std::string& argument)
+{
     const fs::path output = dir_.path() / "press-output";
     Process call({"/usr/bin/gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop", "--object-path",
-                  "/org/freedesktop/portal/desktop", "--method", "app.orvanta.test.PortalControl.Press", shortcut},
+                  "/org/freedesktop/portal/desktop", "--method", "app.orvanta.test.PortalControl." + method, argument},
                  {}, output);
     call.wait(10s);
     const std::string said = call.output();

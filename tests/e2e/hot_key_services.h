@@ -64,9 +64,16 @@ public:
     std::optional<nlohmann::json> waitFor(const std::string& event, std::chrono::milliseconds timeout = 15s);
     // The user presses the trigger of `shortcut`; returns how many sessions it was activated for.
     int press(const std::string& shortcut);
+    // The user presses the keys of `trigger` ("CTRL+ALT+space"), on a stand-in that routes keys
+    // to the shortcut service's components (--plasma-5-27); returns how many sessions it
+    // activated.
+    int pressKeys(const std::string& trigger);
     std::string output() const { return process_.output(); }
 
 private:
+    // Calls the stand-in's control `method`; returns the count it answers, or -1.
+    int control(const std::string& method, const std::string& argument);
+
     TempDir dir_;
     fs::path recordFile_;
     GrowingFile lines_;

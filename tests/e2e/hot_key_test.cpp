@@ -19,6 +19,17 @@ protected:
         return standIn.waitForNote("prompt", path, first).has_value();
     }
     bool promptOpenedSince(size_t first) { return standIn.waitForNote("prompt", std::nullopt, first, 0s).has_value(); }
+    // How often the application's output has `line`.
+    int timesLogged(const std::string& line) const
+    {
+        const std::string output = app.output();
+        int times = 0;
+        for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + line.size())) ++times;
+        return times;
+    }
+
+    // The application's line for a desktop that did not bind the hot key after all.
+    static constexpr const char* notBoundLine = "Der Desktop hat Strg+Alt+Leertaste nicht vergeben";
 };
 
 // The tests of HotKeyTest that need X11 by nature (label x11).
@@ -158,6 +169,24 @@ TEST_F(HotKeyOnWaylandTest, ThePressBringsTheClosedWindowForwardWithThePrompt)
     EXPECT_TRUE(app.running());
 }
 
+// KDE Plasma 5.27's portal binds the shortcut at the session's creation; asked to bind it again, it
+// would open System Settings, which takes the focus, at every start.
+TEST_F(HotKeyOnWaylandTest, OnPlasma527TheShortcutIsBoundWithoutOpeningTheSettings)
+{
+    ASSERT_TRUE(wayland.up()) << wayland.output();
+    portal.emplace(std::vector<std::string> {"--plasma-5-27"});
+    ASSERT_TRUE(portal->up()) << portal->output();
+    ASSERT_TRUE(app.start(onWayland())) << app.output();
+    ASSERT_TRUE(portal->waitFor("CreateSession")) << portal->output();
+    const size_t records = standIn.recordCount();
+    EXPECT_TRUE(waitUntil([&] { return portal->pressKeys("CTRL+ALT+space") > 0; })) << portal->output();
+    EXPECT_TRUE(waitForPrompt(records));
+    EXPECT_FALSE(portal->waitFor("settings-opened", 0s));
+    EXPECT_FALSE(portal->waitFor("BindShortcuts", 0s));
+    EXPECT_EQ(timesLogged(notBoundLine), 0) << app.output();
+    EXPECT_EQ(app.terminate(), 0);
+}
+
 TEST_F(HotKeyOnWaylandTest, WithoutTheShortcutTheApplicationRunsOnAndThePromptStaysReachable)
 {
     ASSERT_TRUE(wayland.up()) << wayland.output();
@@ -168,6 +197,7 @@ TEST_F(HotKeyOnWaylandTest, WithoutTheShortcutTheApplicationRunsOnAndThePromptSt
     const Case cases[] = {
         {"no portal on the bus", std::nullopt},
         {"the user declines the shortcut", std::vector<std::string> {"--decline"}},
+        {"the portal answers that it bound nothing", std::vector<std::string> {"--bind-none"}},
     };
     for (const auto& c : cases) {
         portal.reset();
@@ -181,10 +211,12 @@ TEST_F(HotKeyOnWaylandTest, WithoutTheShortcutTheApplicationRunsOnAndThePromptSt
             ASSERT_TRUE(ended) << c.name;
             EXPECT_EQ(ended->at("why"), "closed") << c.name << ": the application gives the session back";
         }
+        EXPECT_TRUE(waitUntil([&] { return timesLogged(notBoundLine) > 0; })) << c.name << app.output();
         const size_t records = standIn.recordCount();
         ASSERT_TRUE(activateAction("openCommand")) << c.name;
         EXPECT_TRUE(waitForPrompt(records)) << c.name << ": the prompt through the menus' command";
         EXPECT_TRUE(app.running()) << c.name;
+        EXPECT_EQ(timesLogged(notBoundLine), 1) << c.name;
         app.terminate();
     }
 }

@@ -8,9 +8,20 @@ with Session.Close or when their client leaves the bus. A test drives it through
 interface, app.orvanta.test.PortalControl: Press(shortcut_id) emits Activated for every session
 that bound it, as the portal does when the user presses the trigger.
 
+With --plasma-5-27 it behaves as KDE Plasma 5.27's portal does instead. That one reads the
+shortcuts from CreateSession's options, registers them with the desktop's shortcut service under a
+component named by the session's token, and lists them in CreateSession's results, also when it
+got none there ("Wrong global shortcuts type"). Its BindShortcuts takes no shortcuts: it opens
+System Settings' shortcuts page and answers with those CreateSession registered. A component and
+its keys outlive the session, as the service keeps them; a trigger another component holds is not
+given to a new one, though the results still name it. PressKeys(trigger) then activates the live
+session whose component holds the trigger, as a press of the keys does.
+
 Every call is written to --record as one JSON object a line.
 
-    stand_in_portal.py --record FILE [--decline]
+With --bind-none it answers BindShortcuts with success and an empty list: nothing bound.
+
+    stand_in_portal.py --record FILE [--decline | --bind-none | --plasma-5-27]
 """
 import argparse
 import json
@@ -91,6 +102,7 @@ class Session(dbus.service.Object):
         self.path = path
         self.owner = owner
         self.shortcuts = None
+        self.component = None
 
     @dbus.service.method(SESSION, in_signature="", out_signature="", sender_keyword="sender")
     def Close(self, sender=None):
@@ -109,12 +121,17 @@ class Session(dbus.service.Object):
 
 
 class Portal(dbus.service.Object):
-    def __init__(self, connection, record, decline):
+    def __init__(self, connection, record, decline, bind_none, plasma_5_27):
         super().__init__(connection, PORTAL_PATH)
         self.bus = connection
         self.record = record
         self.decline = decline
+        self.bind_none = bind_none
+        self.plasma_5_27 = plasma_5_27
         self.sessions = {}
+        # For --plasma-5-27: the shortcut service's components by name, each a dict of its
+        # shortcuts' triggers ("" when it got none), kept after their sessions have ended.
+        self.components = {}
         connection.add_signal_receiver(self.name_owner_changed, "NameOwnerChanged", "org.freedesktop.DBus",
                                        "org.freedesktop.DBus", "/org/freedesktop/DBus")
 
@@ -132,10 +149,33 @@ class Portal(dbus.service.Object):
         request = self.request(sender, options)
         token = str(options.get("session_handle_token", "s%d" % int(time.monotonic() * 1e6)))
         path = "%s/session/%s/%s" % (PORTAL_PATH, sender_element(sender), token)
-        self.sessions[path] = Session(self, path, sender)
+        if path in self.sessions:
+            self.record("CreateSession", sender=str(sender), options=plain(options), request=request.path,
+                        session=path, refused="session exists")
+            request.answer(OTHER, {"session_handle": dbus.String(path)})
+            return dbus.ObjectPath(request.path)
+        session = Session(self, path, sender)
+        self.sessions[path] = session
         self.record("CreateSession", sender=str(sender), options=plain(options), request=request.path, session=path)
         # The session handle is a string, not an object path: the portal's own long-standing quirk.
-        request.answer(SUCCESS, {"session_handle": dbus.String(path)})
+        results = {"session_handle": dbus.String(path)}
+        if self.plasma_5_27:
+            given = options.get("shortcuts")
+            if not isinstance(given, dbus.Array):
+                self.record("wrong-shortcuts-type", session=path)
+                given = []
+            session.component = token
+            session.shortcuts = [(str(sid), plain(props)) for sid, props in given]
+            keys = self.components.setdefault(token, {})
+            for sid, props in session.shortcuts:
+                trigger = props.get("preferred_trigger", "")
+                held = any(trigger in other.values() for name, other in self.components.items() if name != token)
+                keys[sid] = "" if held else trigger
+            listed = [(sid, {"description": props.get("description", ""),
+                             "trigger_description": props.get("preferred_trigger", "")})
+                      for sid, props in session.shortcuts]
+            results["shortcuts"] = dbus.Array(listed, signature="(sa{sv})")
+        request.answer(SUCCESS, results)
         return dbus.ObjectPath(request.path)
 
     @dbus.service.method(SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o", sender_keyword="sender")
@@ -143,6 +183,16 @@ class Portal(dbus.service.Object):
         session = self.sessions.get(str(session_handle))
         if session is None or session.owner != sender:
             raise dbus.exceptions.DBusException("no such session", name="org.freedesktop.DBus.Error.AccessDenied")
+        if self.plasma_5_27:
+            request = self.request(sender, options)
+            self.record("BindShortcuts", session=str(session_handle), shortcuts=plain(shortcuts),
+                        parent_window=str(parent_window), options=plain(options), request=request.path)
+            self.record("settings-opened", page="systemsettings://kcm_keys/" + session.component)
+            listed = [(sid, {"description": props.get("description", ""),
+                             "trigger_description": props.get("preferred_trigger", "")})
+                      for sid, props in session.shortcuts]
+            request.answer(SUCCESS, {"shortcuts": dbus.Array(listed, signature="(sa{sv})")})
+            return dbus.ObjectPath(request.path)
         if session.shortcuts is not None:
             raise dbus.exceptions.DBusException("bound already", name="org.freedesktop.DBus.Error.Failed")
         request = self.request(sender, options)
@@ -151,6 +201,9 @@ class Portal(dbus.service.Object):
         if self.decline:
             session.shortcuts = []
             request.answer(CANCELLED, {})
+        elif self.bind_none:
+            session.shortcuts = []
+            request.answer(SUCCESS, {"shortcuts": dbus.Array([], signature="(sa{sv})")})
         else:
             session.shortcuts = [(str(sid), plain(props)) for sid, props in shortcuts]
             bound = [(sid, {"description": props.get("description", ""),
@@ -176,6 +229,21 @@ class Portal(dbus.service.Object):
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
     def GetAll(self, interface):
         return {"version": dbus.UInt32(1)} if interface == SHORTCUTS else {}
+
+    @dbus.service.method(CONTROL, in_signature="s", out_signature="u")
+    def PressKeys(self, trigger):
+        pressed = 0
+        for name, keys in self.components.items():
+            for sid, held in keys.items():
+                if held != trigger:
+                    continue
+                for session in list(self.sessions.values()):
+                    if session.component == name:
+                        stamp = dbus.UInt64(int(time.monotonic() * 1000))
+                        self.Activated(dbus.ObjectPath(session.path), sid, stamp, dbus.Dictionary({}, signature="sv"))
+                        pressed += 1
+        self.record("PressKeys", trigger=str(trigger), sessions=pressed)
+        return dbus.UInt32(pressed)
 
     @dbus.service.method(CONTROL, in_signature="s", out_signature="u")
     def Press(self, shortcut_id):
@@ -213,11 +281,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--record", required=True)
     parser.add_argument("--decline", action="store_true", help="the user declines every binding")
+    parser.add_argument("--bind-none", action="store_true", help="bind nothing, and answer so")
+    parser.add_argument("--plasma-5-27", action="store_true", help="behave as KDE Plasma 5.27's portal")
     arguments = parser.parse_args()
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     connection = dbus.SessionBus()
     record = Recorder(arguments.record)
-    portal = Portal(connection, record, arguments.decline)
+    portal = Portal(connection, record, arguments.decline, arguments.bind_none, arguments.plasma_5_27)
     if not own_name(connection):
         print("stand-in portal: another program keeps " + BUS_NAME, file=sys.stderr, flush=True)
         return 1

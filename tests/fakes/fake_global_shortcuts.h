@@ -36,17 +36,19 @@ public:
     struct Bound {
         ShortcutRequest request;
         std::function<void()> pressed;
+        std::function<void()> refused;
     };
     // The live bindings, by the order they were made in.
     std::map<int, Bound> bound;
 
-    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed) override
+    std::unique_ptr<ShortcutBinding> bind(const ShortcutRequest& request, std::function<void()> pressed,
+                                          std::function<void()> refused) override
     {
         journal_.push_back("shortcuts.bind " + describe(request.keys));
         if (onBind) onBind();
         if (combinationTaken) return nullptr;
         const int id = ++lastId_;
-        bound[id] = {request, std::move(pressed)};
+        bound[id] = {request, std::move(pressed), std::move(refused)};
         return std::make_unique<Binding>(*this, id);
     }
 
@@ -54,9 +56,26 @@ public:
     bool userPresses()
     {
         std::vector<std::function<void()>> calling;
-        for (const auto& [id, binding] : bound) calling.push_back(binding.pressed);
+        for (const auto& [id, binding] : bound) {
+            if (binding.pressed) calling.push_back(binding.pressed);
+        }
         for (const auto& pressed : calling) pressed();
         return !calling.empty();
+    }
+
+    // The desktop answers later that it has not bound the live bindings after all, as a portal
+    // does; the bindings stay until they are destroyed, and hear no press.
+    void refuseLater()
+    {
+        std::vector<std::function<void()>> calling;
+        for (auto& [id, binding] : bound) {
+            calling.push_back(binding.refused);
+            binding.pressed = nullptr;
+            binding.refused = nullptr;
+        }
+        for (const auto& refused : calling) {
+            if (refused) refused();
+        }
     }
 
 private:

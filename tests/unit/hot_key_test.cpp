@@ -138,7 +138,7 @@ TEST_F(HotKeyTest, ATakenCombinationLeavesTheApplicationRunningAndQuitReleasesNo
 TEST_F(HotKeyTest, DestroyingTheBindingReleasesTheShortcut)
 {
     int presses = 0;
-    auto binding = bindQueued(shortcuts, scheduler, instructionShortcut(Language::German), [&] { ++presses; });
+    auto binding = bindQueued(shortcuts, scheduler, log, instructionShortcut(Language::German), [&] { ++presses; });
     ASSERT_TRUE(binding);
     ASSERT_EQ(shortcuts.bound.size(), 1u);
     ASSERT_TRUE(shortcuts.userPresses());
@@ -157,8 +157,27 @@ TEST_F(HotKeyTest, DestroyingTheBindingReleasesTheShortcut)
 TEST_F(HotKeyTest, ARefusedCombinationGivesNoBinding)
 {
     shortcuts.combinationTaken = true;
-    EXPECT_FALSE(bindQueued(shortcuts, scheduler, instructionShortcut(Language::German), [] {}));
+    EXPECT_FALSE(bindQueued(shortcuts, scheduler, log, instructionShortcut(Language::German), [] {}));
     EXPECT_TRUE(shortcuts.bound.empty());
+}
+
+TEST_F(HotKeyTest, ADesktopThatRefusesTheShortcutLaterIsLoggedOnceAndTheApplicationRunsOn)
+{
+    auto delegate = launch();
+    ASSERT_EQ(shortcuts.bound.size(), 1u);
+    const auto before = log.lines.size();
+    shortcuts.refuseLater();
+    EXPECT_EQ(std::vector<std::string>(log.lines.begin() + static_cast<std::ptrdiff_t>(before), log.lines.end()),
+              (std::vector<std::string> {"Orvanta Tastenkürzel: Der Desktop hat Strg+Alt+Leertaste nicht vergeben; "
+                                         "Anweisungen nur über die Menüs"}));
+    EXPECT_FALSE(shortcuts.userPresses());
+    delegate->openCommand();
+    EXPECT_TRUE(desktop.window->visible) << "the prompt stays reachable through the menus";
+
+    desktop.journal.clear();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(shortcutCalls(), (Journal {"shortcuts.release ctrl+alt+space"}))
+        << "the binding the desktop gave at first is still given back";
 }
 
 } // namespace
