@@ -360,21 +360,19 @@ private:
                 (g_variant_is_of_type(handle, G_VARIANT_TYPE_STRING) ||
                  g_variant_is_of_type(handle, G_VARIANT_TYPE_OBJECT_PATH)) &&
                 g_variant_is_object_path(g_variant_get_string(handle, nullptr));
-            // A portal that lists shortcuts here has bound those CreateSession gave it (KDE Plasma
-            // 5.27's). Its BindShortcuts would only open System Settings at every start.
+            // A portal that lists the shortcut here has bound it with the session (KDE Plasma
+            // 5.27's); its BindShortcuts would only open System Settings, at every start. Any
+            // other is asked as the interface says.
             GVariant* created = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
             if (!usable) {
                 refuse();
-            } else if (created != nullptr) {
-                sessionPath = g_variant_get_string(handle, nullptr);
-                if (listed(created, request.id)) {
-                    step = Step::Bound;
-                } else {
-                    refuse();
-                }
             } else {
                 sessionPath = g_variant_get_string(handle, nullptr);
-                bind();
+                if (created != nullptr && listed(created, request.id)) {
+                    step = Step::Bound;
+                } else {
+                    bind();
+                }
             }
             if (created != nullptr) g_variant_unref(created);
             if (handle != nullptr) g_variant_unref(handle);

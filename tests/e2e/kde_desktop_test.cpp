@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         const char* folder = std::getenv("ORVANTA_KDE_DESKTOP");
-        if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "runs on the desktop tests/e2e/kde-desktop-run starts";
+        if (folder == nullptr || *folder == '\0')
+            GTEST_SKIP() << "runs on the desktop tests/e2e/kde-desktop-run starts";
         run = folder;
     }
 
