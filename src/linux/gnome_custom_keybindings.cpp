@@ -129,6 +129,26 @@ void addCustomKeybindings(std::vector<DesktopKeybinding>& out, GSettingsSchema* 
     }
 }
 
+// Whether the portal backend that `file` describes is one for GNOME (GNOME's own, or one that
+// names GNOME among the desktops it is used in) and offers global shortcuts.
+bool backendOffersGlobalShortcutsToGnome(const std::filesystem::path& file)
+{
+    GKeyFile* keys = g_key_file_new();
+    bool offers = false;
+    if (g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        gchar** interfaces = g_key_file_get_string_list(keys, "portal", "Interfaces", nullptr, nullptr);
+        gchar** useIn = g_key_file_get_string_list(keys, "portal", "UseIn", nullptr, nullptr);
+        const bool forGnome =
+            file.filename() == "gnome.portal" || (useIn != nullptr && g_strv_contains(useIn, "gnome"));
+        offers = forGnome && interfaces != nullptr &&
+            g_strv_contains(interfaces, "org.freedesktop.impl.portal.GlobalShortcuts");
+        g_strfreev(useIn);
+        g_strfreev(interfaces);
+    }
+    g_key_file_free(keys);
+    return offers;
+}
+
 } // namespace
 
 // Our entry, in the list while the binding lives.
@@ -212,28 +232,22 @@ std::unique_ptr<ShortcutBinding> GnomeCustomKeybindings::bind(const ShortcutRequ
 
 bool gnomePortalOffersGlobalShortcuts()
 {
-    std::vector<std::string> folders {g_get_user_data_dir()};
-    for (const gchar* const* folder = g_get_system_data_dirs(); *folder != nullptr; ++folder) folders.emplace_back(*folder);
-    for (const auto& folder : folders) {
-        const std::filesystem::path portals = std::filesystem::path(folder) / "xdg-desktop-portal" / "portals";
+    // Where the desktop portal looks for its backends: the folder its variable names, or the
+    // system's data folders.
+    std::vector<std::filesystem::path> folders;
+    if (const gchar* named = g_getenv("XDG_DESKTOP_PORTAL_DIR"); named != nullptr && *named != '\0') {
+        folders.emplace_back(named);
+    } else {
+        for (const gchar* const* data = g_get_system_data_dirs(); *data != nullptr; ++data) {
+            folders.push_back(std::filesystem::path(*data) / "xdg-desktop-portal" / "portals");
+        }
+    }
+    for (const auto& portals : folders) {
         GDir* dir = g_dir_open(portals.c_str(), 0, nullptr);
         if (dir == nullptr) continue;
         bool offers = false;
         for (const gchar* name = g_dir_read_name(dir); name != nullptr && !offers; name = g_dir_read_name(dir)) {
-            if (!g_str_has_suffix(name, ".portal")) continue;
-            GKeyFile* file = g_key_file_new();
-            if (g_key_file_load_from_file(file, (portals / name).c_str(), G_KEY_FILE_NONE, nullptr)) {
-                gchar** interfaces = g_key_file_get_string_list(file, "portal", "Interfaces", nullptr, nullptr);
-                gchar** useIn = g_key_file_get_string_list(file, "portal", "UseIn", nullptr, nullptr);
-                // A backend for GNOME names it where it is used, or is GNOME's own.
-                const bool forGnome = g_str_equal(name, "gnome.portal") ||
-                    (useIn != nullptr && g_strv_contains(useIn, "gnome"));
-                offers = forGnome && interfaces != nullptr &&
-                    g_strv_contains(interfaces, "org.freedesktop.impl.portal.GlobalShortcuts");
-                g_strfreev(useIn);
-                g_strfreev(interfaces);
-            }
-            g_key_file_free(file);
+            if (g_str_has_suffix(name, ".portal")) offers = backendOffersGlobalShortcutsToGnome(portals / name);
         }
         g_dir_close(dir);
         if (offers) return true;

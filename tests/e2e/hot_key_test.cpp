@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 
 namespace e2e {
 namespace {
@@ -192,23 +193,65 @@ TEST_F(HotKeyOnWaylandTest, WithoutTheShortcutTheApplicationRunsOnAndThePromptSt
     }
 }
 
+// On GNOME's Wayland session the application keeps the key in GNOME's custom keybindings until
+// the desktop's portal offers global shortcuts (GNOME 48), as the portal's backends' files say;
+// elsewhere it asks the portal.
+TEST_F(HotKeyOnWaylandTest, OnGnomeTheKeyIsACustomKeybindingUntilItsPortalHasGlobalShortcuts)
+{
+    ASSERT_TRUE(wayland.up()) << wayland.output();
+    const PrivateDesktopSettings settings(profile.environment());
+    TempDir backends("orvanta-portals");
+    struct Case {
+        const char* name;
+        const char* desktop;
+        // GNOME's portal backend's interfaces, when one is installed.
+        std::optional<std::string> gnomeBackend;
+        bool customKeybinding;
+    };
+    const Case cases[] = {
+        {"GNOME before 48, no backend", "ubuntu:GNOME", std::nullopt, true},
+        {"GNOME before 48, a backend without global shortcuts", "GNOME",
+         "org.freedesktop.impl.portal.FileChooser;org.freedesktop.impl.portal.Screenshot;", true},
+        {"GNOME 48", "GNOME", "org.freedesktop.impl.portal.FileChooser;org.freedesktop.impl.portal.GlobalShortcuts;",
+         false},
+        {"another desktop", "KDE", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(backends.path() / "gnome.portal");
+        if (c.gnomeBackend) {
+            std::ofstream(backends.path() / "gnome.portal")
+                << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gnome\nInterfaces=" << *c.gnomeBackend
+                << "\nUseIn=gnome\n";
+        }
+        portal.reset();
+        portal.emplace();
+        ASSERT_TRUE(portal->up()) << c.name << portal->output();
+        StartOptions options = onWayland();
+        options.environment["XDG_CURRENT_DESKTOP"] = c.desktop;
+        options.environment["XDG_DESKTOP_PORTAL_DIR"] = backends.path().string();
+        options.environment["GSETTINGS_BACKEND"] = "keyfile";
+        ASSERT_TRUE(app.start(options)) << c.name << app.output();
+        if (c.customKeybinding) {
+            EXPECT_TRUE(waitUntil([&] { return settings.lists(PrivateDesktopSettings::ours); })) << c.name;
+            EXPECT_FALSE(portal->waitFor("CreateSession", 0s)) << c.name << ": the portal is not asked";
+        } else {
+            EXPECT_TRUE(portal->waitFor("BindShortcuts")) << c.name << portal->output();
+            EXPECT_FALSE(settings.lists(PrivateDesktopSettings::ours)) << c.name;
+        }
+        EXPECT_EQ(app.terminate(), 0) << c.name;
+        EXPECT_FALSE(settings.lists(PrivateDesktopSettings::ours)) << c.name;
+    }
+}
+
 // GNOME before its global shortcuts portal keeps the hot key as a custom keybinding in the
 // desktop's settings, whose command it runs for a press. The settings here are a key file of the
-// profile's own (GSETTINGS_BACKEND=keyfile), read and written through the gsettings tool as a
-// user's settings would be; the application is told to use custom keybindings on any display.
+// profile's own, read and written as a user's settings would be; the application is told to use
+// custom keybindings on any display.
 class HotKeyThroughCustomKeybindingsTest : public HotKeyTest {
 protected:
-    static constexpr const char* mediaKeys = "org.gnome.settings-daemon.plugins.media-keys";
-    static constexpr const char* folder = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/";
-    static inline const std::string ours = std::string(folder) + "orvanta-instruction/";
-    static inline const std::string users = std::string(folder) + "custom0/";
+    static inline const std::string& ours = PrivateDesktopSettings::ours;
+    static inline const std::string& users = PrivateDesktopSettings::users;
 
-    std::map<std::string, std::string> settingsEnvironment() const
-    {
-        auto environment = app.profile().environment();
-        environment["GSETTINGS_BACKEND"] = "keyfile";
-        return environment;
-    }
     StartOptions withCustomKeybindings() const
     {
         StartOptions options;
@@ -216,75 +259,41 @@ protected:
         if (!onX11()) options.waitForWindow = false;
         return options;
     }
-    std::string gsettings(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> argv {"/usr/bin/gsettings"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::string out = outputOf(argv, settingsEnvironment());
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
-    static std::string entrySchema(const std::string& path)
-    {
-        return std::string(mediaKeys) + ".custom-keybinding:" + path;
-    }
-    std::string list() const { return gsettings({"get", mediaKeys, "custom-keybindings"}); }
-    std::string entry(const std::string& path, const std::string& key) const
-    {
-        return gsettings({"get", entrySchema(path), key});
-    }
-    void setEntry(const std::string& path, const std::string& name, const std::string& command,
-                  const std::string& binding) const
-    {
-        gsettings({"set", entrySchema(path), "name", name});
-        gsettings({"set", entrySchema(path), "command", command});
-        gsettings({"set", entrySchema(path), "binding", binding});
-    }
-    // The user's own entry, which the application leaves as it is.
-    void addUsersEntry(const std::string& binding) const
-    {
-        setEntry(users, "Terminal", "gnome-terminal", binding);
-        gsettings({"set", mediaKeys, "custom-keybindings", "['" + users + "']"});
-    }
-    void expectUsersEntryUntouched(const std::string& binding, const std::string& when) const
-    {
-        EXPECT_EQ(entry(users, "name"), "'Terminal'") << when;
-        EXPECT_EQ(entry(users, "command"), "'gnome-terminal'") << when;
-        EXPECT_EQ(entry(users, "binding"), "'" + binding + "'") << when;
-    }
     bool logged(const std::string& line)
     {
         return waitUntil([&] { return app.output().find(line) != std::string::npos; });
     }
+
+    PrivateDesktopSettings settings {profile.environment()};
 };
 
 TEST_F(HotKeyThroughCustomKeybindingsTest, TheEntryIsThereWhileTheApplicationRunsAndItsCommandBringsThePrompt)
 {
-    addUsersEntry("<Primary><Alt>t");
+    settings.addUsersEntry("<Primary><Alt>t");
     ASSERT_TRUE(app.start(withCustomKeybindings())) << app.output();
-    ASSERT_TRUE(waitUntil([&] { return list() == "['" + users + "', '" + ours + "']"; })) << list();
-    EXPECT_EQ(entry(ours, "name"), "'Anweisung geben'");
-    EXPECT_EQ(entry(ours, "binding"), "'<Control><Alt>space'");
-    const std::string command = entry(ours, "command");
+    ASSERT_TRUE(waitUntil([&] { return settings.list() == "['" + users + "', '" + ours + "']"; })) << settings.list();
+    EXPECT_EQ(settings.entry(ours, "name"), "'Anweisung geben'");
+    EXPECT_EQ(settings.entry(ours, "binding"), "'<Control><Alt>space'");
+    const std::string command = settings.entry(ours, "command");
     EXPECT_EQ(command, "\"'" + (buildDir() / "orvanta").string() + "' --open-command\"");
-    expectUsersEntryUntouched("<Primary><Alt>t", "while running");
+    EXPECT_TRUE(settings.usersEntryIs("<Primary><Alt>t")) << "while running";
 
     // The desktop runs the command for a press, as a shell would parse it.
     app.closeWindow();
     ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "closing hides the window";
     const size_t records = standIn.recordCount();
     // The text form's double quotes taken off.
-    Process press({"/bin/sh", "-c", command.substr(1, command.size() - 2)}, settingsEnvironment(),
-                  app.profile().root() / "press.log");
+    Process press({"/bin/sh", "-c", command.substr(1, command.size() - 2)}, settings.environment(),
+                  profile.root() / "press.log");
     EXPECT_EQ(press.wait(30s), 0) << press.output();
     EXPECT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the window comes back";
     EXPECT_TRUE(waitForPrompt(records)) << "the prompt opens in the page the window shows";
     EXPECT_TRUE(app.running());
 
     EXPECT_EQ(app.terminate(), 0);
-    EXPECT_EQ(list(), "['" + users + "']") << "the quit takes our entry out of the list";
-    for (const char* key : {"name", "command", "binding"}) EXPECT_EQ(entry(ours, key), "''") << key;
-    expectUsersEntryUntouched("<Primary><Alt>t", "after the quit");
+    EXPECT_EQ(settings.list(), "['" + users + "']") << "the quit takes our entry out of the list";
+    for (const char* key : {"name", "command", "binding"}) EXPECT_EQ(settings.entry(ours, key), "''") << key;
+    EXPECT_TRUE(settings.usersEntryIs("<Primary><Alt>t")) << "after the quit";
 }
 
 TEST_F(HotKeyThroughCustomKeybindingsTest, ACombinationTheDesktopHasForSomethingElseIsLeftToIt)
@@ -296,53 +305,53 @@ TEST_F(HotKeyThroughCustomKeybindingsTest, ACombinationTheDesktopHasForSomething
     };
     const Case cases[] = {
         {"another custom keybinding, written as GNOME's settings write it",
-         [&] { addUsersEntry("<Primary><Alt>space"); }, "Terminal"},
+         [&] { settings.addUsersEntry("<Primary><Alt>space"); }, "Terminal"},
         {"a keybinding of the window manager",
          [&] {
-             gsettings({"set", "org.gnome.desktop.wm.keybindings", "switch-input-source",
-                        "['<Super>space', '<Control><Alt>space']"});
+             settings.gsettings({"set", "org.gnome.desktop.wm.keybindings", "switch-input-source",
+                                 "['<Super>space', '<Control><Alt>space']"});
          },
          "org.gnome.desktop.wm.keybindings switch-input-source"},
     };
     for (const auto& c : cases) {
-        gsettings({"reset-recursively", mediaKeys});
-        gsettings({"reset", "org.gnome.desktop.wm.keybindings", "switch-input-source"});
+        settings.gsettings({"reset-recursively", PrivateDesktopSettings::mediaKeys});
+        settings.gsettings({"reset", "org.gnome.desktop.wm.keybindings", "switch-input-source"});
         c.take();
-        const std::string before = list();
+        const std::string before = settings.list();
         ASSERT_TRUE(app.start(withCustomKeybindings())) << c.name << app.output();
         EXPECT_TRUE(logged("The hot key <Control><Alt>space is held by another program (" + c.holder +
                            "); the application runs without it"))
             << c.name << app.output();
-        EXPECT_EQ(list(), before) << c.name << ": the list stays as it was";
-        EXPECT_EQ(entry(ours, "binding"), "''") << c.name;
+        EXPECT_EQ(settings.list(), before) << c.name << ": the list stays as it was";
+        EXPECT_EQ(settings.entry(ours, "binding"), "''") << c.name;
         const size_t records = standIn.recordCount();
         ASSERT_TRUE(activateAction("openCommand")) << c.name;
         EXPECT_TRUE(waitForPrompt(records)) << c.name << ": the prompt through the menus' command";
         EXPECT_EQ(app.terminate(), 0) << c.name;
-        EXPECT_EQ(list(), before) << c.name;
+        EXPECT_EQ(settings.list(), before) << c.name;
     }
 }
 
 TEST_F(HotKeyThroughCustomKeybindingsTest, AStartAfterAKillReplacesTheEntryTheKilledRunLeft)
 {
-    addUsersEntry("<Primary><Alt>t");
+    settings.addUsersEntry("<Primary><Alt>t");
     ASSERT_TRUE(app.start(withCustomKeybindings())) << app.output();
     const std::string running = "['" + users + "', '" + ours + "']";
-    ASSERT_TRUE(waitUntil([&] { return list() == running; })) << list();
+    ASSERT_TRUE(waitUntil([&] { return settings.list() == running; })) << settings.list();
     ::kill(app.pid(), SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return !app.running(); }));
     app.terminate();
-    EXPECT_EQ(list(), running) << "a killed run cannot take its entry out";
+    EXPECT_EQ(settings.list(), running) << "a killed run cannot take its entry out";
     // As if the program had moved since: the next start writes its own command over it.
-    gsettings({"set", entrySchema(ours), "command", "/old/place/orvanta --open-command"});
+    settings.setEntry(ours, "command", "/old/place/orvanta --open-command");
 
     ASSERT_TRUE(app.start(withCustomKeybindings())) << app.output();
-    EXPECT_TRUE(waitUntil([&] { return entry(ours, "command").find("/old/place") == std::string::npos; }));
-    EXPECT_EQ(list(), running) << "ours once";
-    EXPECT_EQ(entry(ours, "binding"), "'<Control><Alt>space'");
+    EXPECT_TRUE(waitUntil([&] { return settings.entry(ours, "command").find("/old/place") == std::string::npos; }));
+    EXPECT_EQ(settings.list(), running) << "ours once";
+    EXPECT_EQ(settings.entry(ours, "binding"), "'<Control><Alt>space'");
     EXPECT_EQ(app.terminate(), 0);
-    EXPECT_EQ(list(), "['" + users + "']");
-    expectUsersEntryUntouched("<Primary><Alt>t", "after the second run");
+    EXPECT_EQ(settings.list(), "['" + users + "']");
+    EXPECT_TRUE(settings.usersEntryIs("<Primary><Alt>t")) << "after the second run";
 }
 
 } // namespace
