@@ -296,6 +296,17 @@ TEST_F(HotKeyThroughCustomKeybindingsTest, TheEntryIsThereWhileTheApplicationRun
     EXPECT_TRUE(settings.usersEntryIs("<Primary><Alt>t")) << "after the quit";
 }
 
+// An entry that a killed run left behind runs the command with no instance there to hand the
+// prompt to: the application starts, and its start takes the entry as its own.
+TEST_F(HotKeyThroughCustomKeybindingsTest, TheCommandWithNoInstanceRunningStartsTheApplication)
+{
+    StartOptions options = withCustomKeybindings();
+    options.arguments = {"--open-command"};
+    ASSERT_TRUE(app.start(options)) << app.output();
+    EXPECT_TRUE(waitUntil([&] { return settings.list() == "['" + ours + "']"; })) << settings.list();
+    EXPECT_TRUE(app.running());
+}
+
 TEST_F(HotKeyThroughCustomKeybindingsTest, ACombinationTheDesktopHasForSomethingElseIsLeftToIt)
 {
     struct Case {
