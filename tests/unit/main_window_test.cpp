@@ -152,12 +152,12 @@ TEST_F(MainWindowTest, MessagesReachTheControllerOnlyWhileItLives)
 {
     settings.values["BaseURL"] = "http://127.0.0.1:8080";
     auto controller = make();
-    std::vector<PageRequestKind> heard;
-    controller->onPageRequest = [&](const PageRequestKind& request) { heard.push_back(request); };
+    std::vector<PageActionKind> heard;
+    controller->onPageAction = [&](const PageActionKind& request) { heard.push_back(request); };
 
     desktop.webView->postMessage("127.0.0.1", {{"action", "syncBank"}});
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<PageRequest::SyncBank>(heard[0]));
+    EXPECT_TRUE(std::holds_alternative<PageAction::SyncBank>(heard[0]));
 
     // The web view keeps its handler; the handler must not keep the controller.
     std::weak_ptr<MainWindow> weak = controller;
@@ -172,8 +172,8 @@ TEST_F(MainWindowTest, AMessageTooLongForARequestIsIgnoredWithOneLogLine)
 {
     settings.values["BaseURL"] = "http://127.0.0.1:8080";
     auto controller = make();
-    std::vector<PageRequestKind> heard;
-    controller->onPageRequest = [&](const PageRequestKind& request) { heard.push_back(request); };
+    std::vector<PageActionKind> heard;
+    controller->onPageAction = [&](const PageActionKind& request) { heard.push_back(request); };
     log.lines.clear();
 
     // A real request padded past the limit, and one just within it.
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, AMessageTooLongForARequestIsIgnoredWithOneLogLine)
     const std::string within(64 * 1024 - std::string(R"({"action":"syncBank","padding":""})").size(), 'x');
     desktop.webView->postMessage("127.0.0.1", {{"action", "syncBank"}, {"padding", within}});
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<PageRequest::SyncBank>(heard[0]));
+    EXPECT_TRUE(std::holds_alternative<PageAction::SyncBank>(heard[0]));
     EXPECT_EQ(log.lines.size(), 1u);
 
     // A frame of another host is not heard at all, however long its message.
@@ -199,12 +199,12 @@ TEST_F(MainWindowTest, AMessageTooLongForARequestIsIgnoredWithOneLogLine)
 
 TEST(MessageBridgeTest, OnlyWellFormedMessagesFromTheServiceHostAskForSomething)
 {
-    using namespace PageRequest;
+    using namespace PageAction;
     struct Case {
         const char* name;
         std::string host;
         Json body;
-        PageRequestKind expected;
+        PageActionKind expected;
     };
     const Case cases[] = {
         {"bank", "w.example", {{"action", "syncBank"}}, SyncBank {}},
