@@ -72,7 +72,7 @@ BilingualString noAnswerReason(const HttpFailure& failure, std::size_t bodyLimit
     case HttpFault::NotHttpAddress:
         return {"Keine HTTP-Adresse mit Host: " + detail, "Not an HTTP address with a host: " + detail};
     }
-    // The system words its own failures in the user's language.
+    // The system words its own failures itself, in the language of its locale.
     return {detail, detail};
 }
 
