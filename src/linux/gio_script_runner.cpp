@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvanta::gtk {
 namespace {
 
-// One run of the command: whom to tell, and how to end it early.
+// One run of the command: whom to tell, and how to end it early. The main thread tells and
+// cancels; the worker that runs the command sees only the cancellable, which GIO guards.
 class ScriptRun final : public Cancellable {
 public:
     explicit ScriptRun(std::function<void(ScriptOutcomeKind)> done)
@@ -21,11 +23,7 @@ public:
         , cancellable_(g_cancellable_new())
     {
     }
-    ~ScriptRun() override
-    {
-        if (process_ != nullptr) g_object_unref(process_);
-        g_object_unref(cancellable_);
-    }
+    ~ScriptRun() override { g_object_unref(cancellable_); }
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
 
@@ -34,19 +32,12 @@ public:
         if (cancelled_) return;
         cancelled_ = true;
         done_ = nullptr;
+        // The worker ends the command once it sees this, wherever it is in the run.
         g_cancellable_cancel(cancellable_);
-        // Safe after the process ended: a process already gone is not signalled.
-        if (process_ != nullptr) g_subprocess_force_exit(process_);
     }
 
-    void start(GSubprocess* process, std::shared_ptr<ScriptRun> self)
-    {
-        process_ = process;
-        g_subprocess_communicate_async(process_, nullptr, cancellable_, onCommunicated,
-                                       new std::shared_ptr<ScriptRun>(std::move(self)));
-    }
-
-    // Tells the outcome on the next turn of the main loop, as every outcome comes.
+    // Tells the outcome on the next turn of the main loop, as every outcome comes. May be called
+    // from any thread: the outcome only moves, so a long result is never copied by the main loop.
     static void tellLater(std::shared_ptr<ScriptRun> run, ScriptOutcomeKind outcome)
     {
         auto* pending =
@@ -62,6 +53,49 @@ public:
             [](gpointer data) { delete static_cast<std::pair<std::shared_ptr<ScriptRun>, ScriptOutcomeKind>*>(data); });
     }
 
+    // Runs `program` with the script on a worker, from its start to its end: starting a child
+    // from a large process and taking in tens of megabytes of its output both take longer than
+    // a frame. The outcome goes to the main loop unless the run was cancelled meanwhile.
+    static void execute(std::shared_ptr<ScriptRun> run, const std::string& program, const std::string& script)
+    {
+        GCancellable* cancellable = run->cancellable_;
+        const gchar* argv[] = {program.c_str(), "-e", script.c_str(), nullptr};
+        GError* error = nullptr;
+        // Its input is /dev/null, GSubprocess's default: nothing it asks can wait for an answer.
+        GSubprocess* process = g_subprocess_newv(
+            argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+            &error);
+        if (process == nullptr) {
+            const std::string reason = error != nullptr ? error->message : "the script command did not start";
+            g_clear_error(&error);
+            if (!g_cancellable_is_cancelled(cancellable))
+                tellLater(std::move(run), ScriptOutcome::Unavailable {reason});
+            return;
+        }
+        const std::unique_ptr<GSubprocess, decltype(&g_object_unref)> processHolder(process, g_object_unref);
+        GBytes* out = nullptr;
+        GBytes* err = nullptr;
+        // Returns at once, cancelled, when the run was cancelled before it began.
+        const gboolean read = g_subprocess_communicate(process, nullptr, cancellable, &out, &err, &error);
+        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> outHolder(out, g_bytes_unref);
+        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> errHolder(err, g_bytes_unref);
+        if (g_cancellable_is_cancelled(cancellable)) {
+            g_clear_error(&error);
+            // Safe after the process ended: a process already gone is not signalled. GLib reaps it.
+            g_subprocess_force_exit(process);
+            return;
+        }
+        if (!read) {
+            const std::string message = error != nullptr ? error->message : "the script command could not be read";
+            g_clear_error(&error);
+            return tellLater(std::move(run), ScriptOutcome::Broken {message});
+        }
+        std::optional<int> status;
+        if (g_subprocess_get_if_exited(process)) status = g_subprocess_get_exit_status(process);
+        // The one copy of what the command printed is made here, and the output is freed here.
+        tellLater(std::move(run), posix::osascriptOutcome(status, text(out), text(err)));
+    }
+
 private:
     void tell(ScriptOutcomeKind outcome)
     {
@@ -70,8 +104,7 @@ private:
         done(std::move(outcome));
     }
 
-    // What the command printed, read in place: an export runs to tens of megabytes, and the
-    // outcome makes the one copy of it that the main loop pays for.
+    // What the command printed, read in place.
     static std::string_view text(GBytes* bytes)
     {
         if (bytes == nullptr) return {};
@@ -80,60 +113,37 @@ private:
         return data != nullptr ? std::string_view(data, size) : std::string_view();
     }
 
-    static void onCommunicated(GObject* source, GAsyncResult* result, gpointer data)
-    {
-        const std::unique_ptr<std::shared_ptr<ScriptRun>> holder(static_cast<std::shared_ptr<ScriptRun>*>(data));
-        ScriptRun& run = **holder;
-        GBytes* out = nullptr;
-        GBytes* err = nullptr;
-        GError* error = nullptr;
-        const gboolean read = g_subprocess_communicate_finish(G_SUBPROCESS(source), result, &out, &err, &error);
-        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> outHolder(out, g_bytes_unref);
-        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> errHolder(err, g_bytes_unref);
-        const std::string_view output = text(out);
-        const std::string_view errors = text(err);
-        if (!read) {
-            const std::string message = error != nullptr ? error->message : "the script command could not be read";
-            g_clear_error(&error);
-            return run.tell(ScriptOutcome::Broken {message});
-        }
-        std::optional<int> status;
-        if (g_subprocess_get_if_exited(run.process_)) status = g_subprocess_get_exit_status(run.process_);
-        run.tell(posix::osascriptOutcome(status, output, errors));
-    }
-
     std::function<void(ScriptOutcomeKind)> done_;
     GCancellable* cancellable_;
-    GSubprocess* process_ = nullptr;
     bool cancelled_ = false;
 };
 
 } // namespace
 
+GioScriptRunner::~GioScriptRunner()
+{
+    for (const auto& started : started_) {
+        if (const auto run = started.lock()) run->cancel();
+    }
+}
+
 std::shared_ptr<Cancellable> GioScriptRunner::run(const std::string& script,
                                                   std::function<void(ScriptOutcomeKind)> done)
 {
     auto run = std::make_shared<ScriptRun>(std::move(done));
-    // Looked up at each run, so a command installed while the application runs is found. The
-    // script goes to the command as one argument, never through a shell.
+    // Looked up at each run, so a command installed while the application runs is found.
     gchar* program = g_find_program_in_path(posix::scriptCommand);
     if (program == nullptr) {
         ScriptRun::tellLater(run, ScriptOutcome::Unavailable {std::string("no ") + posix::scriptCommand + " on PATH"});
         return run;
     }
-    const gchar* argv[] = {program, "-e", script.c_str(), nullptr};
-    GError* error = nullptr;
-    // Its input is /dev/null, GSubprocess's default: nothing it asks can wait for an answer.
-    GSubprocess* process = g_subprocess_newv(
-        argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error);
+    std::string command(program);
     g_free(program);
-    if (process == nullptr) {
-        const std::string reason = error != nullptr ? error->message : "the script command did not start";
-        g_clear_error(&error);
-        ScriptRun::tellLater(run, ScriptOutcome::Unavailable {reason});
-        return run;
-    }
-    run->start(process, run);
+    std::erase_if(started_, [](const auto& started) { return started.expired(); });
+    started_.push_back(run);
+    // The script goes to the command as one argument, never through a shell.
+    runs_.run(
+        [run, command = std::move(command), script]() mutable { ScriptRun::execute(std::move(run), command, script); });
     return run;
 }
 

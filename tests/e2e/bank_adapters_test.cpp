@@ -86,24 +86,38 @@ TEST_F(ScriptRunnerAdapterTest, AFailedScriptComesBackWithItsNumberAndMessage)
     EXPECT_EQ(std::get<ScriptOutcome::Result>(*outcome).text, "");
 }
 
-TEST_F(ScriptRunnerAdapterTest, ACancelledRunEndsTheCommandAndIsNeverTold)
+// A run ends early two ways: its caller cancels it, or the runner goes (the application quits)
+// while the command still works. Either way the command is ended and reaped, and nothing is told.
+TEST_F(ScriptRunnerAdapterTest, ARunEndedEarlyEndsTheCommandAndIsNeverTold)
 {
     banking.configure({{"mode", "hang"}});
-    bool told = false;
-    auto run = runner.run(script, [&](ScriptOutcomeKind) { told = true; });
-    ASSERT_TRUE(pumpUntil([&] { return banking.calls().size() == 1; })) << "the command started";
     const auto children = [] {
         size_t count = 0;
         for (const auto& [pid, parent] : processParents()) count += parent == ::getpid() ? 1 : 0;
         return count;
     };
-    EXPECT_EQ(children(), 1u);
-    run->cancel();
-    EXPECT_TRUE(pumpUntil([&] { return children() == 0; })) << "the command was ended and reaped";
-    EXPECT_TRUE(nothingWithin(300ms, [&] {
-        while (g_main_context_iteration(nullptr, FALSE)) { }
-        return told;
-    }));
+    struct Case {
+        const char* name;
+        bool runnerGoes;
+    };
+    for (const Case c : {Case {"cancelled", false}, Case {"the runner goes", true}}) {
+        bool told = false;
+        const size_t before = banking.calls().size();
+        auto own = std::make_unique<gtk::GioScriptRunner>();
+        auto run = own->run(script, [&](ScriptOutcomeKind) { told = true; });
+        ASSERT_TRUE(pumpUntil([&] { return banking.calls().size() > before; })) << c.name << ": the command started";
+        EXPECT_EQ(children(), 1u) << c.name;
+        if (c.runnerGoes) {
+            own.reset();
+        } else {
+            run->cancel();
+        }
+        EXPECT_TRUE(pumpUntil([&] { return children() == 0; })) << c.name << ": the command was ended and reaped";
+        EXPECT_TRUE(nothingWithin(300ms, [&] {
+            while (g_main_context_iteration(nullptr, FALSE)) { }
+            return told;
+        })) << c.name;
+    }
 }
 
 TEST_F(ScriptRunnerAdapterTest, WithoutTheCommandTheScriptCannotBeRun)
