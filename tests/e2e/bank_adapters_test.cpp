@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace e2e {
@@ -43,9 +45,19 @@ protected:
         return outcome;
     }
 
+    // A command of the test's own, first on PATH: a shell script of `body`.
+    void useCommand(const std::string& body)
+    {
+        const auto command = own.path() / "osascript";
+        std::ofstream(command) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(command, fs::perms::owner_all);
+        ::setenv("PATH", (own.path().string() + ":" + std::getenv("PATH")).c_str(), 1);
+    }
+
     const std::string script = "tell application id \"com.moneymoney-app.retail\" to export transactions from date "
                                "\"2025-12-02\" as \"plist\"";
     TempDir home {"orvanta-banking"};
+    TempDir own {"orvanta-command"};
     BankingStandIn banking {home.path()};
     gtk::GioScriptRunner runner;
 
@@ -67,6 +79,37 @@ TEST_F(ScriptRunnerAdapterTest, AnExportComesBackAsTheScriptsResult)
     }
     ASSERT_EQ(banking.calls().size(), 2u);
     EXPECT_EQ(banking.calls()[0]["arguments"], (nlohmann::json {"-e", script})) << "one argument, no shell";
+}
+
+// Tens of megabytes come back byte for byte, while the command writes as much to its errors
+// first: both are read as they come.
+TEST_F(ScriptRunnerAdapterTest, ALongResultComesBackWhole)
+{
+    std::string printed;
+    for (int line = 0; printed.size() < 24'000'000; ++line)
+        printed += "payment " + std::to_string(line) + " \xC3\xA4\t" + std::string(line % 97, 'x') + "\n";
+    const auto file = own.path() / "printed";
+    std::ofstream(file, std::ios::binary) << printed;
+    useCommand("cat '" + file.string() + "' >&2; exec cat '" + file.string() + "'");
+    const auto outcome = runExport();
+    ASSERT_TRUE(outcome);
+    const auto* result = std::get_if<ScriptOutcome::Result>(&*outcome);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->text == printed.substr(0, printed.size() - 1)) << "without the command's own line end";
+}
+
+// The command gets its input, output and errors, and no other descriptor of the application.
+TEST_F(ScriptRunnerAdapterTest, TheCommandGetsNoDescriptorOfTheApplications)
+{
+    const int inherited = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 3);
+    useCommand("if [ -e /proc/$$/fd/" + std::to_string(inherited) + " ]; then echo open; else echo closed; fi");
+    const auto outcome = runExport();
+    ::close(inherited);
+    ASSERT_TRUE(outcome);
+    const auto* result = std::get_if<ScriptOutcome::Result>(&*outcome);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->text, "closed");
 }
 
 TEST_F(ScriptRunnerAdapterTest, AFailedScriptComesBackWithItsNumberAndMessage)
