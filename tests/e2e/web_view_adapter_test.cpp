@@ -417,19 +417,23 @@ TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
         std::string what;
         std::string path;
         bool fileInTheWay;
-        bool cancel;
+        // How the destination question is answered: with the file, with none, or not at all.
+        enum class Answer { File, Cancel, Dropped } answer;
         std::vector<std::string> events;
         std::string contentAfterwards; // a part of the file at the destination in the end; empty for none
     };
+    using A = Case::Answer;
     const Case cases[] = {
-        {"cancelled at the question", "/att/Beleg.pdf", false, true, {"destination", "failed"}, ""},
+        {"cancelled at the question", "/att/Beleg.pdf", false, A::Cancel, {"destination", "failed"}, ""},
+        // An answer dropped unanswered cancels, so that the download never waits for ever.
+        {"an answer dropped", "/att/Beleg.pdf", false, A::Dropped, {"destination", "failed"}, ""},
         // The engine refuses the name and removes the file that was in its way all the same.
-        {"refused by a file in the way", "/att/Beleg.pdf", true, false, {"destination", "failed"}, ""},
-        {"a broken connection", "/dokumente/Abbruch.zip", false, false, {"destination", "created", "failed"}, ""},
+        {"refused by a file in the way", "/att/Beleg.pdf", true, A::File, {"destination", "failed"}, ""},
+        {"a broken connection", "/dokumente/Abbruch.zip", false, A::File, {"destination", "created", "failed"}, ""},
         {"a whole file",
          "/att/Beleg.pdf",
          false,
-         false,
+         A::File,
          {"destination", "created", "finished"},
          "Beispielanhang Beleg.pdf"},
     };
@@ -441,8 +445,11 @@ TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
         delegate->destination = folder.path() / fs::path(c.path).filename();
         if (c.fileInTheWay) std::ofstream(delegate->destination) << "alt";
         delegate->answerDestination = [&](const orvanta::WebViewDelegate::DestinationAnswer& answer) {
-            if (c.cancel) return answer(std::nullopt, false);
-            answer(delegate->destination, false);
+            switch (c.answer) {
+            case A::File: answer(delegate->destination, false); break;
+            case A::Cancel: answer(std::nullopt, false); break;
+            case A::Dropped: break;
+            }
         };
         const orvanta::DownloadId id = view->download(standIn.base() + c.path);
         ids.push_back(id);
