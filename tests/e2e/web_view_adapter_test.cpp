@@ -498,5 +498,46 @@ TEST_F(WebViewAdapterTest, ADownloadRefusedByAnotherDownloadsFileDoesNotSpoilIt)
     EXPECT_TRUE(content.str().ends_with("%%EOF\n"));
 }
 
+// The adapter may go while its engine view lives on in the window, with a load's time limit
+// running and a download waiting for its destination: neither the limit nor the view's later
+// events reach anyone, and the download that the answer given afterwards lets go on lands all the
+// same, reported to no one.
+TEST_F(WebViewAdapterTest, TheViewsLimitAndDownloadsOutliveItsAdapterReachingNoOne)
+{
+    TempDir folder("orvanta-adapter-downloads");
+    delegate->destination = folder.path() / "Beleg.pdf";
+    std::vector<orvanta::WebViewDelegate::DestinationAnswer> held;
+    delegate->answerDestination = [&](const orvanta::WebViewDelegate::DestinationAnswer& answer) {
+        held.push_back(answer);
+    };
+    // The engine's downloads, followed here past the adapter's end.
+    bool landed = false;
+    const gulong started = g_signal_connect(
+        context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer landed) {
+            g_signal_connect(download, "finished",
+                             G_CALLBACK(+[](WebKitDownload*, gpointer landed) { *static_cast<bool*>(landed) = true; }),
+                             landed);
+        }),
+        &landed);
+
+    // A limit that runs out after the adapter has gone, long before the page answers.
+    view->load(LoadRequest {standIn.base() + "/test/slow?first=2500", 1500ms});
+    const orvanta::DownloadId id = view->download(standIn.base() + "/att/Beleg.pdf");
+    ASSERT_TRUE(pumpUntil([&] { return !held.empty(); }));
+    auto* engineView = WEBKIT_WEB_VIEW(view->widget());
+    const auto eventsBefore = delegate->events;
+    view.reset();
+    held.front()(delegate->destination, false);
+    held.clear();
+    // The page answers after the limit; the load then ends in the window's view.
+    EXPECT_TRUE(pumpUntil([&] { return landed && !webkit_web_view_is_loading(engineView); }));
+    g_signal_handler_disconnect(context, started);
+
+    EXPECT_TRUE(fs::exists(delegate->destination));
+    EXPECT_EQ(delegate->downloads[id], (std::vector<std::string> {"destination"}));
+    // Nothing of the load, its failure at the limit included.
+    EXPECT_EQ(delegate->events, eventsBefore);
+}
+
 } // namespace
 } // namespace e2e
