@@ -8,13 +8,17 @@
 #include "fakes/fake_environment.h"
 #include "fakes/memory_settings.h"
 #include "fakes/recording_log.h"
+#include "linux/gio_script_runner.h"
 #include "linux/glib_scheduler.h"
 #include "posix/libplist_reader.h"
+#include "posix/osascript_output.h"
 #include "posix/posix_local_time.h"
 
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace bench {
 namespace {
@@ -23,31 +27,40 @@ using namespace orvanta;
 
 constexpr const char* bankId = "com.moneymoney-app.retail";
 
-// The banking application, answering the export at once from the main loop, as the real runner
-// hands over what the command printed: one copy of the text, made on the main loop.
-class AnsweringScriptRunner final : public ScriptRunner {
+// The banking application's script command: a stand-in first on PATH that prints the export at
+// once, so that the run reads it through the application's own runner, as a child's output.
+class ExportingCommand {
 public:
-    AnsweringScriptRunner(Scheduler& scheduler, const std::string& text)
-        : scheduler_(scheduler)
-        , text_(text)
+    explicit ExportingCommand(const std::string& exported)
+        : folder_(g_dir_make_tmp("orvanta-bank-bench-XXXXXX", nullptr))
     {
+        if (folder_ == nullptr) std::abort();
+        exportFile_ = std::string(folder_) + "/export.plist";
+        command_ = std::string(folder_) + "/" + posix::scriptCommand;
+        const std::string script = "#!/bin/sh\nexec cat '" + exportFile_ + "'\n";
+        if (!g_file_set_contents(exportFile_.c_str(), exported.data(), static_cast<gssize>(exported.size()), nullptr) ||
+            !g_file_set_contents(command_.c_str(), script.c_str(), -1, nullptr) || g_chmod(command_.c_str(), 0700) != 0)
+            std::abort();
+        const char* path = g_getenv("PATH");
+        savedPath_ = path != nullptr ? path : "";
+        g_setenv("PATH", (std::string(folder_) + ":" + savedPath_).c_str(), TRUE);
     }
-    std::shared_ptr<Cancellable> run(const std::string&, std::function<void(ScriptOutcomeKind)> done) override
+    ~ExportingCommand()
     {
-        struct Run final : Cancellable {
-            bool cancelled = false;
-            void cancel() override { cancelled = true; }
-        };
-        auto run = std::make_shared<Run>();
-        scheduler_.post([run, done = std::move(done), &text = text_] {
-            if (!run->cancelled) done(ScriptOutcome::Result {text});
-        });
-        return run;
+        g_setenv("PATH", savedPath_.c_str(), TRUE);
+        g_remove(command_.c_str());
+        g_remove(exportFile_.c_str());
+        g_rmdir(folder_);
+        g_free(folder_);
     }
+    ExportingCommand(const ExportingCommand&) = delete;
+    ExportingCommand& operator=(const ExportingCommand&) = delete;
 
 private:
-    Scheduler& scheduler_;
-    const std::string& text_;
+    gchar* folder_;
+    std::string exportFile_;
+    std::string command_;
+    std::string savedPath_;
 };
 
 // The time between two turns of the main loop, watched by a source that asks to run every
@@ -79,7 +92,8 @@ double longestStallDuringBankSync(const std::string& exported)
     testing::FakeApplications applications;
     applications.registered.insert(bankId);
     applications.runningIds.insert(bankId);
-    AnsweringScriptRunner scripts(scheduler, exported);
+    const ExportingCommand command(exported);
+    gtk::GioScriptRunner scripts;
     posix::LibplistReader propertyLists;
     posix::PosixLocalTime localTime;
     testing::Journal journal;

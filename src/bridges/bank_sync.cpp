@@ -16,6 +16,13 @@ namespace {
 
 constexpr size_t batchSize = Contract::bankBatchSize;
 
+// Frees `large` (an export's text, its records) on a worker: freeing tens of megabytes takes
+// longer than a frame.
+template <typename Large> void letGo(Scheduler& scheduler, Large large)
+{
+    scheduler.background([large = std::move(large)] {});
+}
+
 } // namespace
 
 std::shared_ptr<BankSync> BankSync::create(BankSyncPorts ports)
@@ -69,15 +76,23 @@ void BankSync::run(std::weak_ptr<WebView> page, bool manual)
     run_->timeout = ports_.scheduler.after(exportTimeout, [weak = weak_from_this(), number] {
         if (auto self = weak.lock()) self->exportTimedOut(number);
     });
-    auto handle = ports_.scripts.run(script, [weak = weak_from_this(), number](ScriptOutcomeKind outcome) {
-        if (auto self = weak.lock()) self->exported(number, std::move(outcome));
-    });
+    auto handle = ports_.scripts.run(
+        script, [weak = weak_from_this(), number, &scheduler = ports_.scheduler](ScriptOutcomeKind outcome) {
+            if (auto self = weak.lock()) return self->exported(number, std::move(outcome));
+            // Nobody is left to read the export.
+            if (auto* result = std::get_if<ScriptOutcome::Result>(&outcome)) letGo(scheduler, std::move(result->text));
+        });
     if (isCurrent(number)) run_->script = std::move(handle);
 }
 
 void BankSync::exported(std::uint64_t number, ScriptOutcomeKind outcome)
 {
-    if (!isCurrent(number)) return;
+    if (!isCurrent(number)) {
+        // A late export.
+        if (auto* result = std::get_if<ScriptOutcome::Result>(&outcome))
+            letGo(ports_.scheduler, std::move(result->text));
+        return;
+    }
     run_->timeout->cancel();
     if (auto* result = std::get_if<ScriptOutcome::Result>(&outcome)) {
         startUpload(std::move(result->text));
@@ -118,38 +133,43 @@ void BankSync::exportFailed()
 void BankSync::startUpload(std::string text)
 {
     // A long export takes a good second to read and filter; that happens away from the main
-    // loop, so the window goes on drawing meanwhile. The worker gets only what it reads with,
-    // all of which lives as long as the process.
+    // loop, so the window goes on drawing meanwhile, and so does the first batch's writing. The
+    // text is only moved on the main loop, never read or copied there, and it is freed on the
+    // worker. The worker gets only what it reads with, all of which lives as long as the process.
     const auto number = run_->number;
     ports_.scheduler.background([weak = weak_from_this(), number, text = std::move(text),
                                  &reader = ports_.propertyLists, &zone = ports_.localTime,
-                                 &scheduler = ports_.scheduler] {
-        auto records = Bank::readExport(reader, text, zone);
-        scheduler.post([weak, number, records = std::move(records)]() mutable {
-            if (auto self = weak.lock()) self->exportRead(number, std::move(records));
+                                 &scheduler = ports_.scheduler]() mutable {
+        ExportRead read {Bank::readExport(reader, text, zone), std::nullopt};
+        std::string().swap(text);
+        if (read.records && !read.records->empty())
+            read.firstBody = Bank::uploadBody(*read.records, 0, std::min(batchSize, read.records->size()));
+        scheduler.post([weak, number, read = std::move(read), &scheduler]() mutable {
+            if (auto self = weak.lock()) return self->exportRead(number, std::move(read));
+            // Nobody is left to upload them.
+            letGo(scheduler, std::move(read));
         });
     });
 }
 
-void BankSync::exportRead(std::uint64_t number, std::optional<std::vector<Bank::Record>> records)
+void BankSync::exportRead(std::uint64_t number, ExportRead read)
 {
-    if (!isCurrent(number)) return;
-    if (!records) return exportFailed();
+    if (!isCurrent(number)) return letGo(ports_.scheduler, std::move(read));
+    if (!read.records) return exportFailed();
     // Told to the page for automatic runs too: they found nothing, which is no failure.
-    if (records->empty()) return finish(Bank::countsPayload({}, !run_->manual));
-    const auto body = Bank::uploadBody(*records, 0, std::min(batchSize, records->size()));
-    if (!body) {
-        release(std::move(*records));
+    if (read.records->empty()) return finish(Bank::countsPayload({}, !run_->manual));
+    if (!read.firstBody) {
+        release(std::move(*read.records));
         return finish(Bank::failurePayload(Bank::Failure::Failed));
     }
-    run_->records = std::move(*records);
-    upload(0, *body);
+    run_->records = std::move(*read.records);
+    upload(0, *read.firstBody);
 }
 
 void BankSync::release(std::vector<Bank::Record> records)
 {
     // Freeing a hundred thousand records takes longer than a frame; a worker does it.
-    if (records.size() > batchSize) ports_.scheduler.background([records = std::move(records)] {});
+    if (records.size() > batchSize) letGo(ports_.scheduler, std::move(records));
 }
 
 void BankSync::upload(size_t start, const std::string& body)

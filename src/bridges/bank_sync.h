@@ -72,13 +72,20 @@ private:
         Bank::Counts totals;
     };
 
+    // What the worker made of an export: its records (nothing when it could not be read) and the
+    // body of the first batch (nothing when it could not be written, or there are no records).
+    struct ExportRead {
+        std::optional<std::vector<Bank::Record>> records;
+        std::optional<std::string> firstBody;
+    };
+
     explicit BankSync(BankSyncPorts ports);
     void exported(std::uint64_t number, ScriptOutcomeKind outcome);
     void exportTimedOut(std::uint64_t number);
     void scriptFailed(const ScriptOutcome::Error& error);
     void exportFailed();
     void startUpload(std::string text);
-    void exportRead(std::uint64_t number, std::optional<std::vector<Bank::Record>> records);
+    void exportRead(std::uint64_t number, ExportRead read);
     // Lets go of records in a way that never holds up the window.
     void release(std::vector<Bank::Record> records);
     // Sends the batch from `start` with its body already written.

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace e2e {
@@ -43,9 +45,19 @@ protected:
         return outcome;
     }
 
+    // A command of the test's own, first on PATH: a shell script of `body`.
+    void useCommand(const std::string& body)
+    {
+        const auto command = own.path() / "osascript";
+        std::ofstream(command) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(command, fs::perms::owner_all);
+        ::setenv("PATH", (own.path().string() + ":" + std::getenv("PATH")).c_str(), 1);
+    }
+
     const std::string script = "tell application id \"com.moneymoney-app.retail\" to export transactions from date "
                                "\"2025-12-02\" as \"plist\"";
     TempDir home {"orvanta-banking"};
+    TempDir own {"orvanta-command"};
     BankingStandIn banking {home.path()};
     gtk::GioScriptRunner runner;
 
@@ -69,6 +81,37 @@ TEST_F(ScriptRunnerAdapterTest, AnExportComesBackAsTheScriptsResult)
     EXPECT_EQ(banking.calls()[0]["arguments"], (nlohmann::json {"-e", script})) << "one argument, no shell";
 }
 
+// Tens of megabytes come back byte for byte, while the command writes as much to its errors
+// first: both are read as they come.
+TEST_F(ScriptRunnerAdapterTest, ALongResultComesBackWhole)
+{
+    std::string printed;
+    for (int line = 0; printed.size() < 24'000'000; ++line)
+        printed += "payment " + std::to_string(line) + " \xC3\xA4\t" + std::string(line % 97, 'x') + "\n";
+    const auto file = own.path() / "printed";
+    std::ofstream(file, std::ios::binary) << printed;
+    useCommand("cat '" + file.string() + "' >&2; exec cat '" + file.string() + "'");
+    const auto outcome = runExport();
+    ASSERT_TRUE(outcome);
+    const auto* result = std::get_if<ScriptOutcome::Result>(&*outcome);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->text == printed.substr(0, printed.size() - 1)) << "without the command's own line end";
+}
+
+// The command gets its input, output and errors, and no other descriptor of the application.
+TEST_F(ScriptRunnerAdapterTest, TheCommandGetsNoDescriptorOfTheApplications)
+{
+    const int inherited = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 3);
+    useCommand("if [ -e /proc/$$/fd/" + std::to_string(inherited) + " ]; then echo open; else echo closed; fi");
+    const auto outcome = runExport();
+    ::close(inherited);
+    ASSERT_TRUE(outcome);
+    const auto* result = std::get_if<ScriptOutcome::Result>(&*outcome);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->text, "closed");
+}
+
 TEST_F(ScriptRunnerAdapterTest, AFailedScriptComesBackWithItsNumberAndMessage)
 {
     banking.configure({{"mode", "denied"}});
@@ -86,24 +129,38 @@ TEST_F(ScriptRunnerAdapterTest, AFailedScriptComesBackWithItsNumberAndMessage)
     EXPECT_EQ(std::get<ScriptOutcome::Result>(*outcome).text, "");
 }
 
-TEST_F(ScriptRunnerAdapterTest, ACancelledRunEndsTheCommandAndIsNeverTold)
+// A run ends early two ways: its caller cancels it, or the runner goes (the application quits)
+// while the command still works. Either way the command is ended and reaped, and nothing is told.
+TEST_F(ScriptRunnerAdapterTest, ARunEndedEarlyEndsTheCommandAndIsNeverTold)
 {
     banking.configure({{"mode", "hang"}});
-    bool told = false;
-    auto run = runner.run(script, [&](ScriptOutcomeKind) { told = true; });
-    ASSERT_TRUE(pumpUntil([&] { return banking.calls().size() == 1; })) << "the command started";
     const auto children = [] {
         size_t count = 0;
         for (const auto& [pid, parent] : processParents()) count += parent == ::getpid() ? 1 : 0;
         return count;
     };
-    EXPECT_EQ(children(), 1u);
-    run->cancel();
-    EXPECT_TRUE(pumpUntil([&] { return children() == 0; })) << "the command was ended and reaped";
-    EXPECT_TRUE(nothingWithin(300ms, [&] {
-        while (g_main_context_iteration(nullptr, FALSE)) { }
-        return told;
-    }));
+    struct Case {
+        const char* name;
+        bool runnerGoes;
+    };
+    for (const Case c : {Case {"cancelled", false}, Case {"the runner goes", true}}) {
+        bool told = false;
+        const size_t before = banking.calls().size();
+        auto own = std::make_unique<gtk::GioScriptRunner>();
+        auto run = own->run(script, [&](ScriptOutcomeKind) { told = true; });
+        ASSERT_TRUE(pumpUntil([&] { return banking.calls().size() > before; })) << c.name << ": the command started";
+        EXPECT_EQ(children(), 1u) << c.name;
+        if (c.runnerGoes) {
+            own.reset();
+        } else {
+            run->cancel();
+        }
+        EXPECT_TRUE(pumpUntil([&] { return children() == 0; })) << c.name << ": the command was ended and reaped";
+        EXPECT_TRUE(nothingWithin(300ms, [&] {
+            while (g_main_context_iteration(nullptr, FALSE)) { }
+            return told;
+        })) << c.name;
+    }
 }
 
 TEST_F(ScriptRunnerAdapterTest, WithoutTheCommandTheScriptCannotBeRun)

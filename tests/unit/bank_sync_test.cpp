@@ -443,6 +443,30 @@ TEST_F(BankSyncTest, ARunWhosePageIsGoneEndsQuietly)
     EXPECT_FALSE(settings.values.contains("BankSync"));
 }
 
+// The export is read on a worker; what goes while it reads is told nothing, and nothing of the
+// run is left behind.
+TEST_F(BankSyncTest, WhatGoesWhileTheExportIsReadHearsNothingOfIt)
+{
+    // The window: the run ends quietly, as the records come back.
+    bank->run(page, true);
+    scripts.answer(exportOf(700));
+    page.reset();
+    scheduler.runDue();
+    EXPECT_FALSE(bank->running());
+    EXPECT_FALSE(settings.values.contains("BankSync"));
+
+    // The bank: the page hears nothing of the run.
+    page = std::make_shared<testing::FakeWebView>(WebViewConfig {}, journal);
+    page->url = servicePage;
+    bank->run(page, true);
+    scripts.answer(exportOf(700));
+    std::weak_ptr<BankSync> weak = bank;
+    bank.reset();
+    scheduler.runDue();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(page->scripts.empty());
+}
+
 TEST_F(BankSyncTest, TheBankIsNotHeldByItsRuns)
 {
     bank->run(page, true);
