@@ -1,16 +1,23 @@
 #pragma once
 
+#include "linux/gtk_web_view_downloads.h"
+#include "linux/gtk_web_view_loads.h"
+#include "linux/gtk_web_view_page_requests.h"
+#include "linux/gtk_web_view_policy.h"
+#include "linux/gtk_web_view_scripts.h"
 #include "ports/web_view.h"
-#include "window/navigation_hints.h"
 
 #include <webkit2/webkit2.h>
 
-#include <map>
-#include <set>
+#include <memory>
+#include <string>
 
 namespace orvanta::gtk {
 
-// The WebKitGTK web view behind the core's WebView.
+// The WebKitGTK web view behind the core's WebView. It builds the engine's view and forwards to
+// one object for each of the engine's concerns: the loads, the navigation policy, the downloads,
+// the page's dialogs and permissions, and the scripts with the message relay. Each connects its
+// own signals and lets them go when it ends.
 class GtkWebView final : public WebView {
 public:
     GtkWebView(WebKitWebContext* context, const WebViewConfig& config);
@@ -21,7 +28,7 @@ public:
     GtkWidget* widget() const { return GTK_WIDGET(view_); }
 
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) override { delegate_ = std::move(delegate); }
-    void load(const LoadRequest& request) override;
+    void load(const LoadRequest& request) override { loads_.load(request); }
     void loadHtml(const std::string& html) override;
     void reload() override;
     void endContentProcess() override;
@@ -30,60 +37,30 @@ public:
     void goForward() override;
     double zoomLevel() const override;
     void setZoomLevel(double level) override;
-    DownloadId download(const std::string& url) override;
-    void evaluate(const std::string& script, ScriptCompletion completion) override;
-    void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override;
+    DownloadId download(const std::string& url) override { return downloads_.download(url); }
+    void evaluate(const std::string& script, ScriptCompletion completion) override
+    {
+        scripts_.evaluate(script, std::move(completion));
+    }
+    void callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion) override
+    {
+        scripts_.callAsync(body, arguments, std::move(completion));
+    }
     std::string currentUrl() const override;
     bool isLoading() const override;
 
 private:
-    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
-    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self);
-    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
-    static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
-    static gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer self);
-    static void onCreatedDestination(WebKitDownload* download, gchar* destination, gpointer self);
-    static void onDownloadFailed(WebKitDownload* download, GError* error, gpointer self);
-    static void onDownloadFinished(WebKitDownload* download, gpointer self);
-    static DownloadLength lengthOf(WebKitDownload* download);
-    static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-    static void onNavigationHint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-    static gboolean onLoadTimeout(gpointer self);
-    static void onEvaluated(GObject* view, GAsyncResult* result, gpointer completion);
-    static void onCalled(GObject* view, GAsyncResult* result, gpointer completion);
-    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
-    static gboolean onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
-    static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
-
-    void installMessageBridge(const WebViewConfig& config);
-    void installNavigationHints();
-    void setSpellChecking(const std::vector<std::string>& languages);
-    void installPageRequests(bool mockCaptureDevices);
-    DownloadId track(WebKitDownload* download);
-    void stopTimeout();
-
-    WebKitWebView* view_ = nullptr;
-    WebKitUserContentManager* content_ = nullptr;
-    std::shared_ptr<ScriptMessageHandler> messageHandler_;
+    // Set after the view is built; the concerns below read it at each event.
     std::weak_ptr<WebViewDelegate> delegate_;
-    WebKitWebContext* context_ = nullptr;
-    // Downloads of this web view in flight, each with the identity the core knows it by.
-    std::map<WebKitDownload*, DownloadId> downloads_;
-    std::set<WebKitDownload*> failedDownloads_;
-    DownloadId nextDownloadId_ = 1;
-    // Which frame the next links and forms navigate, as the pages announced them.
-    NavigationHints navigationHints_;
-    // The address of the document the main frame shows, from its commit on; the engine's own
-    // address already names the next document while that one is still loading.
-    std::string committedUri_;
-    guint timeoutSource_ = 0;
-    bool timedOut_ = false;
-    // Whether the engine has begun the load asked for last: a stop before that is lost.
-    bool loadStarted_ = false;
-    int stopWaits_ = 0;
+    WebKitWebView* view_;
+    // After the view they work with, so that they go first. Each holds what it connected to for
+    // as long as it holds the connections. The scripts come before the policy, so that the relay
+    // is the first of the page's scripts.
+    GtkWebViewLoads loads_;
+    GtkWebViewScripts scripts_;
+    GtkWebViewPolicy policy_;
+    GtkWebViewDownloads downloads_;
+    GtkWebViewPageRequests pageRequests_;
 };
 
 } // namespace orvanta::gtk

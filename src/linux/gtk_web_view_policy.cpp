@@ -1,7 +1,6 @@
-// Which navigations and responses the page may go ahead with, and the hints that tell which
-// frame a navigation is for.
-#include "linux/gtk_web_view.h"
+#include "linux/gtk_web_view_policy.h"
 
+#include "linux/guarded_callback.h"
 #include "linux/page_bridge_scripts.h"
 
 #include <libsoup/soup.h>
@@ -60,62 +59,83 @@ void apply(WebKitPolicyDecision* decision, PolicyAnswer answer)
 
 } // namespace
 
-void GtkWebView::installNavigationHints()
+GtkWebViewPolicy::GtkWebViewPolicy(WebKitWebView* view, const std::weak_ptr<WebViewDelegate>& delegate)
+    : delegate_(delegate)
+    , viewSignals_(view)
+    , contentSignals_(webkit_web_view_get_user_content_manager(view))
 {
+    viewSignals_.connect(
+        "decide-policy",
+        +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+            // A decision the delegate could not answer is refused.
+            const auto answer = guarded("decide-policy", std::optional<PolicyAnswer>(PolicyAnswer::Cancel),
+                                        [&] { return static_cast<GtkWebViewPolicy*>(self)->decide(decision, type); });
+            if (!answer) return FALSE;
+            apply(decision, *answer);
+            return TRUE;
+        },
+        this);
+    viewSignals_.connect(
+        "create",
+        +[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
+            guarded("create", [&] { static_cast<GtkWebViewPolicy*>(self)->newWindowRequested(action); });
+            // No second web view, ever.
+            return nullptr;
+        },
+        this);
+
     // Registered in the application's world only, so that no page can announce a navigation.
-    webkit_user_content_manager_register_script_message_handler_in_world(content_, PageBridge::navigationHandler,
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, PageBridge::navigationHandler,
                                                                          PageBridge::worldName);
     const std::string signal = std::string("script-message-received::") + PageBridge::navigationHandler;
-    g_signal_connect(content_, signal.c_str(), G_CALLBACK(onNavigationHint), this);
+    contentSignals_.connect(
+        signal.c_str(),
+        +[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            guarded("navigation hint", [&] { static_cast<GtkWebViewPolicy*>(self)->noteHint(result); });
+        },
+        this);
     const std::string script = PageBridge::navigationHintScript();
     WebKitUserScript* hints = webkit_user_script_new_for_world(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                                PageBridge::worldName, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, hints);
+    webkit_user_content_manager_add_script(content, hints);
     webkit_user_script_unref(hints);
 }
 
-gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                    gpointer data)
+std::optional<PolicyAnswer> GtkWebViewPolicy::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
-    auto* self = static_cast<GtkWebView*>(data);
-    auto delegate = self->delegate_.lock();
-    if (!delegate) return FALSE;
+    auto delegate = delegate_.lock();
+    if (!delegate) return std::nullopt;
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-        apply(decision, delegate->decidePolicy(translateAction(action, newWindow, self->navigationHints_)));
-        return TRUE;
+        return delegate->decidePolicy(translateAction(action, newWindow, navigationHints_));
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-        apply(decision, delegate->decidePolicy(translateResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision))));
-        return TRUE;
+        return delegate->decidePolicy(translateResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision)));
     }
-    return FALSE;
+    return std::nullopt;
 }
 
-GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+void GtkWebViewPolicy::newWindowRequested(WebKitNavigationAction* action)
 {
-    auto* self = static_cast<GtkWebView*>(data);
-    if (auto delegate = self->delegate_.lock()) {
+    if (auto delegate = delegate_.lock()) {
         delegate->newWindowRequested(requestUri(webkit_navigation_action_get_request(action)));
     }
-    // No second web view, ever.
-    return nullptr;
 }
 
-void GtkWebView::onNavigationHint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+void GtkWebViewPolicy::noteHint(WebKitJavascriptResult* result)
 {
-    auto* self = static_cast<GtkWebView*>(data);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     gchar* json = value != nullptr ? jsc_value_to_json(value, 0) : nullptr;
     if (json == nullptr) return;
     const auto body = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
     g_free(json);
-    if (const auto hint = NavigationHint::read(body)) self->navigationHints_.note(*hint, NavigationHints::Clock::now());
+    if (const auto hint = NavigationHint::read(body)) navigationHints_.note(*hint, NavigationHints::Clock::now());
 }
 
 } // namespace orvanta::gtk

@@ -1,6 +1,6 @@
-// Scripts in the page and the messages pages post to the application.
-#include "linux/gtk_web_view.h"
+#include "linux/gtk_web_view_scripts.h"
 
+#include "linux/guarded_callback.h"
 #include "linux/page_bridge_scripts.h"
 
 #include <nlohmann/json.hpp>
@@ -55,16 +55,35 @@ ScriptResult toResult(JSCValue* value, GError* error)
     return result;
 }
 
+// The engine's answer to a script, handed to the completion that travelled with the call.
+template <JSCValue* (*finish)(WebKitWebView*, GAsyncResult*, GError**)>
+void complete(GObject* view, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<ScriptCompletion> completion(static_cast<ScriptCompletion*>(data));
+    GError* error = nullptr;
+    JSCValue* value = finish(WEBKIT_WEB_VIEW(view), result, &error);
+    guarded("script completion", [&] { (*completion)(toResult(value, error)); });
+}
+
 } // namespace
 
-void GtkWebView::installMessageBridge(const WebViewConfig& config)
+GtkWebViewScripts::GtkWebViewScripts(WebKitWebView* view, const WebViewConfig& config)
+    : view_(view)
+    , messageHandler_(config.messageHandler)
+    , contentSignals_(webkit_web_view_get_user_content_manager(view))
 {
     if (config.messageChannel.empty()) return;
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     const std::string& channel = config.messageChannel;
-    webkit_user_content_manager_register_script_message_handler_in_world(content_, channel.c_str(),
+    webkit_user_content_manager_register_script_message_handler_in_world(content, channel.c_str(),
                                                                          PageBridge::worldName);
     const std::string signal = "script-message-received::" + channel;
-    g_signal_connect(content_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
+    contentSignals_.connect(
+        signal.c_str(),
+        +[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            guarded("script message", [&] { static_cast<GtkWebViewScripts*>(self)->received(result); });
+        },
+        this);
 
     const std::string relay = PageBridge::relayScript(channel, config.messageLimit);
     const std::string shim = PageBridge::shimScript(channel);
@@ -74,46 +93,31 @@ void GtkWebView::installMessageBridge(const WebViewConfig& config)
     WebKitUserScript* shimScript =
         webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, relayScript);
-    webkit_user_content_manager_add_script(content_, shimScript);
+    webkit_user_content_manager_add_script(content, relayScript);
+    webkit_user_content_manager_add_script(content, shimScript);
     webkit_user_script_unref(relayScript);
     webkit_user_script_unref(shimScript);
 }
 
-// The completion travels with the call and never refers to the adapter, which may be gone when
+// The completion travels with the call and never refers to this object, which may be gone when
 // the engine answers.
-void GtkWebView::evaluate(const std::string& script, ScriptCompletion completion)
+void GtkWebViewScripts::evaluate(const std::string& script, ScriptCompletion completion)
 {
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onEvaluated,
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        complete<webkit_web_view_evaluate_javascript_finish>,
                                         new ScriptCompletion(std::move(completion)));
 }
 
-void GtkWebView::callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion)
+void GtkWebViewScripts::callAsync(const std::string& body, const nlohmann::json& arguments, ScriptCompletion completion)
 {
-    webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, toArguments(arguments), nullptr, nullptr,
-                                                   nullptr, onCalled, new ScriptCompletion(std::move(completion)));
+    webkit_web_view_call_async_javascript_function(
+        view_, body.c_str(), -1, toArguments(arguments), nullptr, nullptr, nullptr,
+        complete<webkit_web_view_call_async_javascript_function_finish>, new ScriptCompletion(std::move(completion)));
 }
 
-void GtkWebView::onEvaluated(GObject* view, GAsyncResult* result, gpointer data)
+void GtkWebViewScripts::received(WebKitJavascriptResult* result)
 {
-    std::unique_ptr<ScriptCompletion> completion(static_cast<ScriptCompletion*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    (*completion)(toResult(value, error));
-}
-
-void GtkWebView::onCalled(GObject* view, GAsyncResult* result, gpointer data)
-{
-    std::unique_ptr<ScriptCompletion> completion(static_cast<ScriptCompletion*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    (*completion)(toResult(value, error));
-}
-
-void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-{
-    auto* self = static_cast<GtkWebView*>(data);
-    if (!self->messageHandler_) return;
+    if (!messageHandler_) return;
     JSCValue* envelope = webkit_javascript_result_get_js_value(result);
     if (envelope == nullptr || !jsc_value_is_object(envelope)) return;
 
@@ -142,7 +146,7 @@ void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
         g_free(json);
     }
     if (body != nullptr) g_object_unref(body);
-    self->messageHandler_->didReceiveScriptMessage(message);
+    messageHandler_->didReceiveScriptMessage(message);
 }
 
 } // namespace orvanta::gtk

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace e2e {
@@ -112,8 +113,9 @@ TEST_F(PageRequestsAdapterTest, EachAnswerToAScriptDialogReachesThePageOnce)
         const char* name;
         std::string call;
         ScriptDialogRequest expected;
-        // How the delegate answers: with an answer, later, or not at all (the reply is dropped).
-        enum class How { Now, Later, Twice, Dropped } how;
+        // How the delegate answers: with an answer, later, or not at all (the reply is dropped,
+        // also by a delegate that fails with an exception, which must not reach the engine).
+        enum class How { Now, Later, Twice, Dropped, Throws } how;
         ScriptDialogAnswer answer;
         std::string pageGot;
     };
@@ -136,6 +138,12 @@ TEST_F(PageRequestsAdapterTest, EachAnswerToAScriptDialogReachesThePageOnce)
          {true, {}},
          "true"},
         {"confirmation, dropped", "confirm('Löschen?')", {K::Confirm, "Löschen?", ""}, H::Dropped, {true, {}}, "false"},
+        {"confirmation, the delegate fails",
+         "confirm('Löschen?')",
+         {K::Confirm, "Löschen?", ""},
+         H::Throws,
+         {true, {}},
+         "false"},
         {"prompt, text",
          "prompt('Name?', 'Angebot')",
          {K::Prompt, "Name?", "Angebot"},
@@ -179,6 +187,7 @@ TEST_F(PageRequestsAdapterTest, EachAnswerToAScriptDialogReachesThePageOnce)
                 break;
             case H::Later: later.push_back(std::move(reply)); break;
             case H::Dropped: break;
+            case H::Throws: throw std::runtime_error("the delegate fails");
             }
         };
         const size_t posted = handler->bodies.size();

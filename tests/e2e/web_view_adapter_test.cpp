@@ -417,19 +417,23 @@ TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
         std::string what;
         std::string path;
         bool fileInTheWay;
-        bool cancel;
+        // How the destination question is answered: with the file, with none, or not at all.
+        enum class Answer { File, Cancel, Dropped } answer;
         std::vector<std::string> events;
         std::string contentAfterwards; // a part of the file at the destination in the end; empty for none
     };
+    using A = Case::Answer;
     const Case cases[] = {
-        {"cancelled at the question", "/att/Beleg.pdf", false, true, {"destination", "failed"}, ""},
+        {"cancelled at the question", "/att/Beleg.pdf", false, A::Cancel, {"destination", "failed"}, ""},
+        // An answer dropped unanswered cancels, so that the download never waits for ever.
+        {"an answer dropped", "/att/Beleg.pdf", false, A::Dropped, {"destination", "failed"}, ""},
         // The engine refuses the name and removes the file that was in its way all the same.
-        {"refused by a file in the way", "/att/Beleg.pdf", true, false, {"destination", "failed"}, ""},
-        {"a broken connection", "/dokumente/Abbruch.zip", false, false, {"destination", "created", "failed"}, ""},
+        {"refused by a file in the way", "/att/Beleg.pdf", true, A::File, {"destination", "failed"}, ""},
+        {"a broken connection", "/dokumente/Abbruch.zip", false, A::File, {"destination", "created", "failed"}, ""},
         {"a whole file",
          "/att/Beleg.pdf",
          false,
-         false,
+         A::File,
          {"destination", "created", "finished"},
          "Beispielanhang Beleg.pdf"},
     };
@@ -441,8 +445,11 @@ TEST_F(WebViewAdapterTest, DownloadsReportTheirStepsInTheEnginesOrder)
         delegate->destination = folder.path() / fs::path(c.path).filename();
         if (c.fileInTheWay) std::ofstream(delegate->destination) << "alt";
         delegate->answerDestination = [&](const orvanta::WebViewDelegate::DestinationAnswer& answer) {
-            if (c.cancel) return answer(std::nullopt, false);
-            answer(delegate->destination, false);
+            switch (c.answer) {
+            case A::File: answer(delegate->destination, false); break;
+            case A::Cancel: answer(std::nullopt, false); break;
+            case A::Dropped: break;
+            }
         };
         const orvanta::DownloadId id = view->download(standIn.base() + c.path);
         ids.push_back(id);
@@ -489,6 +496,47 @@ TEST_F(WebViewAdapterTest, ADownloadRefusedByAnotherDownloadsFileDoesNotSpoilIt)
     content << in.rdbuf();
     EXPECT_GT(content.str().size(), 256u * 1024);
     EXPECT_TRUE(content.str().ends_with("%%EOF\n"));
+}
+
+// The adapter may go while its engine view lives on in the window, with a load's time limit
+// running and a download waiting for its destination: neither the limit nor the view's later
+// events reach anyone, and the download that the answer given afterwards lets go on lands all the
+// same, reported to no one.
+TEST_F(WebViewAdapterTest, TheViewsLimitAndDownloadsOutliveItsAdapterReachingNoOne)
+{
+    TempDir folder("orvanta-adapter-downloads");
+    delegate->destination = folder.path() / "Beleg.pdf";
+    std::vector<orvanta::WebViewDelegate::DestinationAnswer> held;
+    delegate->answerDestination = [&](const orvanta::WebViewDelegate::DestinationAnswer& answer) {
+        held.push_back(answer);
+    };
+    // The engine's downloads, followed here past the adapter's end.
+    bool landed = false;
+    const gulong started = g_signal_connect(
+        context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer landed) {
+            g_signal_connect(download, "finished",
+                             G_CALLBACK(+[](WebKitDownload*, gpointer landed) { *static_cast<bool*>(landed) = true; }),
+                             landed);
+        }),
+        &landed);
+
+    // A limit that runs out after the adapter has gone, long before the page answers.
+    view->load(LoadRequest {standIn.base() + "/test/slow?first=2500", 1500ms});
+    const orvanta::DownloadId id = view->download(standIn.base() + "/att/Beleg.pdf");
+    ASSERT_TRUE(pumpUntil([&] { return !held.empty(); }));
+    auto* engineView = WEBKIT_WEB_VIEW(view->widget());
+    const auto eventsBefore = delegate->events;
+    view.reset();
+    held.front()(delegate->destination, false);
+    held.clear();
+    // The page answers after the limit; the load then ends in the window's view.
+    EXPECT_TRUE(pumpUntil([&] { return landed && !webkit_web_view_is_loading(engineView); }));
+    g_signal_handler_disconnect(context, started);
+
+    EXPECT_TRUE(fs::exists(delegate->destination));
+    EXPECT_EQ(delegate->downloads[id], (std::vector<std::string> {"destination"}));
+    // Nothing of the load, its failure at the limit included.
+    EXPECT_EQ(delegate->events, eventsBefore);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The page's script dialogs, its upload fields' file choosers and its permission requests: each
-// passed on to the delegate with a reply that answers the engine exactly once. A reply dropped
-// unanswered answers as the user's cancel would, so the page never waits for ever.
-#include "linux/gtk_web_view.h"
+#include "linux/gtk_web_view_page_requests.h"
+
+#include "linux/gtk_web_view_loads.h"
+#include "linux/guarded_callback.h"
 
 #include <memory>
 #include <vector>
@@ -149,9 +149,13 @@ PermissionRequest translatePermission(WebKitPermissionRequest* request, const st
 
 } // namespace
 
-void GtkWebView::installPageRequests(bool mockCaptureDevices)
+GtkWebViewPageRequests::GtkWebViewPageRequests(WebKitWebView* view, const GtkWebViewLoads& loads,
+                                               const std::weak_ptr<WebViewDelegate>& delegate, bool mockCaptureDevices)
+    : loads_(loads)
+    , delegate_(delegate)
+    , signals_(view)
 {
-    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
     // Pages may ask for the microphone and the camera, as they may in the platform's web view
     // elsewhere; whether they get them is decided per request.
     webkit_settings_set_enable_media_stream(settings, TRUE);
@@ -159,14 +163,37 @@ void GtkWebView::installPageRequests(bool mockCaptureDevices)
     // without a device the engine refuses a page's request before anyone is asked.
     if (mockCaptureDevices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 
-    g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
-    g_signal_connect(view_, "run-file-chooser", G_CALLBACK(onRunFileChooser), this);
-    g_signal_connect(view_, "permission-request", G_CALLBACK(onPermissionRequest), this);
+    // The dialog and the file chooser are always taken: a reply that never came answers as
+    // cancelled.
+    signals_.connect(
+        "script-dialog",
+        +[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) -> gboolean {
+            guarded("script-dialog", [&] { static_cast<GtkWebViewPageRequests*>(self)->scriptDialog(dialog); });
+            return TRUE;
+        },
+        this);
+    signals_.connect(
+        "run-file-chooser",
+        +[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer self) -> gboolean {
+            guarded("run-file-chooser", [&] { static_cast<GtkWebViewPageRequests*>(self)->fileChooser(request); });
+            return TRUE;
+        },
+        this);
+    signals_.connect(
+        "permission-request",
+        +[](WebKitWebView*, WebKitPermissionRequest* request, gpointer self) -> gboolean {
+            // A request the delegate may have taken before something went wrong is denied once
+            // its reply is dropped, as is one the engine is left holding.
+            return guarded("permission-request", true,
+                           [&] { return static_cast<GtkWebViewPageRequests*>(self)->permission(request); })
+                ? TRUE
+                : FALSE;
+        },
+        this);
 }
 
-gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+void GtkWebViewPageRequests::scriptDialog(WebKitScriptDialog* dialog)
 {
-    auto* self = static_cast<GtkWebView*>(data);
     ScriptDialogRequest request;
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT: request.kind = ScriptDialogKind::Alert; break;
@@ -182,43 +209,42 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
     }
     // Answered now or when the user has answered; the main loop runs on meanwhile.
     auto pending = std::make_shared<PendingScriptDialog>(dialog);
-    if (auto delegate = self->delegate_.lock()) {
+    // However the delegate returns, the dialog learns whether its reply is still held.
+    struct SignalReturns {
+        const std::shared_ptr<PendingScriptDialog>& pending;
+        ~SignalReturns() { pending->signalReturns(pending.use_count() > 1); }
+    } signalReturns {pending};
+    if (auto delegate = delegate_.lock()) {
         delegate->scriptDialogRequested(request,
                                         [pending](const ScriptDialogAnswer& answer) { pending->answer(answer); });
     }
-    pending->signalReturns(pending.use_count() > 1);
-    return TRUE;
 }
 
-gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data)
+void GtkWebViewPageRequests::fileChooser(WebKitFileChooserRequest* request)
 {
-    auto* self = static_cast<GtkWebView*>(data);
     FileChooserRequest translated;
     translated.allowsMultipleSelection = webkit_file_chooser_request_get_select_multiple(request);
     // The engine's request does not say whether the field takes folders.
     translated.allowsDirectories = false;
     auto pending = std::make_shared<PendingFileChooser>(request);
-    if (auto delegate = self->delegate_.lock()) {
+    if (auto delegate = delegate_.lock()) {
         delegate->fileChooserRequested(
             translated,
             [pending](const std::optional<std::vector<std::filesystem::path>>& files) { pending->answer(files); });
     }
-    return TRUE;
 }
 
-gboolean GtkWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer data)
+bool GtkWebViewPageRequests::permission(WebKitPermissionRequest* request)
 {
-    auto* self = static_cast<GtkWebView*>(data);
-    auto delegate = self->delegate_.lock();
-    if (!delegate) return FALSE;
+    auto delegate = delegate_.lock();
+    if (!delegate) return false;
     // The request does not name the frame or origin that asks; the main frame's document stands
     // for it. A frame of another host can ask only where the page delegated the permission to it.
     auto pending = std::make_shared<PendingPermission>(request);
-    const bool taken = delegate->permissionRequested(translatePermission(request, self->committedUri_),
+    const bool taken = delegate->permissionRequested(translatePermission(request, loads_.committedUri()),
                                                      [pending](bool granted) { pending->answer(granted); });
-    if (taken) return TRUE;
-    pending->leaveToEngine();
-    return FALSE;
+    if (!taken) pending->leaveToEngine();
+    return taken;
 }
 
 } // namespace orvanta::gtk
