@@ -50,7 +50,6 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
     , context_(WEBKIT_WEB_CONTEXT(g_object_ref(context)))
 {
     g_signal_connect(context_, "download-started", G_CALLBACK(onDownloadStarted), this);
-    setSpellChecking(config.spellCheckingLanguages);
     content_ = webkit_user_content_manager_new();
     installMessageBridge(config);
     installNavigationHints();
@@ -83,7 +82,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, const WebViewConfig& config)
 
 // Spelling is the context's, which serves this one view. The engine loads each dictionary that
 // enchant has and passes over the rest, so a language without an installed dictionary costs nothing.
-void GtkWebView::setSpellChecking(const std::vector<std::string>& languages)
+void GtkWebView::setSpellCheckingLanguages(const std::vector<std::string>& languages)
 {
     webkit_web_context_set_spell_checking_enabled(context_, !languages.empty());
     if (languages.empty()) return;

@@ -26,6 +26,7 @@ public:
     void reload() override;
     void endContentProcess() override;
     void setBackForwardGestures(bool on) override;
+    void setSpellCheckingLanguages(const std::vector<std::string>& languages) override;
     void goBack() override;
     void goForward() override;
     double zoomLevel() const override;
@@ -60,7 +61,6 @@ private:
 
     void installMessageBridge(const WebViewConfig& config);
     void installNavigationHints();
-    void setSpellChecking(const std::vector<std::string>& languages);
     void installPageRequests(bool mockCaptureDevices);
     DownloadId track(WebKitDownload* download);
     void stopTimeout();
