@@ -12,24 +12,11 @@ GdkRGBA toRgba(const Colour& colour)
     return GdkRGBA {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha};
 }
 
-// Spelling is the context's, which serves this one view. The engine loads each dictionary that
-// enchant has and passes over the rest, so a language without an installed dictionary costs nothing.
-void setSpellChecking(WebKitWebContext* context, const std::vector<std::string>& languages)
-{
-    webkit_web_context_set_spell_checking_enabled(context, !languages.empty());
-    if (languages.empty()) return;
-    std::vector<const gchar*> names;
-    for (const auto& language : languages) names.push_back(language.c_str());
-    names.push_back(nullptr);
-    webkit_web_context_set_spell_checking_languages(context, names.data());
-}
-
 // The engine's view with its settings and its own content manager, held for the adapter's whole
 // life: the window's container takes a reference of its own, whatever order the two are torn
 // down in.
 WebKitWebView* makeView(WebKitWebContext* context, const WebViewConfig& config)
 {
-    setSpellChecking(context, config.spellCheckingLanguages);
     WebKitSettings* settings = webkit_settings_new();
     const std::string engineAgent = webkit_settings_get_user_agent(settings);
     webkit_settings_set_user_agent(settings, (engineAgent + " " + config.userAgentSuffix).c_str());
@@ -76,6 +63,19 @@ void GtkWebView::loadHtml(const std::string& html)
 void GtkWebView::setBackForwardGestures(bool on)
 {
     webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(view_), on);
+}
+
+// Spelling is the context's, which serves this one view. The engine loads each dictionary that
+// enchant has and passes over the rest, so a language without an installed dictionary costs nothing.
+void GtkWebView::setSpellCheckingLanguages(const std::vector<std::string>& languages)
+{
+    WebKitWebContext* context = webkit_web_view_get_context(view_);
+    webkit_web_context_set_spell_checking_enabled(context, !languages.empty());
+    if (languages.empty()) return;
+    std::vector<const gchar*> names;
+    for (const auto& language : languages) names.push_back(language.c_str());
+    names.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(context, names.data());
 }
 
 void GtkWebView::reload()

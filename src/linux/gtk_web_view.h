@@ -33,6 +33,7 @@ public:
     void reload() override;
     void endContentProcess() override;
     void setBackForwardGestures(bool on) override;
+    void setSpellCheckingLanguages(const std::vector<std::string>& languages) override;
     void goBack() override;
     void goForward() override;
     double zoomLevel() const override;

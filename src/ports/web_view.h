@@ -62,9 +62,6 @@ struct WebViewConfig {
     std::size_t messageLimit = 0;
     // The engine's stand-in microphone and camera, for a display that has neither.
     bool mockCaptureDevices = false;
-    // The dictionaries that mark misspelt words in the page's text fields, most preferred first;
-    // none leaves spelling unchecked.
-    std::vector<std::string> spellCheckingLanguages;
 };
 
 struct LoadRequest {
@@ -199,6 +196,10 @@ public:
     // Switches the back and forward swipes on or off. While they are on, the engine keeps a
     // window-sized picture of every page left behind in the history, for the swipe to show.
     virtual void setBackForwardGestures(bool on) = 0;
+    // The dictionaries that mark misspelt words in the page's text fields, most preferred first;
+    // none leaves spelling unchecked, as it is until the first call. The engine reads each
+    // dictionary on the main thread before the call returns.
+    virtual void setSpellCheckingLanguages(const std::vector<std::string>& languages) = 0;
     // One entry back or forward in the view's history; nothing when there is none that way.
     virtual void goBack() = 0;
     virtual void goForward() = 0;

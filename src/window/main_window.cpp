@@ -45,7 +45,6 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.underPageColour = K::background;
     config.inspectable = settings::boolValue(ports_.config.settings(), SettingsKey::inspectable);
     config.mockCaptureDevices = ports_.options.mockCaptureDevices;
-    config.spellCheckingLanguages = spellCheckingLanguages(ports_.config.environment().preferredLanguages());
     webView_ = ports_.desktop.makeWebView(config);
 
     WindowStyle style;
@@ -216,6 +215,24 @@ void MainWindow::serviceReachable()
 void MainWindow::didFinishNavigation()
 {
     openings_->loadFinished();
+    firstLoadEnded();
+}
+
+void MainWindow::firstLoadEnded()
+{
+    if (spellingAsked_) return;
+    spellingAsked_ = true;
+    // The engine reads the dictionaries on the main thread, for as long as a tenth of a second,
+    // which at the start would hold back the web process it is starting and the page's first
+    // answers. A page cannot be typed into before it has loaded, nor the offline page before
+    // the failed load that brings it, so the spelling comes once the first load has ended, or
+    // just after, leaving the engine's own steps of that moment to go first.
+    ports_.scheduler.after(Duration {0}, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->webView_->setSpellCheckingLanguages(
+                spellCheckingLanguages(self->ports_.config.environment().preferredLanguages()));
+        }
+    });
 }
 
 void MainWindow::didFailNavigation(bool provisional, const NavigationError& error)

@@ -141,6 +141,8 @@ private:
     explicit MainWindow(MainWindowPorts ports);
     void finishCreation();
     void firstLoadStarted();
+    // Switches the spelling on once, when the first load has ended, either way.
+    void firstLoadEnded();
 
     MainWindowPorts ports_;
     std::shared_ptr<WeakHandler> messageHandler_;
@@ -160,6 +162,7 @@ private:
     std::unique_ptr<PageDialogs> pageDialogs_;
     // The opening asked for last, to be made again when the page's script held it up.
     std::function<void(Openings&)> lastOpening_;
+    bool spellingAsked_ = false;
 };
 
 } // namespace orvanta

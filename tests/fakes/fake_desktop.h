@@ -68,6 +68,13 @@ public:
     int contentProcessEnds = 0;
     void endContentProcess() override { ++contentProcessEnds; }
     void setBackForwardGestures(bool on) override { config.backForwardGestures = on; }
+    // Unset until the controller first asks for dictionaries.
+    std::optional<std::vector<std::string>> spellCheckingLanguages;
+    void setSpellCheckingLanguages(const std::vector<std::string>& languages) override
+    {
+        spellCheckingLanguages = languages;
+        journal_.push_back("spelling");
+    }
     void goBack() override { ++backs; }
     void goForward() override { ++forwards; }
     double zoomLevel() const override { return zoom; }

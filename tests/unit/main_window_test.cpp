@@ -1,6 +1,8 @@
 #include "fakes/core_fixture.h"
 #include "window/main_window.h"
 
+#include <algorithm>
+
 namespace orvanta {
 namespace {
 
@@ -61,6 +63,55 @@ TEST_F(MainWindowTest, CreationBuildsTheWebViewAndWindowAndLoadsTheStartPage)
     EXPECT_EQ(desktop.webView->loads[0].timeout, 60s);
     EXPECT_FALSE(desktop.window->visible) << "showing the window is the launch's job";
     EXPECT_EQ(desktop.window->frame(), (Rect {340, 120, 1240, 840})) << "first run: centred";
+}
+
+// The dictionaries are read on the main thread, which the start needs for the engine's processes:
+// the spelling comes once the first load has ended, whether it loaded or failed, and only once.
+TEST_F(MainWindowTest, SpellingComesOnceTheFirstLoadHasEnded)
+{
+    const std::vector<std::string> expected {"fr_FR", "de_DE", "en_US"};
+    const std::pair<const char*, std::function<void(testing::FakeWebView&)>> cases[] = {
+        {"loaded",
+         [](testing::FakeWebView& view) {
+             view.commit("http://127.0.0.1:8080/vorzimmer?source=mac");
+             view.finish();
+         }},
+        {"failed",
+         [](testing::FakeWebView& view) {
+             view.fail(true,
+                       {NavigationError::Kind::Other, "WebKitNetworkError", 1, "Could not connect",
+                        "http://127.0.0.1:8080/vorzimmer?source=mac"});
+         }},
+    };
+    for (const auto& [name, end] : cases) {
+        environment.languages = {"fr_FR.UTF-8"};
+        auto controller = make();
+        auto& view = *desktop.webView;
+        scheduler.runDue();
+        EXPECT_FALSE(view.spellCheckingLanguages) << name << ": not before the first load";
+
+        end(view);
+        EXPECT_FALSE(view.spellCheckingLanguages) << name << ": the engine's own steps of the moment go first";
+        scheduler.runDue();
+        EXPECT_EQ(view.spellCheckingLanguages, expected) << name;
+
+        view.spellCheckingLanguages.reset();
+        controller->load("/vorgaenge");
+        view.commit("http://127.0.0.1:8080/vorgaenge");
+        view.finish();
+        scheduler.runDue();
+        EXPECT_FALSE(view.spellCheckingLanguages) << name << ": once";
+    }
+}
+
+TEST_F(MainWindowTest, AControllerGoneBeforeTheSpellingDoesNothing)
+{
+    auto controller = make();
+    desktop.webView->finish();
+    // The web view goes with its controller; the journal outlives both.
+    controller.reset();
+    scheduler.runDue();
+    EXPECT_EQ(std::count(desktop.journal.begin(), desktop.journal.end(), "spelling"), 0);
 }
 
 TEST_F(MainWindowTest, InspectableIsReadWithTheLenientBooleanReading)
