@@ -86,8 +86,8 @@ double longestStallDuringBankSync(const std::string& exported)
     auto page = std::make_shared<testing::FakeWebView>(WebViewConfig {}, journal);
     page->url = "https://w.example/rechnungen";
     testing::RecordingLog log;
-    auto bank =
-        BankSync::create(BankSyncPorts {config, applications, scripts, propertyLists, localTime, scheduler, log});
+    auto bank = BankSync::create(
+        BankSyncPorts {config, settings, environment, applications, scripts, propertyLists, localTime, scheduler, log});
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     StallMeter meter;

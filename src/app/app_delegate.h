@@ -36,7 +36,8 @@ namespace orvanta {
 
 // The desktop objects the application works with. All outlive the delegate.
 struct AppPorts {
-    // Which service, which language, the settings and the window's remembered state.
+    // Which service and which language; and the settings, the window's remembered state and the
+    // session, which the delegate hands each role as it needs them.
     const Config& config;
     Desktop& desktop;
     Scheduler& scheduler;
@@ -105,16 +106,9 @@ public:
     // notification (the application action "open"). Without a path it opens the front office.
     void open(const std::string& path, const std::string& title);
 
-    // The menu commands that act on the main window and its page.
-    // Opens the case a recent-case entry carries; an entry without one opens the front office.
-    void openRecent(const std::optional<PageTarget>& target);
+    // Brings the window forward with the workspace's instruction prompt open: the menus' command
+    // and the hot key's.
     void openCommand();
-    void goBack();
-    void goForward();
-    void reload();
-    void zoomIn();
-    void zoomOut();
-    void zoomReset();
 
     // Carries out a menu entry's action.
     void perform(const MenuAction& action);
@@ -128,15 +122,6 @@ public:
     void statusMenuNeedsUpdate() override;
     void statusMenuDidChoose(const MenuAction& action) override;
 
-    // The one main window, from launch on.
-    const std::shared_ptr<MainWindow>& main() const { return main_; }
-    BadgePoller& badge() { return *badge_; }
-    // The roles.
-    TrayItem& tray() { return *tray_; }
-    Preferences& preferences() { return *preferences_; }
-    UpdateOffers& updates() { return *updates_; }
-    BankSchedule& bankSchedule() { return *bankSchedule_; }
-
 private:
     // The launch's part that the first page does not need: the tray item, the hot key, the
     // notifications, the badge poll, the watch on the network, the update checks and the bank
@@ -145,6 +130,8 @@ private:
     MainWindow& mainWindow();
     Language language() const;
     void openSection(const Section& section);
+    // Opens the case a recent-case entry carries; an entry without one opens the front office.
+    void openRecent(const std::optional<PageTarget>& target);
 
     AppPorts ports_;
     std::shared_ptr<MainWindow> main_;

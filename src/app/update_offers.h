@@ -20,7 +20,7 @@ class UpdateOffers final : public std::enable_shared_from_this<UpdateOffers> {
 public:
     // What the update offers work with. All outlive them.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service and which language.
         const Config& config;
         Scheduler& scheduler;
         // The check's own HTTP session, without cookies.

@@ -38,6 +38,8 @@ public:
     // of a setting that is not used (none: nobody hears). All must outlive the Config.
     Config(Settings& settings, Settings& windowState, Environment& environment, Log* log = nullptr);
 
+    // The stores and the session, for whoever makes the roles: each role is handed the ones it
+    // reads and writes.
     Settings& settings() const { return settings_; }
     Settings& windowState() const { return windowState_; }
     Environment& environment() const { return environment_; }
