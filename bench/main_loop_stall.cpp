@@ -70,10 +70,9 @@ struct StallMeter {
 double longestStallDuringBankSync(const std::string& exported)
 {
     testing::MemorySettings settings;
-    testing::MemorySettings windowState;
     testing::FakeEnvironment environment;
     settings.values["BaseURL"] = "https://w.example";
-    const Config config(settings, windowState, environment);
+    const Config config(settings, environment);
 
     gtk::GlibScheduler scheduler;
     testing::FakeApplications applications;

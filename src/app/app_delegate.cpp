@@ -12,23 +12,21 @@ namespace orvanta {
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
-    , badge_(
-          BadgePoller::create(BadgePollerPorts {ports.config, ports.config.settings(), ports.badgeHttp, ports.cookies,
-                                                ports.notifier, ports.scheduler, ports.options.badgeInterval}))
+    , badge_(BadgePoller::create(BadgePollerPorts {ports.config, ports.settings, ports.badgeHttp, ports.cookies,
+                                                   ports.notifier, ports.scheduler, ports.options.badgeInterval}))
     , updates_(std::make_shared<UpdateOffers>(
           UpdateOffers::Parts {ports.config, ports.scheduler, ports.updateHttp,
                                UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}}))
     , contactsSync_(ContactsSync::create(ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess,
                                                             ports.dialogs, ports.scheduler, ports.log}))
-    , bankSchedule_(std::make_shared<BankSchedule>(
-          BankSchedule::Parts {ports.config, ports.config.settings(), ports.config.environment(), ports.bank,
-                               ports.scheduler, ports.log, ports.options.bankFirstRun}))
+    , bankSchedule_(std::make_shared<BankSchedule>(BankSchedule::Parts {ports.config, ports.settings, ports.environment,
+                                                                        ports.bank, ports.scheduler, ports.log,
+                                                                        ports.options.bankFirstRun}))
     , tray_(std::make_shared<TrayItem>(TrayItem::Parts {ports.statusItem, ports.launcherBadge, ports.loginItems,
-                                                        *updates_, ports.config, ports.config.settings(),
-                                                        ports.config.environment()}))
-    , preferences_(std::make_shared<Preferences>(Preferences::Parts {
-          ports.loginItems, ports.dialogs, ports.config, ports.config.settings(), ports.config.environment(),
-          into(tray_, &TrayItem::refresh), into(tray_, &TrayItem::forgetRows)}))
+                                                        *updates_, ports.config, ports.settings, ports.environment}))
+    , preferences_(std::make_shared<Preferences>(
+          Preferences::Parts {ports.loginItems, ports.dialogs, ports.config, ports.settings, ports.environment,
+                              into(tray_, &TrayItem::refresh), into(tray_, &TrayItem::forgetRows)}))
 {
     // Every decision about the offer may change the status menu's update entry.
     updates_->onDecided = into(tray_, &TrayItem::refresh);
@@ -40,10 +38,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
-    main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.config.settings(), ports_.config.windowState(),
-                                                ports_.config.environment(), ports_.desktop, ports_.scheduler,
-                                                ports_.log, ports_.launcher, ports_.random, ports_.dialogs,
-                                                ports_.pointers, ports_.options});
+    main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.settings, ports_.windowState, ports_.environment,
+                                                ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher,
+                                                ports_.random, ports_.dialogs, ports_.pointers, ports_.options});
     main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
         if (auto self = weak.lock()) self->pageRequested(request);
     };
@@ -59,9 +56,8 @@ void AppDelegate::applicationDidFinishLaunching()
     main_->onFirstLoadStarted = [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->bringUpDesktopServices();
     };
-    startSelfTest(
-        StartSelfTestParts {ports_.config.environment(), ports_.scheduler, ports_.log, ports_.options.selfTestPicture},
-        main_);
+    startSelfTest(StartSelfTestParts {ports_.environment, ports_.scheduler, ports_.log, ports_.options.selfTestPicture},
+                  main_);
 }
 
 void AppDelegate::buildMainMenu()

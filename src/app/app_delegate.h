@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "config/run_options.h"
 #include "ports/cookie_store.h"
+#include "ports/environment.h"
 #include "ports/global_shortcuts.h"
 #include "ports/http_client.h"
 #include "ports/launcher_badge.h"
@@ -22,6 +23,7 @@
 #include "ports/network_monitor.h"
 #include "ports/notifier.h"
 #include "ports/pointer_devices.h"
+#include "ports/settings.h"
 #include "ports/status_item.h"
 #include "window/main_window.h"
 
@@ -36,9 +38,13 @@ namespace orvanta {
 
 // The desktop objects the application works with. All outlive the delegate.
 struct AppPorts {
-    // Which service and which language; and the settings, the window's remembered state and the
-    // session, which the delegate hands each role as it needs them.
+    // Which service and which language.
     const Config& config;
+    // The user settings, the window's remembered state and the session, which the delegate hands
+    // each role that reads or writes them.
+    Settings& settings;
+    Settings& windowState;
+    const Environment& environment;
     Desktop& desktop;
     Scheduler& scheduler;
     Log& log;

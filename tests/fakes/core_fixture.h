@@ -31,7 +31,7 @@ public:
     MemorySettings windowState;
     FakeEnvironment environment;
     RecordingLog log;
-    Config config {settings, windowState, environment, &log};
+    Config config {settings, environment, &log};
     VirtualScheduler scheduler;
     FakeDesktop desktop;
     RecordingLauncher launcher;
@@ -66,10 +66,10 @@ public:
     }
     AppPorts appPorts()
     {
-        return AppPorts {config,     desktop,   scheduler,   log,      launcher,   random,
-                         dialogs,    http,      cookies,     notifier, statusItem, launcherBadge,
-                         loginItems, shortcuts, updateHttp,  menuBar,  contacts,   contactsAccess,
-                         network,    pointers,  bankDesktop, options};
+        return AppPorts {config,        settings,   windowState, environment, desktop, scheduler, log,
+                         launcher,      random,     dialogs,     http,        cookies, notifier,  statusItem,
+                         launcherBadge, loginItems, shortcuts,   updateHttp,  menuBar, contacts,  contactsAccess,
+                         network,       pointers,   bankDesktop, options};
     }
     // The update offers and the tray item, each made from its own parts as the delegate makes
     // them, the tray's update entry following every decision; the first check is under way.
