@@ -56,9 +56,6 @@ public:
     // The host is about to show the menu: its rows are set now, changed or not.
     void menuNeedsUpdate();
 
-    // The service's last badge answer, if any.
-    const std::optional<BadgeInfo>& last() const { return last_; }
-
 private:
     StatusMenuState menuState() const;
 

@@ -46,7 +46,6 @@ public:
 
     // The newer version the service offers, if any.
     const std::optional<UpdateOffer>& offer() const { return offer_; }
-    Updater& updater() { return *updater_; }
 
     // Runs after every decision, whether or not the offer changed.
     std::function<void()> onDecided;
