@@ -23,21 +23,20 @@ void startSelfTest(const StartSelfTestParts& parts, const std::shared_ptr<MainWi
     if (!value) return;
     Scheduler& scheduler = parts.scheduler;
     Log& log = parts.log;
-    const Environment& environment = parts.environment;
-    scheduler.after(openAfter,
-                    [weak = std::weak_ptr<MainWindow>(window), &scheduler, &log, &environment, value = *value] {
-                        auto self = weak.lock();
-                        if (!self) return;
-                        self->open(casePath(caseId), std::string(caseTitle));
-                        // Once the case is opening, the picture is taken whatever happens meanwhile: the test
-                        // waits for it.
-                        scheduler.after(pictureAfter, [self, &log, &environment, value] {
-                            const auto file = environment.pathFromText(value);
-                            if (self->window().saveContentSnapshot(file) == ContentSnapshot::Unavailable) return;
-                            // Written also when no file could be: whoever checks looks for the file.
-                            log.line(std::string(pictureLogLine) + value);
-                        });
-                    });
+    const Environment& session = parts.environment;
+    scheduler.after(openAfter, [weak = std::weak_ptr<MainWindow>(window), &scheduler, &log, &session, value = *value] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->open(casePath(caseId), std::string(caseTitle));
+        // Once the case is opening, the picture is taken whatever happens meanwhile: the test
+        // waits for it.
+        scheduler.after(pictureAfter, [self, &log, &session, value] {
+            const auto file = session.pathFromText(value);
+            if (self->window().saveContentSnapshot(file) == ContentSnapshot::Unavailable) return;
+            // Written also when no file could be: whoever checks looks for the file.
+            log.line(std::string(pictureLogLine) + value);
+        });
+    });
 }
 
 } // namespace orvanta
