@@ -41,8 +41,8 @@ void AppDelegate::applicationDidFinishLaunching()
     main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.settings, ports_.windowState, ports_.environment,
                                                 ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher,
                                                 ports_.random, ports_.dialogs, ports_.pointers, ports_.options});
-    main_->onPageRequest = [weak = weak_from_this()](const PageRequestKind& request) {
-        if (auto self = weak.lock()) self->pageRequested(request);
+    main_->onPageAction = [weak = weak_from_this()](const PageActionKind& action) {
+        if (auto self = weak.lock()) self->pageActionHeard(action);
     };
     showMain();
 
@@ -122,10 +122,10 @@ void AppDelegate::applicationOpenUrls(const std::vector<std::string>& urls)
     }
 }
 
-void AppDelegate::pageRequested(const PageRequestKind& request)
+void AppDelegate::pageActionHeard(const PageActionKind& action)
 {
-    if (std::holds_alternative<PageRequest::SyncBank>(request)) bankSchedule_->sync(true);
-    if (std::holds_alternative<PageRequest::SyncContacts>(request)) {
+    if (std::holds_alternative<PageAction::SyncBank>(action)) bankSchedule_->sync(true);
+    if (std::holds_alternative<PageAction::SyncContacts>(action)) {
         // The import holds the workspace's page only as long as its window lives.
         contactsSync_->run(mainWindow().page());
     }

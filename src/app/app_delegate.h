@@ -119,7 +119,7 @@ public:
     // Carries out a menu entry's action.
     void perform(const MenuAction& action);
     // Serves what a page asked for through the message channel.
-    void pageRequested(const PageRequestKind& request);
+    void pageActionHeard(const PageActionKind& action);
 
     // How a notification posted now is presented: quietly while the user looks at the workspace.
     NotificationPriority notificationPresentation() const;

@@ -58,6 +58,24 @@ BilingualString serviceUnreachable(std::string_view reason)
     };
 }
 
+BilingualString noAnswerReason(const HttpFailure& failure, std::size_t bodyLimit)
+{
+    const std::string detail = text(failure.message);
+    switch (failure.fault) {
+    case HttpFault::System: break;
+    case HttpFault::TimedOut: return {"Zeitüberschreitung", "Connection timed out"};
+    case HttpFault::TooManyRedirects: return {"Zu viele Weiterleitungen", "Too many redirects"};
+    case HttpFault::InvalidRedirect: return {"Ungültige Weiterleitung: " + detail, "Invalid redirect: " + detail};
+    case HttpFault::BodyTooLong:
+        return {"Antwort länger als " + std::to_string(bodyLimit) + " Bytes",
+                "Answer longer than " + std::to_string(bodyLimit) + " bytes"};
+    case HttpFault::NotHttpAddress:
+        return {"Keine HTTP-Adresse mit Host: " + detail, "Not an HTTP address with a host: " + detail};
+    }
+    // The system words its own failures itself, in the language of its locale.
+    return {detail, detail};
+}
+
 BilingualString noVersionRecord(int status)
 {
     const std::string code = std::to_string(status);

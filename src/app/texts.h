@@ -2,8 +2,10 @@
 
 #include "config/bilingual.h"
 #include "config/common_texts.h"
+#include "ports/http_client.h"
 #include "window/window_constants.h"
 
+#include <cstddef>
 #include <string_view>
 
 // The application shell's user-facing texts in both languages. "…" is U+2026 after a space, and
@@ -118,8 +120,11 @@ inline constexpr Bilingual upToDate {"Orvanta ist aktuell", "Orvanta is up to da
 BilingualString upToDateMessage(std::string_view runningVersion);
 
 inline constexpr Bilingual updateCheckFailed {"Suche nach Updates fehlgeschlagen", "Couldn\u2019t check for updates"};
-// No answer at all, with the system's reason when it gave one.
+// No answer at all, with the reason when there is one.
 BilingualString serviceUnreachable(std::string_view reason);
+// Why a request had no answer: the system's own text of its failures, ours of those the client
+// names. `bodyLimit` is the request's limit on the answer's length.
+BilingualString noAnswerReason(const HttpFailure& failure, std::size_t bodyLimit);
 // An answer that held no version record, with its HTTP status.
 BilingualString noVersionRecord(int status);
 

@@ -26,7 +26,7 @@ std::optional<Url> versionRecordUrl(const Url& base)
 VersionCheck readVersionRecord(const HttpResult& result, const Url& base)
 {
     if (const auto* failure = std::get_if<HttpFailure>(&result)) {
-        return VersionCheckFailure {VersionCheckFault::NoAnswer, failure->message, 0};
+        return VersionCheckFailure {VersionCheckFault::NoAnswer, *failure, 0};
     }
     const auto& response = std::get<HttpResponse>(result);
     if (!response.body) return noRecord(response);

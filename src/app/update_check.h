@@ -35,8 +35,8 @@ enum class VersionCheckFault {
 
 struct VersionCheckFailure {
     VersionCheckFault fault = VersionCheckFault::NoAnswer;
-    // The system's text of a missing answer; empty otherwise.
-    std::string message;
+    // Why there was no answer; nothing of it otherwise.
+    HttpFailure answer;
     // The HTTP status of an answer that held no record; 0 without an answer.
     int status = 0;
     bool operator==(const VersionCheckFailure&) const = default;

@@ -36,8 +36,11 @@ UpdaterDialog recordDialog(const VersionRecord& record, std::string_view running
 
 UpdaterDialog failureDialog(const VersionCheckFailure& failure, Language language)
 {
+    // The updater asks for the record within its own limit on the answer's length.
     const std::string message = failure.fault == VersionCheckFault::NoAnswer
-        ? AppTexts::serviceUnreachable(failure.message).in(language)
+        ? AppTexts::serviceUnreachable(
+              AppTexts::noAnswerReason(failure.answer, Contract::versionRecordBodyLimit).in(language))
+              .in(language)
         : AppTexts::noVersionRecord(failure.status).in(language);
     return {informing(AppTexts::updateCheckFailed.in(language), message, language), std::nullopt};
 }

@@ -6,6 +6,8 @@
 #include "config/config.h"
 #include "config/contract.h"
 #include "config/json_integer.h"
+#include "config/script_template.h"
+#include "embedded_scripts.h"
 
 #include <algorithm>
 
@@ -40,15 +42,9 @@ std::optional<std::string> contactsUploadBody(const ContactRecords& records, std
 
 std::string contactsUploadScript()
 {
-    const std::string endpoint(Contract::contactsEndpoint);
-    return "const m = document.querySelector('meta[name=csrf-token]');\n"
-           "const r = await fetch('" +
-        endpoint +
-        "', { method: 'POST', credentials: 'same-origin', headers: { 'content-type': 'application/json', "
-        "'x-csrf-token': m ? m.content : '' }, body });\n"
-        "const j = await r.json().catch(() => ({}));\n"
-        // Only a number comes back, however long the service's answer that the page read.
-        "return typeof j.imported === 'number' ? j.imported : 0;";
+    return fillScript(
+        Scripts::contactsUpload,
+        {{"meta", Contract::csrfMeta}, {"header", Contract::csrfHeader}, {"endpoint", Contract::contactsEndpoint}});
 }
 
 std::int64_t importedCount(const ScriptResult& result)

@@ -37,6 +37,7 @@ RunOptions readRunOptions(const std::function<std::optional<std::string>(std::st
         if (!picture->empty()) options.selfTestPicture = std::move(picture);
     }
     options.mockCaptureDevices = variable("ORVANTA_MOCK_CAPTURE_DEVICES").has_value();
+    options.customKeybindings = variable("ORVANTA_CUSTOM_KEYBINDINGS").has_value();
     if (auto probe = variable("ORVANTA_SANDBOX_PROBE"); probe && !probe->empty())
         options.sandboxProbe = std::move(probe);
     return options;

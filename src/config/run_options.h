@@ -28,6 +28,10 @@ struct RunOptions {
     // Another program for the trial run of the web processes' sandbox, standing for a system that
     // cannot make the namespaces (ORVANTA_SANDBOX_PROBE, a path); the engine's own run is as ever.
     std::optional<std::string> sandboxProbe {};
+    // The global hot key through GNOME's custom keybindings whatever the display, so that a test
+    // on GNOME's X11 session can have the desktop's settings daemon run it
+    // (ORVANTA_CUSTOM_KEYBINDINGS, set to anything).
+    bool customKeybindings = false;
 
     bool operator==(const RunOptions&) const = default;
 };

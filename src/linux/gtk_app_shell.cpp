@@ -1,5 +1,6 @@
 #include "linux/gtk_app_shell.h"
 
+#include "app/desktop_keybindings.h"
 #include "linux/gtk_desktop.h"
 
 #include <glib-unix.h>
@@ -15,6 +16,31 @@ GtkAppShell::GtkAppShell(GtkApplication* application, std::weak_ptr<AppDelegate>
     g_signal_connect(application_, "shutdown", G_CALLBACK(onShutdown), this);
     g_signal_connect(application_, "open", G_CALLBACK(onOpen), this);
     g_signal_connect(application_, "window-added", G_CALLBACK(onWindowAdded), this);
+    // The command a desktop runs for the hot key where it keeps the key in its own settings.
+    g_application_add_main_option(G_APPLICATION(application_), openCommandOption, 0, G_OPTION_FLAG_NONE,
+                                  G_OPTION_ARG_NONE, "Open the instruction prompt of the running instance", nullptr);
+    g_signal_connect(application_, "handle-local-options", G_CALLBACK(onLocalOptions), this);
+}
+
+// "--open-command" hands the instruction prompt to the running instance as its `openCommand`
+// action, and ends. With no instance running it is a plain start: the press that ran it came
+// from a keybinding that a killed run left behind, and the window the user asked for comes.
+gint GtkAppShell::onLocalOptions(GApplication* application, GVariantDict* options, gpointer)
+{
+    if (!g_variant_dict_contains(options, openCommandOption)) return -1;
+    GError* error = nullptr;
+    if (!g_application_register(application, nullptr, &error)) {
+        g_printerr("%s\n", error->message);
+        g_error_free(error);
+        return 1;
+    }
+    if (!g_application_get_is_remote(application)) return -1;
+    g_action_group_activate_action(G_ACTION_GROUP(application), "openCommand", nullptr);
+    // The call must have left before this process ends.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+    return 0;
 }
 
 int GtkAppShell::run(int argc, char** argv)

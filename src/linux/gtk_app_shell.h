@@ -31,6 +31,7 @@ private:
     static gboolean onTerminateSignal(gpointer application);
     static void onOpenAction(GSimpleAction*, GVariant* parameter, gpointer self);
     static void onOpenCommandAction(GSimpleAction*, GVariant*, gpointer self);
+    static gint onLocalOptions(GApplication*, GVariantDict* options, gpointer self);
     void addActions();
 
     bool hasActiveWindow() const;

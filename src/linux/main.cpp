@@ -123,7 +123,8 @@ int main(int argc, char** argv)
     auto* loginItems =
         new posix::XdgAutostart(posix::xdg::configHome() / "autostart" / (std::string(gtk::applicationId) + ".desktop"),
                                 posix::autostartEntry(noExecutable ? std::filesystem::path(argv[0]) : executable));
-    auto* shortcuts = new gtk::DesktopShortcuts(G_APPLICATION(app));
+    auto* shortcuts = new gtk::DesktopShortcuts(G_APPLICATION(app), noExecutable ? std::filesystem::path() : executable,
+                                                *log, options.customKeybindings);
     auto* menuBar = new gtk::GtkAppMenuBar(app);
     auto* contacts = new gtk::LoadedContactStore(
         moduleFolder(noExecutable ? std::filesystem::path(argv[0]) : executable) / "address-book.so", *log);

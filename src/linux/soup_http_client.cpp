@@ -4,7 +4,6 @@
 
 #include <libsoup/soup.h>
 
-#include <cerrno>
 #include <chrono>
 #include <memory>
 
@@ -82,7 +81,7 @@ public:
         if (message_ != nullptr) g_object_unref(message_);
         message_ = soup_message_new_from_uri(SOUP_METHOD_GET, currentUri_);
         if (message_ == nullptr) {
-            finish(HttpFailure {"Not an HTTP address: " + text(currentUri_)});
+            finish(HttpFailure {text(currentUri_), HttpFault::NotHttpAddress});
             return;
         }
         // Each hop has its own cancellable, so that dropping one answer's body leaves the next
@@ -107,9 +106,11 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    std::string reason(GError* error) const
+    // The request's own time-out cancels it, so its cancellation is the time-out's failure.
+    HttpFailure failure(GError* error) const
     {
-        return timedOut_ ? g_strerror(ETIMEDOUT) : error != nullptr && error->message != nullptr ? error->message : "";
+        if (timedOut_) return HttpFailure {{}, HttpFault::TimedOut};
+        return HttpFailure {error != nullptr && error->message != nullptr ? error->message : ""};
     }
 
     static void onSent(GObject* source, GAsyncResult* result, gpointer data)
@@ -118,9 +119,9 @@ private:
         GError* error = nullptr;
         GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
         if (stream == nullptr) {
-            std::string why = self->reason(error);
+            HttpFailure why = self->failure(error);
             g_clear_error(&error);
-            self->finish(HttpFailure {std::move(why)});
+            self->finish(std::move(why));
             return;
         }
         self->stream_ = stream;
@@ -158,9 +159,9 @@ private:
         GError* error = nullptr;
         GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
         if (bytes == nullptr) {
-            std::string why = self->reason(error);
+            HttpFailure why = self->failure(error);
             g_clear_error(&error);
-            self->finish(HttpFailure {std::move(why)});
+            self->finish(std::move(why));
             return;
         }
         gsize size = 0;
@@ -173,7 +174,7 @@ private:
             return;
         }
         if (self->body_.size() > self->bodyLimit_) {
-            self->finish(HttpFailure {"Answer longer than " + std::to_string(self->bodyLimit_) + " bytes"});
+            self->finish(HttpFailure {{}, HttpFault::BodyTooLong});
             return;
         }
         self->readMore();
@@ -195,12 +196,12 @@ private:
         GUri* next = g_uri_parse_relative(currentUri_, location, httpUriFlags, nullptr);
         if (next == nullptr || !isSendable(next)) {
             if (next != nullptr) g_uri_unref(next);
-            finish(HttpFailure {std::string("Invalid redirect: ") + location});
+            finish(HttpFailure {location, HttpFault::InvalidRedirect});
             return;
         }
         if (++redirects_ > maxRedirects) {
             g_uri_unref(next);
-            finish(HttpFailure {"Too many redirects"});
+            finish(HttpFailure {{}, HttpFault::TooManyRedirects});
             return;
         }
         // Once the cookies have been left behind they stay behind, also when a later redirect
@@ -271,23 +272,20 @@ SoupHttpClient::~SoupHttpClient()
 
 void SoupHttpClient::get(const HttpRequest& request, std::function<void(HttpResult)> completion)
 {
-    GError* error = nullptr;
-    GUri* uri = g_uri_parse(request.url.c_str(), httpUriFlags, &error);
+    GUri* uri = g_uri_parse(request.url.c_str(), httpUriFlags, nullptr);
     if (uri != nullptr && isSendable(uri)) {
         (new Transfer(session_, request, uri, std::move(completion)))->send();
         g_uri_unref(uri);
         return;
     }
-    // An address the client cannot fetch still ends later on the main loop, as every request does.
-    using Refusal = std::pair<std::function<void(HttpResult)>, std::string>;
-    auto* refusal = new Refusal(std::move(completion),
-                                error != nullptr ? error->message : "Not an HTTP address with a host: " + request.url);
-    g_clear_error(&error);
     if (uri != nullptr) g_uri_unref(uri);
+    // An address the client cannot fetch still ends later on the main loop, as every request does.
+    using Refusal = std::pair<std::function<void(HttpResult)>, HttpFailure>;
+    auto* refusal = new Refusal(std::move(completion), HttpFailure {request.url, HttpFault::NotHttpAddress});
     g_idle_add(
         [](gpointer data) -> gboolean {
             std::unique_ptr<Refusal> refused(static_cast<Refusal*>(data));
-            refused->first(HttpFailure {refused->second});
+            refused->first(std::move(refused->second));
             return G_SOURCE_REMOVE;
         },
         refusal);

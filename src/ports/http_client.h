@@ -45,11 +45,33 @@ struct HttpResponse {
     std::optional<std::string> body;
 };
 
+// Which failure a request ended in. The client only names it; the core words it for the user,
+// in the user's language.
+enum class HttpFault {
+    // No connection, a broken transfer, an answer that is not HTTP: the system's own failure,
+    // worded by the system in `HttpFailure::message`.
+    System,
+    // The request's time-out passed before it ended.
+    TimedOut,
+    // More redirects than the platform follows.
+    TooManyRedirects,
+    // A redirect to an address that cannot be fetched; `message` holds its Location.
+    InvalidRedirect,
+    // A body longer than the request's limit.
+    BodyTooLong,
+    // An address the client cannot fetch, such as one without a host; `message` holds it.
+    NotHttpAddress,
+};
+
 // No HTTP answer: no connection, a time-out, a broken transfer, an address the client cannot
 // fetch (such as one without a host), an answer that is not HTTP, or one whose body is longer
-// than the request's limit. `message` is the system's text, for the log.
+// than the request's limit.
 struct HttpFailure {
+    // The system's text of a `System` failure; the address of an `InvalidRedirect` or a
+    // `NotHttpAddress` one; empty otherwise.
     std::string message;
+    HttpFault fault = HttpFault::System;
+    bool operator==(const HttpFailure&) const = default;
 };
 
 using HttpResult = std::variant<HttpResponse, HttpFailure>;

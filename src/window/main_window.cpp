@@ -169,17 +169,17 @@ void MainWindow::windowDidChangeFrame(const Rect& frame)
 
 void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
 {
-    const auto request = decodePageMessage(message, ports_.config.serviceHost());
-    if (std::holds_alternative<PageRequest::Ignore>(request)) return;
-    if (const auto* tooLong = std::get_if<PageRequest::TooLong>(&request)) {
+    const auto action = decodePageMessage(message, ports_.config.serviceHost());
+    if (std::holds_alternative<PageAction::Ignore>(action)) return;
+    if (const auto* tooLong = std::get_if<PageAction::TooLong>(&action)) {
         ports_.log.line(tooLongMessageLine(*tooLong));
         return;
     }
-    if (const auto* opened = std::get_if<PageRequest::Opened>(&request)) {
+    if (const auto* opened = std::get_if<PageAction::Opened>(&action)) {
         openings_->pageReported(opened->ok);
         return;
     }
-    if (onPageRequest) onPageRequest(request);
+    if (onPageAction) onPageAction(action);
 }
 
 void MainWindow::didStartNavigation()

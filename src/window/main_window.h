@@ -113,8 +113,8 @@ public:
     // Saves the window's frame now rather than after the usual pause.
     void saveFrame();
 
-    // Hands each page request that passed the message checks to whoever serves it.
-    std::function<void(const PageRequestKind&)> onPageRequest;
+    // Hands each page action that passed the message checks to whoever serves it.
+    std::function<void(const PageActionKind&)> onPageAction;
     // Runs once, when the engine has started the first page's load, its request on the way, or
     // has failed it before; for the launch's work that the first page does not need.
     std::function<void()> onFirstLoadStarted;

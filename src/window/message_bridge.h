@@ -10,7 +10,7 @@
 namespace orvanta {
 
 // What a page asked for through the message channel.
-namespace PageRequest {
+namespace PageAction {
 struct Ignore { };
 struct SyncBank { };
 struct SyncContacts { };
@@ -21,10 +21,10 @@ struct Opened {
 struct TooLong {
     std::size_t size = 0;
 };
-} // namespace PageRequest
+} // namespace PageAction
 
-using PageRequestKind = std::variant<PageRequest::Ignore, PageRequest::SyncBank, PageRequest::SyncContacts,
-                                     PageRequest::Opened, PageRequest::TooLong>;
+using PageActionKind = std::variant<PageAction::Ignore, PageAction::SyncBank, PageAction::SyncContacts,
+                                    PageAction::Opened, PageAction::TooLong>;
 
 // The longest message body, as JSON text in characters, that is read. The pages' requests are an
 // action's name and at most a flag, a few dozen characters; a body far longer is no request, and
@@ -34,9 +34,9 @@ inline constexpr std::size_t pageMessageLimit = 64 * 1024;
 // Reads one message. Only frames of the service host (compared exactly) are heard; a body longer
 // than `pageMessageLimit`, or one that is not an object with a string "action" naming a known
 // action, asks for nothing.
-PageRequestKind decodePageMessage(const ScriptMessage& message, std::string_view serviceHost);
+PageActionKind decodePageMessage(const ScriptMessage& message, std::string_view serviceHost);
 
 // The log line for a message that was too long.
-std::string tooLongMessageLine(const PageRequest::TooLong& message);
+std::string tooLongMessageLine(const PageAction::TooLong& message);
 
 } // namespace orvanta

@@ -1,7 +1,9 @@
-// The two ways to a global shortcut, each against the real thing: keybinder's grab on the X
-// server, and the desktop portal's global shortcuts through their D-Bus conversation. Each
-// binding gives its combination back when it is destroyed.
+// The ways to a global shortcut, each against the real thing: keybinder's grab on the X server,
+// the desktop portal's global shortcuts through their D-Bus conversation, and GNOME's custom
+// keybindings in its settings. Each binding gives its combination back when it is destroyed.
+#include "fakes/recording_log.h"
 #include "hot_key_services.h"
+#include "linux/gnome_custom_keybindings.h"
 #include "linux/gtk_keys.h"
 #include "linux/keybinder_shortcuts.h"
 #include "linux/portal_shortcuts.h"
@@ -241,6 +243,56 @@ TEST_F(PortalAdapterTest, WithoutAPortalABindingStaysSilent)
     auto binding = shortcuts->bind(instruction, [&] { ++presses; });
     ASSERT_TRUE(binding) << "the answer would come later, so a binding comes at once";
     EXPECT_FALSE(pumpUntil([&] { return presses > 0; }, 500ms));
+}
+
+// GNOME's custom keybindings in a key file of the test's own, which the process takes as its
+// settings (each test runs in a process of its own, which has read no settings before).
+class GnomeCustomKeybindingsAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    }
+
+    TempDir home {"orvanta-settings"};
+    PrivateDesktopSettings settings {{{"XDG_CONFIG_HOME", home.path().string()}}};
+    orvanta::testing::RecordingLog log;
+};
+
+// What is in the list comes from outside: a folder GSettings would not take is kept as it is and
+// never read, and a binding that names no key holds nothing.
+TEST_F(GnomeCustomKeybindingsAdapterTest, TheUsersListIsKeptAsItIsWhateverItHolds)
+{
+    using S = PrivateDesktopSettings;
+    const std::string unreadable = std::string(S::folder) + "custom1/";
+    settings.setEntry(unreadable, "binding", "<Bogus>space");
+    settings.addUsersEntry("<Control><Alt>Return");
+    const std::string list = "['relative/', '/a//b/', '/no/end', '', '" + unreadable + "', '" + S::users + "']";
+    settings.gsettings({"set", S::mediaKeys, "custom-keybindings", list});
+
+    // A path a shell must not split or expand.
+    orvanta::gtk::GnomeCustomKeybindings shortcuts("/opt/Orvanta Desktop/it's $HOME", log);
+    auto binding = shortcuts.bind(instruction, [] {});
+    ASSERT_TRUE(binding) << (log.lines.empty() ? "" : log.lines.front());
+    EXPECT_EQ(settings.list(), list.substr(0, list.size() - 1) + ", '" + S::ours + "']");
+    // The command as the desktop takes it apart.
+    GSettings* entry =
+        g_settings_new_with_path("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding", S::ours.c_str());
+    gchar* command = g_settings_get_string(entry, "command");
+    gchar** argv = nullptr;
+    ASSERT_TRUE(g_shell_parse_argv(command, nullptr, &argv, nullptr)) << command;
+    EXPECT_EQ(std::vector<std::string>(argv, argv + g_strv_length(argv)),
+              (std::vector<std::string> {"/opt/Orvanta Desktop/it's $HOME", "--open-command"}));
+    g_strfreev(argv);
+    g_free(command);
+    g_object_unref(entry);
+    EXPECT_TRUE(log.lines.empty());
+
+    binding.reset();
+    EXPECT_EQ(settings.list(), list);
+    EXPECT_TRUE(settings.usersEntryIs("<Control><Alt>Return"));
+    EXPECT_EQ(settings.entry(unreadable, "binding"), "'<Bogus>space'");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // notification service shows its notifications as banners and in the message list, and the
 // shell's window manager closes and focuses its window. Each step's screen is saved under
 // build/gnome-desktop/<test>/, and the checks read what the screen shows.
+#include "hot_key_services.h"
 #include "other_window.h"
 #include "real_desktop.h"
 #include "running_app_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -334,6 +336,70 @@ TEST_F(GnomeDesktopTest, TheHotKeyBringsTheClosedWindowBackWithThePrompt)
     EXPECT_TRUE(standIn.waitForNote("prompt", std::nullopt, records).has_value()) << "no prompt";
     EXPECT_TRUE(waitUntil([&] { return activeWindow() == app.window(); })) << "the window came back without the focus";
     screen.take("prompt");
+}
+
+// GNOME before its global shortcuts portal (GNOME 48) runs its users' custom keybindings: its
+// settings daemon's media keys service asks the shell for the combination and runs the entry's
+// command for each press. The application is told to keep its hot key there on X11 too, and the
+// service and the application share a key file of the profile's for the desktop's settings.
+class GnomeCustomKeybindingTest : public GnomeDesktopTest {
+protected:
+    StartOptions withCustomKeybindings() const
+    {
+        StartOptions options;
+        options.environment = {{"GSETTINGS_BACKEND", "keyfile"}, {"ORVANTA_CUSTOM_KEYBINDINGS", "1"}};
+        return options;
+    }
+    bool listed() const { return settings.lists(PrivateDesktopSettings::ours); }
+    // Presses the hot key with the window closed: whether the window comes back with the prompt.
+    bool pressBringsThePrompt(const std::string& step)
+    {
+        if (!closeWithAltF4(app)) return false;
+        const size_t records = standIn.recordCount();
+        pressKey("ctrl+alt+space");
+        const bool back = waitUntil([&] { return app.windowShown(); }) &&
+            standIn.waitForNote("prompt", std::nullopt, records).has_value();
+        screen.take(step);
+        return back;
+    }
+    void TearDown() override
+    {
+        if (mediaKeysService) mediaKeysService->terminate();
+        GnomeDesktopTest::TearDown();
+    }
+
+    PrivateDesktopSettings settings {profile.environment()};
+    std::optional<Process> mediaKeysService;
+};
+
+TEST_F(GnomeCustomKeybindingTest, TheDesktopRunsTheEntryForThePressUntilTheApplicationQuitsAlsoAfterAKill)
+{
+    mediaKeysService.emplace(std::vector<std::string> {"/usr/libexec/gsd-media-keys"}, settings.environment(),
+                             profile.root() / "gsd-media-keys.log");
+    ASSERT_TRUE(app.start(withCustomKeybindings())) << "no window or no first page";
+    ASSERT_TRUE(waitUntil([&] { return listed(); })) << settings.list();
+    // The service takes the new entry from the settings it watches and then asks the shell for
+    // its combination: a first press may come before that.
+    bool back = false;
+    for (int attempt = 0; attempt < 3 && !back; ++attempt) back = pressBringsThePrompt("prompt");
+    EXPECT_TRUE(back) << "the press did not bring the window with the prompt; the service said:\n"
+                      << mediaKeysService->output();
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == app.window(); })) << "the window came back without the focus";
+
+    // A killed run leaves its entry; the next start takes it as its own, and a press brings the
+    // window of the new run.
+    ::kill(app.pid(), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !app.running(); }));
+    app.terminate();
+    EXPECT_TRUE(listed()) << "a killed run cannot take its entry out";
+    ASSERT_TRUE(app.start(withCustomKeybindings())) << "no window or no first page after the kill";
+    EXPECT_TRUE(pressBringsThePrompt("prompt-after-the-kill"));
+    const std::string entries = settings.list();
+    EXPECT_EQ(entries.find(PrivateDesktopSettings::ours), entries.rfind(PrivateDesktopSettings::ours))
+        << "our entry once: " << entries;
+
+    EXPECT_EQ(app.terminate(), 0);
+    EXPECT_FALSE(listed()) << "the quit takes the entry out";
 }
 
 } // namespace

@@ -148,4 +148,48 @@ bool forgeActivation(const std::string& destination, const std::string& session,
     return emit.wait(10s) == 0;
 }
 
+PrivateDesktopSettings::PrivateDesktopSettings(std::map<std::string, std::string> profile)
+    : environment_(std::move(profile))
+{
+    environment_["GSETTINGS_BACKEND"] = "keyfile";
+}
+
+std::string PrivateDesktopSettings::gsettings(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> argv {"/usr/bin/gsettings"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string out = outputOf(argv, environment_);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+std::string PrivateDesktopSettings::entrySchema(const std::string& path)
+{
+    return std::string(mediaKeys) + ".custom-keybinding:" + path;
+}
+
+std::string PrivateDesktopSettings::entry(const std::string& path, const std::string& key) const
+{
+    return gsettings({"get", entrySchema(path), key});
+}
+
+void PrivateDesktopSettings::setEntry(const std::string& path, const std::string& key, const std::string& value) const
+{
+    gsettings({"set", entrySchema(path), key, value});
+}
+
+void PrivateDesktopSettings::addUsersEntry(const std::string& binding) const
+{
+    setEntry(users, "name", "Terminal");
+    setEntry(users, "command", "gnome-terminal");
+    setEntry(users, "binding", binding);
+    gsettings({"set", mediaKeys, "custom-keybindings", "['" + users + "']"});
+}
+
+bool PrivateDesktopSettings::usersEntryIs(const std::string& binding) const
+{
+    return entry(users, "name") == "'Terminal'" && entry(users, "command") == "'gnome-terminal'" &&
+        entry(users, "binding") == "'" + binding + "'";
+}
+
 } // namespace e2e

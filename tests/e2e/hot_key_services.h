@@ -1,11 +1,13 @@
 #pragma once
 
 // What the global hot key is tried against: another X11 client holding the combination, a
-// headless Wayland compositor, and a stand-in for the desktop portal's global shortcuts.
+// headless Wayland compositor, a stand-in for the desktop portal's global shortcuts, and a
+// private store of GNOME's settings for its custom keybindings.
 #include "harness.h"
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,5 +80,40 @@ private:
 // Another client on the session bus sends the portal's Activated signal straight to
 // `destination`, as a forger would.
 bool forgeActivation(const std::string& destination, const std::string& session, const std::string& shortcut);
+
+// GNOME's settings in a key file of a profile's config folder (GSETTINGS_BACKEND=keyfile), read
+// and written through the gsettings tool as a user's settings are; GNOME's settings daemon runs
+// the custom keybindings it finds there.
+class PrivateDesktopSettings {
+public:
+    static constexpr const char* mediaKeys = "org.gnome.settings-daemon.plugins.media-keys";
+    static constexpr const char* folder = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/";
+    // The application's entry, and a user's own.
+    static inline const std::string ours = std::string(folder) + "orvanta-instruction/";
+    static inline const std::string users = std::string(folder) + "custom0/";
+
+    // `profile` is the environment of the profile whose config folder holds the file.
+    explicit PrivateDesktopSettings(std::map<std::string, std::string> profile);
+
+    // The profile's environment with the key file chosen, for the application and the daemon.
+    const std::map<std::string, std::string>& environment() const { return environment_; }
+    // What `gsettings` printed, without its last line end.
+    std::string gsettings(const std::vector<std::string>& arguments) const;
+    // The list of custom keybindings, in the text form: "['/org/…/custom0/']".
+    std::string list() const { return gsettings({"get", mediaKeys, "custom-keybindings"}); }
+    bool lists(const std::string& path) const { return list().find(path) != std::string::npos; }
+    // A key of the entry at `path`, in the text form: "'Terminal'".
+    std::string entry(const std::string& path, const std::string& key) const;
+    void setEntry(const std::string& path, const std::string& key, const std::string& value) const;
+    // The user's own entry "Terminal", alone in the list.
+    void addUsersEntry(const std::string& binding) const;
+    // Whether the user's entry is as addUsersEntry wrote it.
+    bool usersEntryIs(const std::string& binding) const;
+
+private:
+    static std::string entrySchema(const std::string& path);
+
+    std::map<std::string, std::string> environment_;
+};
 
 } // namespace e2e

@@ -1,12 +1,16 @@
 // The global hot key, Control-Alt-Space, from outside the application: pressed while another
-// application has the keyboard, held by another program first, given back at the end; and on
-// Wayland through the desktop portal.
+// application has the keyboard, held by another program first, given back at the end; on
+// Wayland through the desktop portal; and through GNOME's custom keybindings, in a private store
+// of the desktop's settings.
 #include "hot_key_services.h"
 #include "needs_x11.h"
 #include "other_window.h"
 #include "running_app_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
 
 namespace e2e {
 namespace {
@@ -187,6 +191,178 @@ TEST_F(HotKeyOnWaylandTest, WithoutTheShortcutTheApplicationRunsOnAndThePromptSt
         EXPECT_TRUE(app.running()) << c.name;
         app.terminate();
     }
+}
+
+// On GNOME's Wayland session the application keeps the key in GNOME's custom keybindings until
+// the desktop's portal offers global shortcuts (GNOME 48), as the portal's backends' files say;
+// elsewhere it asks the portal.
+TEST_F(HotKeyOnWaylandTest, OnGnomeTheKeyIsACustomKeybindingUntilItsPortalHasGlobalShortcuts)
+{
+    ASSERT_TRUE(wayland.up()) << wayland.output();
+    const PrivateDesktopSettings settings(profile.environment());
+    TempDir backends("orvanta-portals");
+    struct Case {
+        const char* name;
+        const char* desktop;
+        // GNOME's portal backend's interfaces, when one is installed.
+        std::optional<std::string> gnomeBackend;
+        bool customKeybinding;
+    };
+    const Case cases[] = {
+        {"GNOME before 48, no backend", "ubuntu:GNOME", std::nullopt, true},
+        {"GNOME before 48, a backend without global shortcuts", "GNOME",
+         "org.freedesktop.impl.portal.FileChooser;org.freedesktop.impl.portal.Screenshot;", true},
+        {"GNOME 48", "GNOME", "org.freedesktop.impl.portal.FileChooser;org.freedesktop.impl.portal.GlobalShortcuts;",
+         false},
+        {"another desktop", "KDE", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(backends.path() / "gnome.portal");
+        if (c.gnomeBackend) {
+            std::ofstream(backends.path() / "gnome.portal")
+                << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gnome\nInterfaces=" << *c.gnomeBackend
+                << "\nUseIn=gnome\n";
+        }
+        portal.reset();
+        portal.emplace();
+        ASSERT_TRUE(portal->up()) << c.name << portal->output();
+        StartOptions options = onWayland();
+        options.environment["XDG_CURRENT_DESKTOP"] = c.desktop;
+        options.environment["XDG_DESKTOP_PORTAL_DIR"] = backends.path().string();
+        options.environment["GSETTINGS_BACKEND"] = "keyfile";
+        ASSERT_TRUE(app.start(options)) << c.name << app.output();
+        if (c.customKeybinding) {
+            EXPECT_TRUE(waitUntil([&] { return settings.lists(PrivateDesktopSettings::ours); })) << c.name;
+            EXPECT_FALSE(portal->waitFor("CreateSession", 0s)) << c.name << ": the portal is not asked";
+        } else {
+            EXPECT_TRUE(portal->waitFor("BindShortcuts")) << c.name << portal->output();
+            EXPECT_FALSE(settings.lists(PrivateDesktopSettings::ours)) << c.name;
+        }
+        EXPECT_EQ(app.terminate(), 0) << c.name;
+        EXPECT_FALSE(settings.lists(PrivateDesktopSettings::ours)) << c.name;
+    }
+}
+
+// GNOME before its global shortcuts portal keeps the hot key as a custom keybinding in the
+// desktop's settings, whose command it runs for a press. The settings here are a key file of the
+// profile's own, read and written as a user's settings would be; the application is told to use
+// custom keybindings on any display.
+class HotKeyThroughCustomKeybindingsTest : public HotKeyTest {
+protected:
+    static inline const std::string& ours = PrivateDesktopSettings::ours;
+    static inline const std::string& users = PrivateDesktopSettings::users;
+
+    StartOptions withCustomKeybindings() const
+    {
+        StartOptions options;
+        options.environment = {{"GSETTINGS_BACKEND", "keyfile"}, {"ORVANTA_CUSTOM_KEYBINDINGS", "1"}};
+        if (!onX11()) options.waitForWindow = false;
+        return options;
+    }
+    bool logged(const std::string& line)
+    {
+        return waitUntil([&] { return app.output().find(line) != std::string::npos; });
+    }
+
+    PrivateDesktopSettings settings {profile.environment()};
+};
+
+TEST_F(HotKeyThroughCustomKeybindingsTest, TheEntryIsThereWhileTheApplicationRunsAndItsCommandBringsThePrompt)
+{
+    settings.addUsersEntry("<Primary><Alt>t");
+    ASSERT_TRUE(app.start(withCustomKeybindings())) << app.output();
+    ASSERT_TRUE(waitUntil([&] { return settings.list() == "['" + users + "', '" + ours + "']"; })) << settings.list();
+    EXPECT_EQ(settings.entry(ours, "name"), "'Anweisung geben'");
+    EXPECT_EQ(settings.entry(ours, "binding"), "'<Control><Alt>space'");
+    const std::string command = settings.entry(ours, "command");
+    EXPECT_EQ(command, "\"'" + (buildDir() / "orvanta").string() + "' --open-command\"");
+    EXPECT_TRUE(settings.usersEntryIs("<Primary><Alt>t")) << "while running";
+
+    // The desktop runs the command for a press, as a shell would parse it.
+    app.closeWindow();
+    ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "closing hides the window";
+    const size_t records = standIn.recordCount();
+    // The text form's double quotes taken off.
+    Process press({"/bin/sh", "-c", command.substr(1, command.size() - 2)}, settings.environment(),
+                  profile.root() / "press.log");
+    EXPECT_EQ(press.wait(30s), 0) << press.output();
+    EXPECT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the window comes back";
+    EXPECT_TRUE(waitForPrompt(records)) << "the prompt opens in the page the window shows";
+    EXPECT_TRUE(app.running());
+
+    EXPECT_EQ(app.terminate(), 0);
+    EXPECT_EQ(settings.list(), "['" + users + "']") << "the quit takes our entry out of the list";
+    for (const char* key : {"name", "command", "binding"}) EXPECT_EQ(settings.entry(ours, key), "''") << key;
+    EXPECT_TRUE(settings.usersEntryIs("<Primary><Alt>t")) << "after the quit";
+}
+
+// An entry that a killed run left behind runs the command with no instance there to hand the
+// prompt to: the application starts, and its start takes the entry as its own.
+TEST_F(HotKeyThroughCustomKeybindingsTest, TheCommandWithNoInstanceRunningStartsTheApplication)
+{
+    StartOptions options = withCustomKeybindings();
+    options.arguments = {"--open-command"};
+    ASSERT_TRUE(app.start(options)) << app.output();
+    EXPECT_TRUE(waitUntil([&] { return settings.list() == "['" + ours + "']"; })) << settings.list();
+    EXPECT_TRUE(app.running());
+}
+
+TEST_F(HotKeyThroughCustomKeybindingsTest, ACombinationTheDesktopHasForSomethingElseIsLeftToIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> take;
+        std::string holder;
+    };
+    const Case cases[] = {
+        {"another custom keybinding, written as GNOME's settings write it",
+         [&] { settings.addUsersEntry("<Primary><Alt>space"); }, "Terminal"},
+        {"a keybinding of the window manager",
+         [&] {
+             settings.gsettings({"set", "org.gnome.desktop.wm.keybindings", "switch-input-source",
+                                 "['<Super>space', '<Control><Alt>space']"});
+         },
+         "org.gnome.desktop.wm.keybindings switch-input-source"},
+    };
+    for (const auto& c : cases) {
+        settings.gsettings({"reset-recursively", PrivateDesktopSettings::mediaKeys});
+        settings.gsettings({"reset", "org.gnome.desktop.wm.keybindings", "switch-input-source"});
+        c.take();
+        const std::string before = settings.list();
+        ASSERT_TRUE(app.start(withCustomKeybindings())) << c.name << app.output();
+        EXPECT_TRUE(logged("The hot key <Control><Alt>space is held by another program (" + c.holder +
+                           "); the application runs without it"))
+            << c.name << app.output();
+        EXPECT_EQ(settings.list(), before) << c.name << ": the list stays as it was";
+        EXPECT_EQ(settings.entry(ours, "binding"), "''") << c.name;
+        const size_t records = standIn.recordCount();
+        ASSERT_TRUE(activateAction("openCommand")) << c.name;
+        EXPECT_TRUE(waitForPrompt(records)) << c.name << ": the prompt through the menus' command";
+        EXPECT_EQ(app.terminate(), 0) << c.name;
+        EXPECT_EQ(settings.list(), before) << c.name;
+    }
+}
+
+TEST_F(HotKeyThroughCustomKeybindingsTest, AStartAfterAKillReplacesTheEntryTheKilledRunLeft)
+{
+    settings.addUsersEntry("<Primary><Alt>t");
+    ASSERT_TRUE(app.start(withCustomKeybindings())) << app.output();
+    const std::string running = "['" + users + "', '" + ours + "']";
+    ASSERT_TRUE(waitUntil([&] { return settings.list() == running; })) << settings.list();
+    ::kill(app.pid(), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !app.running(); }));
+    app.terminate();
+    EXPECT_EQ(settings.list(), running) << "a killed run cannot take its entry out";
+    // As if the program had moved since: the next start writes its own command over it.
+    settings.setEntry(ours, "command", "/old/place/orvanta --open-command");
+
+    ASSERT_TRUE(app.start(withCustomKeybindings())) << app.output();
+    EXPECT_TRUE(waitUntil([&] { return settings.entry(ours, "command").find("/old/place") == std::string::npos; }));
+    EXPECT_EQ(settings.list(), running) << "ours once";
+    EXPECT_EQ(settings.entry(ours, "binding"), "'<Control><Alt>space'");
+    EXPECT_EQ(app.terminate(), 0);
+    EXPECT_EQ(settings.list(), "['" + users + "']");
+    EXPECT_TRUE(settings.usersEntryIs("<Primary><Alt>t")) << "after the second run";
 }
 
 } // namespace

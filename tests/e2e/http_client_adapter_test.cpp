@@ -15,6 +15,7 @@ namespace e2e {
 namespace {
 
 using orvanta::HttpFailure;
+using orvanta::HttpFault;
 using orvanta::HttpRequest;
 using orvanta::HttpResponse;
 using orvanta::HttpResult;
@@ -139,16 +140,22 @@ TEST_F(HttpClientAdapterTest, AnswersAndFailuresEachEndOnceOnTheMainLoop)
         // Nothing for a failure.
         std::optional<int> status;
         bool body;
+        // Which failure a failure is.
+        HttpFault fault = HttpFault::System;
     };
     const std::vector<Case> cases = {
         {"an answer with a body", here + "/api/app/badge", 0s, 401, true},
         {"an answer without a body", here + "/__loaded?path=%2Fnone", 0s, 204, false},
         {"a connection closed without an answer", here + "/test/drop", 0s, std::nullopt, false},
-        {"an address that is not HTTP", "ftp://127.0.0.1/file", 0s, std::nullopt, false},
-        {"no address at all", "", 0s, std::nullopt, false},
-        {"an answer later than the time-out", here + "/test/slow?first=5000", 200ms, std::nullopt, false},
+        {"an address that is not HTTP", "ftp://127.0.0.1/file", 0s, std::nullopt, false, HttpFault::NotHttpAddress},
+        {"no address at all", "", 0s, std::nullopt, false, HttpFault::NotHttpAddress},
+        {"an answer later than the time-out", here + "/test/slow?first=5000", 200ms, std::nullopt, false,
+         HttpFault::TimedOut},
         {"a time-out that covers the redirects too", here + "/test/redirect?to=" + encoded("/test/slow?first=5000"),
-         200ms, std::nullopt, false},
+         200ms, std::nullopt, false, HttpFault::TimedOut},
+        // A reference to the same address sends the client back to it, again and again.
+        {"a redirect to itself", here + "/test/redirect?to=" + encoded("#again"), 0s, std::nullopt, false,
+         HttpFault::TooManyRedirects},
     };
     for (const auto& c : cases) {
         HttpRequest request;
@@ -156,7 +163,9 @@ TEST_F(HttpClientAdapterTest, AnswersAndFailuresEachEndOnceOnTheMainLoop)
         request.timeout = c.timeout;
         const auto result = fetch(request);
         if (!c.status) {
-            EXPECT_TRUE(std::holds_alternative<HttpFailure>(result)) << c.name;
+            const auto* failure = std::get_if<HttpFailure>(&result);
+            ASSERT_NE(failure, nullptr) << c.name;
+            EXPECT_EQ(failure->fault, c.fault) << c.name << ": " << failure->message;
             continue;
         }
         const auto* response = std::get_if<HttpResponse>(&result);
@@ -208,7 +217,7 @@ TEST_F(HttpClientAdapterTest, AnAnswerLongerThanItsLimitIsAFailure)
     request.bodyLimit = body.size() - 1;
     const auto overTheLimit = fetch(request);
     ASSERT_TRUE(std::holds_alternative<HttpFailure>(overTheLimit)) << "a body one byte longer than the limit";
-    EXPECT_NE(std::get<HttpFailure>(overTheLimit).message.find(std::to_string(body.size() - 1)), std::string::npos)
+    EXPECT_EQ(std::get<HttpFailure>(overTheLimit).fault, HttpFault::BodyTooLong)
         << std::get<HttpFailure>(overTheLimit).message;
 }
 

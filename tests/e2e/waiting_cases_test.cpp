@@ -575,8 +575,8 @@ TEST_F(WaitingCasesOnX11Test, ReturningFromAnotherApplicationPollsButClosingADia
     focusWindow(app.window());
     EXPECT_TRUE(waitUntil([&] { return polls() > before; }, 5s)) << "no poll on coming back";
 
-    // An alert of the application's own takes the focus and gives it back.
-    nothingWithin(1s, [] { return false; });
+    // An alert of the application's own takes the focus and gives it back. The return's one poll
+    // has reached the stand-in, so the count starts after everything the return sent.
     before = polls();
     ASSERT_TRUE(app.open("/test/go?to=%2Fdokumente%2FAbbruch.zip"));
     const auto alert = app.waitForWindowTitled("Download fehlgeschlagen");

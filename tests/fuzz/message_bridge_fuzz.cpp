@@ -32,24 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     message.body = Json::parse(input[1], nullptr, /*allow_exceptions=*/false);
     if (message.body.is_discarded()) message.body = input[1];
 
-    const PageRequestKind request = decodePageMessage(message, serviceHost);
+    const PageActionKind request = decodePageMessage(message, serviceHost);
     const bool heard = message.frameHost == serviceHost;
     const auto action = actionOf(message.body);
 
     // Only the service's own frames are heard, and only for the action they name.
-    if (!heard || !action) FUZZ_CHECK(std::holds_alternative<PageRequest::Ignore>(request));
-    if (std::holds_alternative<PageRequest::SyncBank>(request)) FUZZ_CHECK(action == Contract::actionSyncBank);
-    if (std::holds_alternative<PageRequest::SyncContacts>(request)) FUZZ_CHECK(action == Contract::actionSyncContacts);
-    if (const auto* opened = std::get_if<PageRequest::Opened>(&request)) {
+    if (!heard || !action) FUZZ_CHECK(std::holds_alternative<PageAction::Ignore>(request));
+    if (std::holds_alternative<PageAction::SyncBank>(request)) FUZZ_CHECK(action == Contract::actionSyncBank);
+    if (std::holds_alternative<PageAction::SyncContacts>(request)) FUZZ_CHECK(action == Contract::actionSyncContacts);
+    if (const auto* opened = std::get_if<PageAction::Opened>(&request)) {
         FUZZ_CHECK(action == Contract::actionOpened);
         const auto ok = message.body.find("ok");
         FUZZ_CHECK(opened->ok == (ok != message.body.end() && *ok == true));
     }
     // And every known action from the service's frames is heard.
-    if (heard && action == Contract::actionSyncBank) FUZZ_CHECK(std::holds_alternative<PageRequest::SyncBank>(request));
+    if (heard && action == Contract::actionSyncBank) FUZZ_CHECK(std::holds_alternative<PageAction::SyncBank>(request));
     if (heard && action == Contract::actionSyncContacts) {
-        FUZZ_CHECK(std::holds_alternative<PageRequest::SyncContacts>(request));
+        FUZZ_CHECK(std::holds_alternative<PageAction::SyncContacts>(request));
     }
-    if (heard && action == Contract::actionOpened) FUZZ_CHECK(std::holds_alternative<PageRequest::Opened>(request));
+    if (heard && action == Contract::actionOpened) FUZZ_CHECK(std::holds_alternative<PageAction::Opened>(request));
     return 0;
 }

@@ -9,12 +9,16 @@ namespace {
 using Json = nlohmann::json;
 using testing::FakeWebView;
 
-constexpr const char* uploadScript =
-    "const m = document.querySelector('meta[name=csrf-token]');\n"
-    "const r = await fetch('/api/app/contacts', { method: 'POST', credentials: 'same-origin', headers: { "
-    "'content-type': 'application/json', 'x-csrf-token': m ? m.content : '' }, body });\n"
-    "const j = await r.json().catch(() => ({}));\n"
-    "return typeof j.imported === 'number' ? j.imported : 0;";
+constexpr const char* uploadScript = R"(const m = document.querySelector('meta[name=' + "csrf-token" + ']');
+const r = await fetch("/api/app/contacts", {
+  method: 'POST',
+  credentials: 'same-origin',
+  headers: {'content-type': 'application/json', ["x-csrf-token"]: m ? m.content : ''},
+  body,
+});
+const j = await r.json().catch(() => ({}));
+return typeof j.imported === 'number' ? j.imported : 0;
+)";
 
 Contact withEmail(int n)
 {

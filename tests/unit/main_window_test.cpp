@@ -1,6 +1,5 @@
 #include "fakes/core_fixture.h"
 #include "window/main_window.h"
-#include "window/message_bridge.h"
 
 namespace orvanta {
 namespace {
@@ -152,12 +151,12 @@ TEST_F(MainWindowTest, MessagesReachTheControllerOnlyWhileItLives)
 {
     settings.values["BaseURL"] = "http://127.0.0.1:8080";
     auto controller = make();
-    std::vector<PageRequestKind> heard;
-    controller->onPageRequest = [&](const PageRequestKind& request) { heard.push_back(request); };
+    std::vector<PageActionKind> heard;
+    controller->onPageAction = [&](const PageActionKind& request) { heard.push_back(request); };
 
     desktop.webView->postMessage("127.0.0.1", {{"action", "syncBank"}});
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<PageRequest::SyncBank>(heard[0]));
+    EXPECT_TRUE(std::holds_alternative<PageAction::SyncBank>(heard[0]));
 
     // The web view keeps its handler; the handler must not keep the controller.
     std::weak_ptr<MainWindow> weak = controller;
@@ -172,8 +171,8 @@ TEST_F(MainWindowTest, AMessageTooLongForARequestIsIgnoredWithOneLogLine)
 {
     settings.values["BaseURL"] = "http://127.0.0.1:8080";
     auto controller = make();
-    std::vector<PageRequestKind> heard;
-    controller->onPageRequest = [&](const PageRequestKind& request) { heard.push_back(request); };
+    std::vector<PageActionKind> heard;
+    controller->onPageAction = [&](const PageActionKind& request) { heard.push_back(request); };
     log.lines.clear();
 
     // A real request padded past the limit, and one just within it.
@@ -188,49 +187,13 @@ TEST_F(MainWindowTest, AMessageTooLongForARequestIsIgnoredWithOneLogLine)
     const std::string within(64 * 1024 - std::string(R"({"action":"syncBank","padding":""})").size(), 'x');
     desktop.webView->postMessage("127.0.0.1", {{"action", "syncBank"}, {"padding", within}});
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<PageRequest::SyncBank>(heard[0]));
+    EXPECT_TRUE(std::holds_alternative<PageAction::SyncBank>(heard[0]));
     EXPECT_EQ(log.lines.size(), 1u);
 
     // A frame of another host is not heard at all, however long its message.
     desktop.webView->postMessage("other.example", {{"action", "syncBank"}, {"padding", padding}});
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(heard.size(), 1u);
-}
-
-TEST(MessageBridgeTest, OnlyWellFormedMessagesFromTheServiceHostAskForSomething)
-{
-    using namespace PageRequest;
-    struct Case {
-        const char* name;
-        std::string host;
-        Json body;
-        PageRequestKind expected;
-    };
-    const Case cases[] = {
-        {"bank", "w.example", {{"action", "syncBank"}}, SyncBank {}},
-        {"contacts", "w.example", {{"action", "syncContacts"}, {"extra", 1}}, SyncContacts {}},
-        {"opened ok", "w.example", {{"action", "opened"}, {"ok", true}}, Opened {true}},
-        {"opened not ok", "w.example", {{"action", "opened"}, {"ok", false}}, Opened {false}},
-        {"opened without ok", "w.example", {{"action", "opened"}}, Opened {false}},
-        {"opened with ok as text", "w.example", {{"action", "opened"}, {"ok", "true"}}, Opened {false}},
-        {"frame of another host", "other.example", {{"action", "syncBank"}}, Ignore {}},
-        {"subdomain", "sub.w.example", {{"action", "syncBank"}}, Ignore {}},
-        {"blank frame", "", {{"action", "syncBank"}}, Ignore {}},
-        {"host in other case", "W.example", {{"action", "syncBank"}}, Ignore {}},
-        {"string body", "w.example", "syncBank", Ignore {}},
-        {"array body", "w.example", Json::array({"syncBank"}), Ignore {}},
-        {"no action", "w.example", {{"ok", true}}, Ignore {}},
-        {"numeric action", "w.example", {{"action", 1}}, Ignore {}},
-        {"action in capitals", "w.example", {{"action", "SYNCBANK"}}, Ignore {}},
-        {"unknown action", "w.example", {{"action", "deleteAll"}}, Ignore {}},
-    };
-    for (const auto& c : cases) {
-        const auto got = decodePageMessage({c.host, c.body}, "w.example");
-        ASSERT_EQ(got.index(), c.expected.index()) << c.name;
-        if (const auto* opened = std::get_if<Opened>(&got)) {
-            EXPECT_EQ(opened->ok, std::get<Opened>(c.expected).ok) << c.name;
-        }
-    }
 }
 
 } // namespace

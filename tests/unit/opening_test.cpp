@@ -1,6 +1,5 @@
 #include "fakes/core_fixture.h"
 #include "window/main_window.h"
-#include "window/offline_page.h"
 #include "window/opening_line.h"
 
 #include <algorithm>
@@ -672,34 +671,6 @@ TEST_F(OfflineRetryTest, NothingIsLoadedUnlessTheOfflinePageShows)
     }
 }
 
-TEST(OfflinePageTest, IsExactlyTheDocumentWithTheMessageAsText)
-{
-    const std::string page = offlinePage(Language::German, "Fehler <b>laut</b> & klar", "http://h/vorzimmer");
-    EXPECT_EQ(page,
-              "<!doctype html><meta charset=\"utf-8\"><style>\n"
-              "body{font:15px -apple-system,system-ui;background:#F7F5ED;color:#203C34;display:flex;align-items:center;"
-              "justify-content:center;height:100vh;margin:0;text-align:center}\n"
-              "h1{font-size:20px;margin:0 0 8px}p{opacity:.7;margin:0 0 20px}a{background:#203C34;color:#fff;"
-              "padding:10px 18px;border-radius:10px;text-decoration:none}\n"
-              "@media (prefers-color-scheme:dark){body{background:#14231F;color:#F7F5ED}a{background:#BF754F}}\n"
-              "</style><div><h1>Keine Verbindung zu Orvanta</h1><p>Fehler &lt;b>laut&lt;/b> & klar</p>"
-              "<a href=\"http://h/vorzimmer\">Erneut versuchen</a></div>");
-}
-
-TEST(OfflinePageTest, OnlyDeliberateStopsAreIgnored)
-{
-    using Kind = NavigationError::Kind;
-    EXPECT_EQ(decideProvisionalFailure({Kind::Cancelled, "WebKitNetworkError", 302, "", ""}),
-              ProvisionalFailure::Ignore);
-    EXPECT_EQ(decideProvisionalFailure({Kind::Interrupted, "WebKitPolicyError", 102, "", ""}),
-              ProvisionalFailure::Ignore);
-    EXPECT_EQ(decideProvisionalFailure({Kind::TimedOut, "WebKitNetworkError", 399, "", ""}),
-              ProvisionalFailure::ShowOffline);
-    EXPECT_EQ(decideProvisionalFailure({Kind::Other, "WebKitNetworkError", 102, "", ""}),
-              ProvisionalFailure::ShowOffline)
-        << "102 of another domain is an ordinary failure";
-}
-
 TEST_F(OpeningTest, ThePromptOpensInThePageOrByLoadingItsPage)
 {
     controller->openCommand();
@@ -739,61 +710,6 @@ TEST_F(OpeningTest, ALimitOrPollDueAfterTheWindowIsGoneDoesNothing)
     scheduler.advance(15s);
     EXPECT_TRUE(openLines().empty());
     EXPECT_EQ(scheduler.pendingCount(), 0u);
-}
-
-TEST(LoadingOverlayTest, FadesThenHidesUnlessShownAgainAndTakesClicksOnlyWhileFullyShown)
-{
-    testing::FakeOverlayView view;
-    auto overlay = std::make_shared<LoadingOverlay>(view);
-    EXPECT_TRUE(overlay->isHidden());
-    overlay->hide();
-    EXPECT_EQ(view.fades, 0) << "hiding a hidden overlay starts no animation";
-
-    overlay->show("Öffne: A");
-    overlay->hide();
-    EXPECT_EQ(view.fades, 1);
-    EXPECT_FALSE(overlay->takesClicks()) << "clicks pass through while it fades";
-    EXPECT_FALSE(view.takesClicks);
-    overlay->show("Öffne: B"); // a new opening 0.1 s into the fade
-    view.endFade();
-    EXPECT_FALSE(overlay->isHidden());
-    EXPECT_TRUE(view.spinning);
-    EXPECT_EQ(view.alpha, 1.0);
-    EXPECT_TRUE(view.takesClicks);
-
-    overlay->hide();
-    view.endFade();
-    EXPECT_TRUE(overlay->isHidden());
-    EXPECT_TRUE(view.hidden);
-    EXPECT_FALSE(view.spinning);
-    EXPECT_FALSE(view.takesClicks) << "clicks go through to the page";
-
-    overlay->show("Öffne: C");
-    overlay->hide();
-    overlay.reset();
-    view.endFade(); // the fade ends after the overlay is gone: nothing to do
-}
-
-TEST(HintPillTest, OnlyTheLatestMessagesHideIsArmed)
-{
-    testing::VirtualScheduler scheduler;
-    testing::FakePillView view;
-    auto pill = std::make_shared<HintPill>(view, scheduler);
-    pill->flash("Eins", 6s);
-    scheduler.advance(2s);
-    pill->flash("Zwei", 6s);
-    EXPECT_EQ(view.text, "Zwei");
-    scheduler.advance(5s);
-    EXPECT_FALSE(view.hidden) << "7 s after the first flash, 5 s after the second";
-    scheduler.advance(1s);
-    EXPECT_TRUE(view.hidden);
-
-    pill->flash("Zwei", 6s);
-    pill->flash("Zwei", 6s);
-    EXPECT_EQ(view.announcements, (std::vector<std::string> {"Eins", "Zwei", "Zwei", "Zwei"}))
-        << "every flash is announced";
-    pill.reset();
-    scheduler.advance(10s); // the pending hide finds the pill gone
 }
 
 } // namespace

@@ -65,6 +65,7 @@ TEST(RunOptionsTest, TheSelfTestAndTheCaptureDevices)
          {.selfTestPicture = "/tmp/p.png", .traceOpenings = true}},
         {"the self-test's variable empty: traced, no picture", {{"ORVANTA_SMOKE_OPEN", ""}}, {.traceOpenings = true}},
         {"capture devices, whatever the value", {{"ORVANTA_MOCK_CAPTURE_DEVICES", ""}}, {.mockCaptureDevices = true}},
+        {"custom keybindings, whatever the value", {{"ORVANTA_CUSTOM_KEYBINDINGS", ""}}, {.customKeybindings = true}},
         {"another sandbox probe", {{"ORVANTA_SANDBOX_PROBE", "/bin/false"}}, {.sandboxProbe = "/bin/false"}},
         {"an empty sandbox probe is none", {{"ORVANTA_SANDBOX_PROBE", ""}}, {}},
     };

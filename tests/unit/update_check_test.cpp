@@ -15,7 +15,7 @@ std::string describe(const VersionCheck& check)
     if (const auto* record = std::get_if<VersionRecord>(&check))
         return "record " + record->version + " at " + record->url;
     const auto& failure = std::get<VersionCheckFailure>(check);
-    if (failure.fault == VersionCheckFault::NoAnswer) return "no answer: " + failure.message;
+    if (failure.fault == VersionCheckFault::NoAnswer) return "no answer: " + failure.answer.message;
     return "no record (HTTP " + std::to_string(failure.status) + ")";
 }
 

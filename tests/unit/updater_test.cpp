@@ -55,23 +55,85 @@ TEST(UpdaterDialogTest, WhatTheDialogSaysForEachOutcomeInBothLanguages)
          "Orvanta is up to date | Version 1.9 is the newest. | [OK*]"},
         {"older", VersionRecord {"1.8.12", "https://w.example/d"}, L::English,
          "Orvanta is up to date | Version 1.9 is the newest. | [OK*]"},
-        {"no answer", VersionCheckFailure {VersionCheckFault::NoAnswer, "Connection refused", 0}, L::German,
+        {"no answer", VersionCheckFailure {VersionCheckFault::NoAnswer, HttpFailure {"Connection refused"}, 0},
+         L::German,
          "Suche nach Updates fehlgeschlagen | Der Dienst war nicht erreichbar (Connection refused). Versuche es später "
          "noch einmal. | [OK*]"},
-        {"no answer", VersionCheckFailure {VersionCheckFault::NoAnswer, "Connection refused", 0}, L::English,
+        {"no answer", VersionCheckFailure {VersionCheckFault::NoAnswer, HttpFailure {"Connection refused"}, 0},
+         L::English,
          "Couldn\u2019t check for updates | The service couldn\u2019t be reached (Connection refused). Try again "
          "later. | [OK*]"},
-        {"no answer and no reason", VersionCheckFailure {VersionCheckFault::NoAnswer, "", 0}, L::English,
+        {"no answer and no reason", VersionCheckFailure {VersionCheckFault::NoAnswer, {}, 0}, L::English,
          "Couldn\u2019t check for updates | The service couldn\u2019t be reached. Try again later. | [OK*]"},
-        {"no record", VersionCheckFailure {VersionCheckFault::NoRecord, "", 404}, L::German,
+        {"no record", VersionCheckFailure {VersionCheckFault::NoRecord, {}, 404}, L::German,
          "Suche nach Updates fehlgeschlagen | Die Antwort des Dienstes (HTTP 404) enthielt keine Versionsangabe. "
          "Versuche es später noch einmal. | [OK*]"},
-        {"no record", VersionCheckFailure {VersionCheckFault::NoRecord, "", 404}, L::English,
+        {"no record", VersionCheckFailure {VersionCheckFault::NoRecord, {}, 404}, L::English,
          "Couldn\u2019t check for updates | The service\u2019s answer (HTTP 404) held no version record. Try again "
          "later. | [OK*]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(describe(updaterDialog(c.check, "1.9", c.language)), c.expected)
+            << c.name << (c.language == L::German ? " (German)" : " (English)");
+    }
+}
+
+TEST(UpdaterDialogTest, AFailureTheClientNamesIsWordedInTheDialogsLanguage)
+{
+    using L = Language;
+    struct Case {
+        const char* name;
+        HttpFailure answer;
+        Language language;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a time-out", {{}, HttpFault::TimedOut}, L::German, "Der Dienst war nicht erreichbar (Zeitüberschreitung)."},
+        {"a time-out",
+         {{}, HttpFault::TimedOut},
+         L::English,
+         "The service couldn\u2019t be reached (Connection timed out)."},
+        {"too many redirects",
+         {{}, HttpFault::TooManyRedirects},
+         L::German,
+         "Der Dienst war nicht erreichbar (Zu viele Weiterleitungen)."},
+        {"too many redirects",
+         {{}, HttpFault::TooManyRedirects},
+         L::English,
+         "The service couldn\u2019t be reached (Too many redirects)."},
+        {"an invalid redirect",
+         {"http:///x", HttpFault::InvalidRedirect},
+         L::German,
+         "Der Dienst war nicht erreichbar (Ungültige Weiterleitung: http:///x)."},
+        {"an invalid redirect",
+         {"http:///x", HttpFault::InvalidRedirect},
+         L::English,
+         "The service couldn\u2019t be reached (Invalid redirect: http:///x)."},
+        {"an answer over the limit",
+         {{}, HttpFault::BodyTooLong},
+         L::German,
+         "Der Dienst war nicht erreichbar (Antwort länger als 65536 Bytes)."},
+        {"an answer over the limit",
+         {{}, HttpFault::BodyTooLong},
+         L::English,
+         "The service couldn\u2019t be reached (Answer longer than 65536 bytes)."},
+        {"an address without a host",
+         {"https:", HttpFault::NotHttpAddress},
+         L::German,
+         "Der Dienst war nicht erreichbar (Keine HTTP-Adresse mit Host: https:)."},
+        {"an address without a host",
+         {"https:", HttpFault::NotHttpAddress},
+         L::English,
+         "The service couldn\u2019t be reached (Not an HTTP address with a host: https:)."},
+        {"the system's own",
+         {"Verbindung verweigert", HttpFault::System},
+         L::German,
+         "Der Dienst war nicht erreichbar (Verbindung verweigert)."},
+    };
+    for (const auto& c : cases) {
+        const auto dialog =
+            updaterDialog(VersionCheckFailure {VersionCheckFault::NoAnswer, c.answer, 0}, "1.9", c.language);
+        EXPECT_EQ(dialog.choice.message.substr(0, dialog.choice.message.find(". ") + 1), c.expected)
             << c.name << (c.language == L::German ? " (German)" : " (English)");
     }
 }
@@ -177,6 +239,18 @@ TEST_F(UpdaterTest, OneCheckAtATimeUntilItsDialogIsGone)
     dialogs.choose(0);
     delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
     EXPECT_EQ(updateHttp.requests.size(), 3u);
+}
+
+TEST_F(UpdaterTest, TheGermanDialogWordsTheClientsOwnFailureInGerman)
+{
+    launch();
+    updateHttp.answer(200, recordOf("0.0.0"));
+    delegate->perform(MenuAction {MenuCommand::CheckUpdates, std::nullopt});
+    updateHttp.answer(HttpFailure {{}, HttpFault::TooManyRedirects});
+    ASSERT_EQ(dialogs.choices.size(), 1u);
+    EXPECT_EQ(shown().title, "Suche nach Updates fehlgeschlagen");
+    EXPECT_EQ(shown().message,
+              "Der Dienst war nicht erreichbar (Zu viele Weiterleitungen). Versuche es später noch einmal.");
 }
 
 TEST_F(UpdaterTest, ADownloadPageNoApplicationTakesIsReported)
