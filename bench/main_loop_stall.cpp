@@ -83,10 +83,9 @@ struct StallMeter {
 double longestStallDuringBankSync(const std::string& exported)
 {
     testing::MemorySettings settings;
-    testing::MemorySettings windowState;
     testing::FakeEnvironment environment;
     settings.values["BaseURL"] = "https://w.example";
-    const Config config(settings, windowState, environment);
+    const Config config(settings, environment);
 
     gtk::GlibScheduler scheduler;
     testing::FakeApplications applications;
@@ -100,8 +99,8 @@ double longestStallDuringBankSync(const std::string& exported)
     auto page = std::make_shared<testing::FakeWebView>(WebViewConfig {}, journal);
     page->url = "https://w.example/rechnungen";
     testing::RecordingLog log;
-    auto bank =
-        BankSync::create(BankSyncPorts {config, applications, scripts, propertyLists, localTime, scheduler, log});
+    auto bank = BankSync::create(
+        BankSyncPorts {config, settings, environment, applications, scripts, propertyLists, localTime, scheduler, log});
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     StallMeter meter;

@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 
+#include "app/main_menu.h"
 #include "app/start_self_test.h"
 #include "config/config.h"
 #include "config/contract.h"
@@ -11,20 +12,21 @@ namespace orvanta {
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports)
-    , badge_(BadgePoller::create(BadgePollerPorts {ports.config, ports.badgeHttp, ports.cookies, ports.notifier,
-                                                   ports.scheduler, ports.options.badgeInterval}))
+    , badge_(BadgePoller::create(BadgePollerPorts {ports.config, ports.settings, ports.badgeHttp, ports.cookies,
+                                                   ports.notifier, ports.scheduler, ports.options.badgeInterval}))
     , updates_(std::make_shared<UpdateOffers>(
           UpdateOffers::Parts {ports.config, ports.scheduler, ports.updateHttp,
                                UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}}))
     , contactsSync_(ContactsSync::create(ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess,
                                                             ports.dialogs, ports.scheduler, ports.log}))
-    , bankSchedule_(std::make_shared<BankSchedule>(
-          BankSchedule::Parts {ports.config, ports.bank, ports.scheduler, ports.log, ports.options.bankFirstRun}))
-    , tray_(std::make_shared<TrayItem>(
-          TrayItem::Parts {ports.statusItem, ports.launcherBadge, ports.loginItems, *updates_, ports.config}))
-    , preferences_(std::make_shared<Preferences>(Preferences::Parts {ports.loginItems, ports.dialogs, ports.config,
-                                                                     into(tray_, &TrayItem::refresh),
-                                                                     into(tray_, &TrayItem::forgetRows)}))
+    , bankSchedule_(std::make_shared<BankSchedule>(BankSchedule::Parts {ports.config, ports.settings, ports.environment,
+                                                                        ports.bank, ports.scheduler, ports.log,
+                                                                        ports.options.bankFirstRun}))
+    , tray_(std::make_shared<TrayItem>(TrayItem::Parts {ports.statusItem, ports.launcherBadge, ports.loginItems,
+                                                        *updates_, ports.config, ports.settings, ports.environment}))
+    , preferences_(std::make_shared<Preferences>(
+          Preferences::Parts {ports.loginItems, ports.dialogs, ports.config, ports.settings, ports.environment,
+                              into(tray_, &TrayItem::refresh), into(tray_, &TrayItem::forgetRows)}))
 {
     // Every decision about the offer may change the status menu's update entry.
     updates_->onDecided = into(tray_, &TrayItem::refresh);
@@ -36,9 +38,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
-    main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.desktop, ports_.scheduler, ports_.log,
-                                                ports_.launcher, ports_.random, ports_.dialogs, ports_.pointers,
-                                                ports_.options});
+    main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.settings, ports_.windowState, ports_.environment,
+                                                ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher,
+                                                ports_.random, ports_.dialogs, ports_.pointers, ports_.options});
     main_->onPageAction = [weak = weak_from_this()](const PageActionKind& action) {
         if (auto self = weak.lock()) self->pageActionHeard(action);
     };
@@ -54,8 +56,15 @@ void AppDelegate::applicationDidFinishLaunching()
     main_->onFirstLoadStarted = [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->bringUpDesktopServices();
     };
-    startSelfTest(StartSelfTestParts {ports_.config, ports_.scheduler, ports_.log, ports_.options.selfTestPicture},
+    startSelfTest(StartSelfTestParts {ports_.environment, ports_.scheduler, ports_.log, ports_.options.selfTestPicture},
                   main_);
+}
+
+void AppDelegate::buildMainMenu()
+{
+    ports_.menuBar.install(mainMenuBar(language()), [weak = weak_from_this()](MenuCommand command) {
+        if (auto self = weak.lock()) self->perform(MenuAction {command, std::nullopt});
+    });
 }
 
 void AppDelegate::bringUpDesktopServices()
@@ -117,8 +126,8 @@ void AppDelegate::pageActionHeard(const PageActionKind& action)
 {
     if (std::holds_alternative<PageAction::SyncBank>(action)) bankSchedule_->sync(true);
     if (std::holds_alternative<PageAction::SyncContacts>(action)) {
-        // The import holds the workspace's web view only as long as its window lives.
-        contactsSync_->run(std::shared_ptr<WebView>(main_, &main_->webView()));
+        // The import holds the workspace's page only as long as its window lives.
+        contactsSync_->run(mainWindow().page());
     }
 }
 
@@ -154,43 +163,6 @@ NotificationPriority AppDelegate::notificationPresentation() const
     // The window that has the focus belongs to the active application, so this is the case of
     // the user looking at the workspace.
     return main_ && main_->window().isKey() ? NotificationPriority::Low : NotificationPriority::Normal;
-}
-
-void AppDelegate::perform(const MenuAction& action)
-{
-    if (const Section* section = sectionFor(action.command)) {
-        openSection(*section);
-        return;
-    }
-    switch (action.command) {
-    // The sections, opened from their table above. Listed so that the compiler still asks for
-    // every command that is not a section.
-    case MenuCommand::OpenVorzimmer:
-    case MenuCommand::OpenInbox:
-    case MenuCommand::OpenCalendar:
-    case MenuCommand::OpenSettings:
-    case MenuCommand::OpenContacts:
-    case MenuCommand::OpenNetwork:
-    case MenuCommand::OpenInvoices: break;
-    case MenuCommand::OpenRecent: openRecent(action.page); break;
-    case MenuCommand::OpenCommand: openCommand(); break;
-    case MenuCommand::GoBack: goBack(); break;
-    case MenuCommand::GoForward: goForward(); break;
-    case MenuCommand::Reload: reload(); break;
-    case MenuCommand::ZoomIn: zoomIn(); break;
-    case MenuCommand::ZoomOut: zoomOut(); break;
-    case MenuCommand::ZoomReset: zoomReset(); break;
-    case MenuCommand::ShowMain: showMain(); break;
-    case MenuCommand::ToggleLogin: preferences_->toggleLogin(); break;
-    case MenuCommand::ToggleNotify: preferences_->toggleNotify(); break;
-    case MenuCommand::ToggleDownloadAsk: preferences_->toggleDownloadAsk(); break;
-    case MenuCommand::ChooseDownloadDir: preferences_->chooseDownloadDir(); break;
-    // The status menu's update entry asks the updater, as the main menu's entry does.
-    case MenuCommand::OpenUpdate:
-    case MenuCommand::CheckUpdates: updates_->checkUpdates(); break;
-    // The desktop ends the application, which comes back to applicationWillTerminate.
-    case MenuCommand::Terminate: ports_.desktop.quit(); break;
-    }
 }
 
 void AppDelegate::statusMenuNeedsUpdate()

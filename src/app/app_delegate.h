@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "config/run_options.h"
 #include "ports/cookie_store.h"
+#include "ports/environment.h"
 #include "ports/global_shortcuts.h"
 #include "ports/http_client.h"
 #include "ports/launcher_badge.h"
@@ -22,6 +23,7 @@
 #include "ports/network_monitor.h"
 #include "ports/notifier.h"
 #include "ports/pointer_devices.h"
+#include "ports/settings.h"
 #include "ports/status_item.h"
 #include "window/main_window.h"
 
@@ -36,8 +38,13 @@ namespace orvanta {
 
 // The desktop objects the application works with. All outlive the delegate.
 struct AppPorts {
-    // Which service, which language, the settings and the window's remembered state.
+    // Which service and which language.
     const Config& config;
+    // The user settings, the window's remembered state and the session, which the delegate hands
+    // each role that reads or writes them.
+    Settings& settings;
+    Settings& windowState;
+    const Environment& environment;
     Desktop& desktop;
     Scheduler& scheduler;
     Log& log;
@@ -105,16 +112,9 @@ public:
     // notification (the application action "open"). Without a path it opens the front office.
     void open(const std::string& path, const std::string& title);
 
-    // The menu commands that act on the main window and its page.
-    // Opens the case a recent-case entry carries; an entry without one opens the front office.
-    void openRecent(const std::optional<PageTarget>& target);
+    // Brings the window forward with the workspace's instruction prompt open: the menus' command
+    // and the hot key's.
     void openCommand();
-    void goBack();
-    void goForward();
-    void reload();
-    void zoomIn();
-    void zoomOut();
-    void zoomReset();
 
     // Carries out a menu entry's action.
     void perform(const MenuAction& action);
@@ -128,15 +128,6 @@ public:
     void statusMenuNeedsUpdate() override;
     void statusMenuDidChoose(const MenuAction& action) override;
 
-    // The one main window, from launch on.
-    const std::shared_ptr<MainWindow>& main() const { return main_; }
-    BadgePoller& badge() { return *badge_; }
-    // The roles.
-    TrayItem& tray() { return *tray_; }
-    Preferences& preferences() { return *preferences_; }
-    UpdateOffers& updates() { return *updates_; }
-    BankSchedule& bankSchedule() { return *bankSchedule_; }
-
 private:
     // The launch's part that the first page does not need: the tray item, the hot key, the
     // notifications, the badge poll, the watch on the network, the update checks and the bank
@@ -145,6 +136,8 @@ private:
     MainWindow& mainWindow();
     Language language() const;
     void openSection(const Section& section);
+    // Opens the case a recent-case entry carries; an entry without one opens the front office.
+    void openRecent(const std::optional<PageTarget>& target);
 
     AppPorts ports_;
     std::shared_ptr<MainWindow> main_;

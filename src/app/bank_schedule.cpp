@@ -18,9 +18,9 @@ constexpr Duration firstBankSync = std::chrono::seconds(90);
 
 BankSchedule::BankSchedule(Parts parts)
     : parts_(parts)
-    , bank_(
-          BankSync::create(BankSyncPorts {parts.config, parts.bank.applications, parts.bank.scripts,
-                                          parts.bank.propertyLists, parts.bank.localTime, parts.scheduler, parts.log}))
+    , bank_(BankSync::create(BankSyncPorts {parts.config, parts.settings, parts.environment, parts.bank.applications,
+                                            parts.bank.scripts, parts.bank.propertyLists, parts.bank.localTime,
+                                            parts.scheduler, parts.log}))
 {
 }
 
@@ -40,7 +40,7 @@ void BankSchedule::start(std::weak_ptr<MainWindow> window)
 
 void BankSchedule::timerFired()
 {
-    if (settings::boolObject(parts_.config.settings(), SettingsKey::bankSync, false)) sync(false);
+    if (settings::boolObject(parts_.settings, SettingsKey::bankSync, false)) sync(false);
 }
 
 void BankSchedule::sync(bool manual)
@@ -48,8 +48,7 @@ void BankSchedule::sync(bool manual)
     const auto window = window_.lock();
     if (!window) return;
     // The run holds the page weakly, through the window that owns it.
-    WebView& page = window->webView();
-    bank_->run(std::shared_ptr<WebView>(window, &page), manual);
+    bank_->run(window->page(), manual);
 }
 
 } // namespace orvanta

@@ -2,8 +2,10 @@
 
 #include "bridges/bank_sync.h"
 #include "config/config.h"
+#include "ports/environment.h"
 #include "ports/log.h"
 #include "ports/scheduler.h"
+#include "ports/settings.h"
 #include "window/main_window.h"
 
 #include <chrono>
@@ -18,8 +20,13 @@ class BankSchedule final : public std::enable_shared_from_this<BankSchedule> {
 public:
     // What the bank schedule works with. All outlive it.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service the records go to.
         const Config& config;
+        // Whether the automatic runs are on ("BankSync"), which a manual run that found records
+        // switches on.
+        Settings& settings;
+        // The user's home folder, where the banking application keeps its data.
+        const Environment& environment;
         BankDesktop bank;
         Scheduler& scheduler;
         Log& log;

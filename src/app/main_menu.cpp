@@ -2,7 +2,6 @@
 // product defines them on a Mac, which become the keys of a PC keyboard.
 #include "app/main_menu.h"
 
-#include "app/app_delegate.h"
 #include "app/mac_keys.h"
 #include "app/texts.h"
 #include "config/config.h"
@@ -158,13 +157,6 @@ std::string_view commandName(MenuCommand command)
     case MenuCommand::Terminate: return "terminate";
     }
     return "";
-}
-
-void AppDelegate::buildMainMenu()
-{
-    ports_.menuBar.install(mainMenuBar(language()), [weak = weak_from_this()](MenuCommand command) {
-        if (auto self = weak.lock()) self->perform(MenuAction {command, std::nullopt});
-    });
 }
 
 } // namespace orvanta

@@ -31,14 +31,14 @@ void Preferences::toggleNotify()
 {
     // Only a stored Boolean counts. Anything else is the default, on, so the first change
     // switches notifications off.
-    Settings& settings = parts_.config.settings();
+    Settings& settings = parts_.settings;
     settings.write(SettingsKey::notify, !settings::boolObject(settings, SettingsKey::notify, true));
     parts_.refreshMenu();
 }
 
 void Preferences::toggleDownloadAsk()
 {
-    parts_.config.settings().write(SettingsKey::downloadAsk, !parts_.config.downloadAsk());
+    parts_.settings.write(SettingsKey::downloadAsk, !parts_.config.downloadAsk());
     parts_.refreshMenu();
 }
 
@@ -54,9 +54,8 @@ void Preferences::chooseDownloadDir()
         auto self = weak.lock();
         if (!self || !chosen) return;
         // A folder whose name cannot be written as text cannot be stored; the folder stays as it was.
-        const Config& config = self->parts_.config;
-        if (const auto text = config.environment().pathToText(*chosen)) {
-            config.settings().write(SettingsKey::downloadDir, *text);
+        if (const auto text = self->parts_.environment.pathToText(*chosen)) {
+            self->parts_.settings.write(SettingsKey::downloadDir, *text);
         }
         self->parts_.refreshMenu();
     });

@@ -3,7 +3,9 @@
 #include "config/config.h"
 #include "config/language.h"
 #include "ports/dialogs.h"
+#include "ports/environment.h"
 #include "ports/login_items.h"
+#include "ports/settings.h"
 
 #include <functional>
 #include <memory>
@@ -19,8 +21,12 @@ public:
     struct Parts {
         LoginItems& loginItems;
         Dialogs& dialogs;
-        // Which service, which language, the settings.
+        // Which language, and where downloads go and whether the user is asked.
         const Config& config;
+        // Where the preferences are stored.
+        Settings& settings;
+        // Writes a chosen folder as the session writes paths.
+        const Environment& environment;
         // Sets the status menu's rows when what they show has changed.
         std::function<void()> refreshMenu;
         // Has the next `refreshMenu` set the rows even when they are the same.

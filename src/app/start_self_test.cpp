@@ -4,7 +4,6 @@
 #include "app/start_self_test.h"
 
 #include "bridges/badge_info.h"
-#include "config/config.h"
 
 namespace orvanta {
 namespace {
@@ -24,15 +23,15 @@ void startSelfTest(const StartSelfTestParts& parts, const std::shared_ptr<MainWi
     if (!value) return;
     Scheduler& scheduler = parts.scheduler;
     Log& log = parts.log;
-    const Config& config = parts.config;
-    scheduler.after(openAfter, [weak = std::weak_ptr<MainWindow>(window), &scheduler, &log, &config, value = *value] {
+    const Environment& session = parts.environment;
+    scheduler.after(openAfter, [weak = std::weak_ptr<MainWindow>(window), &scheduler, &log, &session, value = *value] {
         auto self = weak.lock();
         if (!self) return;
         self->open(casePath(caseId), std::string(caseTitle));
         // Once the case is opening, the picture is taken whatever happens meanwhile: the test
         // waits for it.
-        scheduler.after(pictureAfter, [self, &log, &config, value] {
-            const auto file = config.environment().pathFromText(value);
+        scheduler.after(pictureAfter, [self, &log, &session, value] {
+            const auto file = session.pathFromText(value);
             if (self->window().saveContentSnapshot(file) == ContentSnapshot::Unavailable) return;
             // Written also when no file could be: whoever checks looks for the file.
             log.line(std::string(pictureLogLine) + value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/config.h"
+#include "ports/environment.h"
 #include "ports/log.h"
 #include "ports/scheduler.h"
 #include "window/main_window.h"
@@ -14,7 +14,7 @@ namespace orvanta {
 // What the start self-test works with. All outlive it.
 struct StartSelfTestParts {
     // Reads the file's name as the session writes paths.
-    const Config& config;
+    const Environment& environment;
     Scheduler& scheduler;
     Log& log;
     // The file the picture goes to, as the run was told ("ORVANTA_SMOKE_OPEN"); none without it.

@@ -55,9 +55,9 @@ StatusMenuState TrayItem::menuState() const
     state.last = last_;
     state.update = parts_.updates.offer();
     state.openAtLogin = parts_.loginItems.isEnabled();
-    state.notify = settings::boolObject(parts_.config.settings(), SettingsKey::notify, true);
+    state.notify = settings::boolObject(parts_.settings, SettingsKey::notify, true);
     state.downloadAsk = parts_.config.downloadAsk();
-    state.downloadFolderName = folderDisplayName(parts_.config.environment(), parts_.config.downloadDir());
+    state.downloadFolderName = folderDisplayName(parts_.environment, parts_.config.downloadDir());
     state.language = parts_.config.language();
     return state;
 }

@@ -5,9 +5,11 @@
 #include "bridges/badge_info.h"
 #include "config/config.h"
 #include "config/language.h"
+#include "ports/environment.h"
 #include "ports/launcher_badge.h"
 #include "ports/login_items.h"
 #include "ports/menu.h"
+#include "ports/settings.h"
 #include "ports/status_item.h"
 
 #include <functional>
@@ -30,8 +32,12 @@ public:
         LoginItems& loginItems;
         // The offer the menu's update entry shows.
         const UpdateOffers& updates;
-        // Which service, which language, the settings.
+        // Which language, and where downloads go and whether the user is asked.
         const Config& config;
+        // Whether new cases raise a notification ("Notify").
+        const Settings& settings;
+        // Names the download folder as the session writes it.
+        const Environment& environment;
     };
 
     explicit TrayItem(Parts parts);
@@ -49,9 +55,6 @@ public:
     void forgetRows();
     // The host is about to show the menu: its rows are set now, changed or not.
     void menuNeedsUpdate();
-
-    // The service's last badge answer, if any.
-    const std::optional<BadgeInfo>& last() const { return last_; }
 
 private:
     StatusMenuState menuState() const;

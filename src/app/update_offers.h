@@ -20,7 +20,7 @@ class UpdateOffers final : public std::enable_shared_from_this<UpdateOffers> {
 public:
     // What the update offers work with. All outlive them.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service and which language.
         const Config& config;
         Scheduler& scheduler;
         // The check's own HTTP session, without cookies.
@@ -46,7 +46,6 @@ public:
 
     // The newer version the service offers, if any.
     const std::optional<UpdateOffer>& offer() const { return offer_; }
-    Updater& updater() { return *updater_; }
 
     // Runs after every decision, whether or not the offer changed.
     std::function<void()> onDecided;

@@ -71,7 +71,7 @@ std::shared_ptr<BadgePoller> BadgePoller::create(BadgePollerPorts ports)
 
 BadgePoller::BadgePoller(BadgePollerPorts ports)
     : ports_(ports)
-    , primed_(settings::boolObject(ports_.config.settings(), SettingsKey::seenPrimed, false))
+    , primed_(settings::boolObject(ports_.settings, SettingsKey::seenPrimed, false))
 {
 }
 
@@ -125,7 +125,7 @@ void BadgePoller::recordAndAnnounce(const BadgeInfo& info)
 {
     // Read anew for every answer, so that overlapping polls each see what the one before wrote
     // and a case is announced once.
-    std::vector<std::int64_t> seen = readSeenCases(ports_.config.settings());
+    std::vector<std::int64_t> seen = readSeenCases(ports_.settings);
     const std::unordered_set<std::int64_t> known(seen.begin(), seen.end());
     std::vector<const BadgeInfo::Item*> fresh;
     for (const auto& item : info.recent) {
@@ -133,20 +133,20 @@ void BadgePoller::recordAndAnnounce(const BadgeInfo& info)
     }
     for (const auto* item : fresh) seen.push_back(item->id);
     if (seen.size() > seenCasesKept) seen.erase(seen.begin(), seen.end() - static_cast<std::ptrdiff_t>(seenCasesKept));
-    const bool recorded = ports_.config.settings().write(SettingsKey::seenCases, seen);
+    const bool recorded = ports_.settings.write(SettingsKey::seenCases, seen);
 
     if (!primed_) {
         // The first answer on this machine only learns what already waits.
         primed_ = true;
-        ports_.config.settings().write(SettingsKey::seenPrimed, true);
+        ports_.settings.write(SettingsKey::seenPrimed, true);
         return;
     }
-    if (!settings::boolObject(ports_.config.settings(), SettingsKey::notify, true)) return;
+    if (!settings::boolObject(ports_.settings, SettingsKey::notify, true)) return;
     // Cases that could not be recorded as seen would be announced again with every answer; they
     // are announced once the store takes them.
     if (!recorded) return;
 
-    const Language language = languageFor(ports_.config.environment().preferredLanguages());
+    const Language language = ports_.config.language();
     const size_t count = std::min(fresh.size(), notificationsPerAnswer);
     for (size_t i = 0; i < count; ++i) {
         const auto priority = presentation ? presentation() : NotificationPriority::Normal;

@@ -5,6 +5,7 @@
 #include "ports/http_client.h"
 #include "ports/notifier.h"
 #include "ports/scheduler.h"
+#include "ports/settings.h"
 
 #include <functional>
 #include <memory>
@@ -17,8 +18,11 @@ class Config;
 
 // The desktop objects the poller works with. All outlive it.
 struct BadgePollerPorts {
-    // Which service, which language, the settings.
+    // Which service and which language.
     const Config& config;
+    // The cases already seen ("SeenCases", "SeenPrimed") and whether they raise notifications
+    // ("Notify").
+    Settings& settings;
     // The poller's own HTTP session, which keeps no cookies and no cache.
     HttpClient& http;
     // The web view's persistent cookie store, whose session cookies sign the poll in.

@@ -42,7 +42,7 @@ std::optional<std::string> BankSync::bundleId() const
     }
     const std::filesystem::path candidates[] = {
         std::filesystem::path(Bank::systemBundle),
-        ports_.config.environment().homeFolder() / Bank::homeBundle,
+        ports_.environment.homeFolder() / Bank::homeBundle,
         std::filesystem::path(Bank::setappBundle),
     };
     for (const auto& candidate : candidates) {
@@ -203,7 +203,7 @@ void BankSync::uploaded(std::uint64_t number, size_t start, const ScriptResult& 
         return upload(next, *body);
     }
     // The first manual run that uploaded switches the automatic runs on; nothing switches them off.
-    if (run_->manual && !run_->records.empty()) ports_.config.settings().write(SettingsKey::bankSync, true);
+    if (run_->manual && !run_->records.empty()) ports_.settings.write(SettingsKey::bankSync, true);
     finish(Bank::countsPayload(run_->totals, !run_->manual));
 }
 

@@ -3,11 +3,13 @@
 #include "bridges/bank_payloads.h"
 #include "bridges/bank_records.h"
 #include "ports/applications.h"
+#include "ports/environment.h"
 #include "ports/local_time.h"
 #include "ports/log.h"
 #include "ports/property_list.h"
 #include "ports/scheduler.h"
 #include "ports/script_runner.h"
+#include "ports/settings.h"
 #include "ports/web_view.h"
 
 #include <cstdint>
@@ -30,8 +32,12 @@ struct BankDesktop {
 
 // The desktop objects bank reconciliation works with. All outlive it.
 struct BankSyncPorts {
-    // Which service, which language, the settings.
+    // Which service the records go to.
     const Config& config;
+    // Switches the automatic runs on ("BankSync") once a manual run has found records.
+    Settings& settings;
+    // The user's home folder, where the banking application keeps its data.
+    const Environment& environment;
     Applications& applications;
     ScriptRunner& scripts;
     PropertyListReader& propertyLists;

@@ -51,7 +51,7 @@ inline constexpr std::size_t contactsAllowButton = 1;
 
 // The desktop objects the import works with. All outlive it.
 struct ContactsSyncPorts {
-    // Which service, which language, the settings.
+    // Which service and which language.
     const Config& config;
     ContactStore& store;
     ContactsAccessStore& access;

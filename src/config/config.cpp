@@ -32,9 +32,8 @@ Url defaultBase()
 
 } // namespace
 
-Config::Config(Settings& settings, Settings& windowState, Environment& environment, Log* log)
+Config::Config(const Settings& settings, const Environment& environment, Log* log)
     : settings_(settings)
-    , windowState_(windowState)
     , environment_(environment)
     , log_(log)
 {
@@ -42,7 +41,7 @@ Config::Config(Settings& settings, Settings& windowState, Environment& environme
 
 Url Config::base() const
 {
-    const auto stored = settings::string(settings(), SettingsKey::baseUrl);
+    const auto stored = settings::string(settings_, SettingsKey::baseUrl);
     if (!stored) return defaultBase();
     // Every service address is resolved on the base and fetched or loaded over HTTP, so a
     // relative reference, another scheme or an address without a host would leave the window
@@ -108,20 +107,20 @@ std::string Config::version()
 
 Language Config::language() const
 {
-    return languageFor(environment().preferredLanguages());
+    return languageFor(environment_.preferredLanguages());
 }
 
 std::filesystem::path Config::systemDownloads() const
 {
-    if (auto folder = environment().downloadsFolder(); folder && !folder->empty()) return *folder;
-    return environment().homeFolder() / "Downloads";
+    if (auto folder = environment_.downloadsFolder(); folder && !folder->empty()) return *folder;
+    return environment_.homeFolder() / "Downloads";
 }
 
 std::filesystem::path Config::downloadDir() const
 {
-    if (const auto stored = settings::string(settings(), SettingsKey::downloadDir)) {
+    if (const auto stored = settings::string(settings_, SettingsKey::downloadDir)) {
         std::error_code error;
-        const auto folder = environment().pathFromText(*stored);
+        const auto folder = environment_.pathFromText(*stored);
         if (!stored->empty() && std::filesystem::is_directory(folder, error)) return folder;
     }
     return systemDownloads();
@@ -129,7 +128,7 @@ std::filesystem::path Config::downloadDir() const
 
 bool Config::downloadAsk() const
 {
-    return settings::boolObject(settings(), SettingsKey::downloadAsk, true);
+    return settings::boolObject(settings_, SettingsKey::downloadAsk, true);
 }
 
 } // namespace orvanta

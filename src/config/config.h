@@ -34,13 +34,10 @@ public:
         "/auth/google/workspace",
     };
 
-    // The user settings, the window's remembered state and the session, and the log that hears
-    // of a setting that is not used (none: nobody hears). All must outlive the Config.
-    Config(Settings& settings, Settings& windowState, Environment& environment, Log* log = nullptr);
-
-    Settings& settings() const { return settings_; }
-    Settings& windowState() const { return windowState_; }
-    Environment& environment() const { return environment_; }
+    // The user settings and the session it reads, and the log that hears of a setting that is not
+    // used (none: nobody hears). All must outlive the Config. The roles that store settings or
+    // ask the session themselves are handed those, not the Config.
+    Config(const Settings& settings, const Environment& environment, Log* log = nullptr);
 
     // "BaseURL" when it is an http or https URL with a host that parses unchanged, the default
     // otherwise. A stored text that is not used is named in the log, once until it changes.
@@ -60,9 +57,8 @@ public:
 private:
     void reportUnused(const std::string& stored) const;
 
-    Settings& settings_;
-    Settings& windowState_;
-    Environment& environment_;
+    const Settings& settings_;
+    const Environment& environment_;
     Log* log_;
     // The last stored base URL named in the log as not used, so that reading it on every use
     // does not repeat the line.

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile(), log);
     auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile(), log);
     auto* scheduler = new gtk::GlibScheduler();
-    const auto* config = new Config(*settings, *windowState, *environment, log);
+    const auto* config = new Config(*settings, *environment, log);
 
     g_set_prgname("orvanta");
     // Addresses given at start (sign-in callbacks from the browser) reach the running instance.
@@ -134,10 +134,11 @@ int main(int argc, char** argv)
     const BankDesktop bank {*new gtk::DesktopApplications(), *new gtk::GioScriptRunner(), *new posix::LibplistReader(),
                             *new posix::PosixLocalTime()};
     // The application's one delegate, for the whole process.
-    const auto delegate = std::make_shared<AppDelegate>(AppPorts {
-        *config,   *desktop,        *scheduler,  *log,           *launcher,   *random,    *dialogs,    *badgeHttp,
-        *cookies,  *notifier,       *statusItem, *launcherBadge, *loginItems, *shortcuts, *updateHttp, *menuBar,
-        *contacts, *contactsAccess, *network,    *pointers,      bank,        options});
+    const auto delegate = std::make_shared<AppDelegate>(
+        AppPorts {*config,        *settings,   *windowState, *environment, *desktop, *scheduler, *log,
+                  *launcher,      *random,     *dialogs,     *badgeHttp,   *cookies, *notifier,  *statusItem,
+                  *launcherBadge, *loginItems, *shortcuts,   *updateHttp,  *menuBar, *contacts,  *contactsAccess,
+                  *network,       *pointers,   bank,         options});
     gtk::GtkAppShell shell(app, delegate);
     const int status = shell.run(argc, argv);
 

@@ -72,9 +72,8 @@ void Downloads::askForTarget(DownloadId id, const std::string& name, WebViewDele
                 // The next dialog and the silent downloads start in the folder chosen last. A
                 // folder whose name cannot be written as text is not remembered; the download
                 // goes on all the same.
-                const Config& config = self->parts_.config;
-                if (const auto folder = config.environment().pathToText(chosen->parent_path())) {
-                    config.settings().write(SettingsKey::downloadDir, *folder);
+                if (const auto folder = self->parts_.environment.pathToText(chosen->parent_path())) {
+                    self->parts_.settings.write(SettingsKey::downloadDir, *folder);
                 }
                 self->targets_[id] = Target {*chosen};
                 answer(*chosen, true);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ports/dialogs.h"
+#include "ports/environment.h"
 #include "ports/launcher.h"
 #include "ports/log.h"
+#include "ports/settings.h"
 #include "ports/web_view.h"
 
 #include <filesystem>
@@ -21,8 +23,12 @@ class Downloads final : public std::enable_shared_from_this<Downloads> {
 public:
     // What the downloads work with. All outlive them.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which language, where downloads go and whether the user is asked.
         const Config& config;
+        // Keeps the folder the user last saved into ("DownloadDir").
+        Settings& settings;
+        // Writes that folder as the session writes paths.
+        const Environment& environment;
         Dialogs& dialogs;
         Launcher& launcher;
         Log& log;

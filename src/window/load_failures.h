@@ -21,7 +21,7 @@ class LoadFailures final : public std::enable_shared_from_this<LoadFailures> {
 public:
     // What the failures work with. The web view outlives them.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service and which language.
         const Config& config;
         WebView& webView;
         Scheduler& scheduler;

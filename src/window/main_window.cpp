@@ -43,7 +43,7 @@ MainWindow::MainWindow(MainWindowPorts ports)
     config.messageHandler = messageHandler_;
     config.messageLimit = pageMessageLimit;
     config.underPageColour = K::background;
-    config.inspectable = settings::boolValue(ports_.config.settings(), SettingsKey::inspectable);
+    config.inspectable = settings::boolValue(ports_.settings, SettingsKey::inspectable);
     config.mockCaptureDevices = ports_.options.mockCaptureDevices;
     webView_ = ports_.desktop.makeWebView(config);
 
@@ -60,11 +60,11 @@ MainWindow::MainWindow(MainWindowPorts ports)
     overlay_ = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
     hint_ = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
 
-    openings_ =
-        std::make_shared<Openings>(Openings::Parts {ports_.config, ports_.scheduler, ports_.log, *window_, *webView_,
-                                                    *overlay_, *hint_, ports_.options.traceOpenings});
-    downloads_ = std::make_shared<Downloads>(
-        Downloads::Parts {ports_.config, ports_.dialogs, ports_.launcher, ports_.log, *webView_});
+    openings_ = std::make_shared<Openings>(Openings::Parts {ports_.config, ports_.settings, ports_.scheduler,
+                                                            ports_.log, *window_, *webView_, *overlay_, *hint_,
+                                                            ports_.options.traceOpenings});
+    downloads_ = std::make_shared<Downloads>(Downloads::Parts {ports_.config, ports_.settings, ports_.environment,
+                                                               ports_.dialogs, ports_.launcher, ports_.log, *webView_});
     signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {ports_.config, *webView_, *window_, ports_.scheduler,
                                                                   ports_.random, ports_.launcher, ports_.log,
                                                                   into(openings_, &Openings::end)});
@@ -90,7 +90,7 @@ void MainWindow::finishCreation()
 {
     window_->setDelegate(weak_from_this());
     window_->centre();
-    frameAutosave_ = std::make_shared<FrameAutosave>(ports_.config.windowState(), ports_.scheduler,
+    frameAutosave_ = std::make_shared<FrameAutosave>(ports_.windowState, ports_.scheduler,
                                                      std::string(K::frameAutosaveName), K::minimumSize);
     // A frame saved by an earlier run wins over the centred first placement.
     if (const auto saved = frameAutosave_->saved()) window_->setFrame(*saved);
@@ -230,7 +230,7 @@ void MainWindow::firstLoadEnded()
     ports_.scheduler.after(Duration {0}, [weak = weak_from_this()] {
         if (auto self = weak.lock()) {
             self->webView_->setSpellCheckingLanguages(
-                spellCheckingLanguages(self->ports_.config.environment().preferredLanguages()));
+                spellCheckingLanguages(self->ports_.environment.preferredLanguages()));
         }
     });
 }

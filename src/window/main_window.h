@@ -5,11 +5,13 @@
 
 #include "ports/desktop.h"
 #include "ports/dialogs.h"
+#include "ports/environment.h"
 #include "ports/launcher.h"
 #include "ports/log.h"
 #include "ports/pointer_devices.h"
 #include "ports/scheduler.h"
 #include "ports/secure_random.h"
+#include "ports/settings.h"
 #include "window/downloads.h"
 #include "window/frame_autosave.h"
 #include "window/hint_pill.h"
@@ -32,8 +34,15 @@ namespace orvanta {
 
 // The desktop objects and stores the window controller works with. All outlive it.
 struct MainWindowPorts {
-    // Which service, which language, the settings and the window's remembered state.
+    // Which service and which language.
     const Config& config;
+    // The user settings: whether the page can be inspected, the openings' timings, the download
+    // folder chosen in the save dialog.
+    Settings& settings;
+    // The window's remembered frame.
+    Settings& windowState;
+    // The session's languages, for spell checking, and its way of writing paths.
+    const Environment& environment;
     Desktop& desktop;
     Scheduler& scheduler;
     Log& log;
@@ -60,7 +69,9 @@ public:
     static std::shared_ptr<MainWindow> create(MainWindowPorts ports);
 
     Window& window() { return *window_; }
-    WebView& webView() { return *webView_; }
+    // The page, for the work that runs in it (the bank reconciliation, the contacts import). It is
+    // the window's: a hold on it goes with the window.
+    std::weak_ptr<WebView> page() { return std::shared_ptr<WebView>(shared_from_this(), webView_.get()); }
     LoadingOverlay& loadingOverlay() { return *overlay_; }
     HintPill& hintPill() { return *hint_; }
 
@@ -76,6 +87,16 @@ public:
     void open(std::string_view path, const std::string& title);
     // Brings the window forward with the workspace's instruction prompt open.
     void openCommand();
+
+    // The page's history and reload; with nothing in that direction, or nothing loaded, they do
+    // nothing.
+    void goBack();
+    void goForward();
+    void reload();
+    // The page zoom, a step up or down within its limits, or back to the engine's default.
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
 
     // Starts an opening: shows the overlay and arms the time limit. A running opening is
     // replaced without being logged.

@@ -26,7 +26,7 @@ class Navigation final {
 public:
     // What the navigation works with. All outlive it.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service and which language.
         const Config& config;
         Launcher& launcher;
         Log& log;

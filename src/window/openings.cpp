@@ -26,7 +26,7 @@ std::string pathOf(const std::string& address)
 
 Openings::Openings(Parts parts)
     : parts_(parts)
-    , tracing_(parts.traceAlways || settings::boolValue(parts_.config.settings(), SettingsKey::traceOpen))
+    , tracing_(parts.traceAlways || settings::boolValue(parts_.settings, SettingsKey::traceOpen))
 {
 }
 
@@ -81,10 +81,10 @@ void Openings::writeDown(OpeningResult result)
     const OpeningOutcome outcome {millis, way_, openingResultText(result)};
     parts_.log.line(openingLine(outcome));
 
-    auto timings = settings::stringList(parts_.config.settings(), SettingsKey::openTimings);
+    auto timings = settings::stringList(parts_.settings, SettingsKey::openTimings);
     timings.push_back(openingTiming(startWall_, outcome));
     if (timings.size() > K::openTimingsKept) timings.erase(timings.begin(), timings.end() - K::openTimingsKept);
-    parts_.config.settings().write(SettingsKey::openTimings, timings);
+    parts_.settings.write(SettingsKey::openTimings, timings);
 }
 
 void Openings::trace(const std::string& event)

@@ -2,6 +2,7 @@
 
 #include "ports/log.h"
 #include "ports/scheduler.h"
+#include "ports/settings.h"
 #include "ports/web_view.h"
 #include "ports/window.h"
 #include "window/hint_pill.h"
@@ -26,8 +27,11 @@ class Openings final : public std::enable_shared_from_this<Openings> {
 public:
     // What the openings work with. All outlive them.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service and which language.
         const Config& config;
+        // Whether every opening is traced ("TraceOpen"), and the last openings' timings
+        // ("OpenTimings").
+        Settings& settings;
         Scheduler& scheduler;
         Log& log;
         Window& window;

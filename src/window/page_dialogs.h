@@ -25,7 +25,7 @@ class PageDialogs final {
 public:
     // What the page's dialogs work with. It outlives them.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service and which language.
         const Config& config;
         Dialogs& dialogs;
         Scheduler& scheduler;

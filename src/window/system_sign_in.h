@@ -25,7 +25,7 @@ class SystemSignIn final : public std::enable_shared_from_this<SystemSignIn> {
 public:
     // What the sign-in works with. All outlive it.
     struct Parts {
-        // Which service, which language, the settings.
+        // Which service and which language.
         const Config& config;
         WebView& webView;
         Window& window;

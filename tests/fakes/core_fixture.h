@@ -31,7 +31,7 @@ public:
     MemorySettings windowState;
     FakeEnvironment environment;
     RecordingLog log;
-    Config config {settings, windowState, environment, &log};
+    Config config {settings, environment, &log};
     VirtualScheduler scheduler;
     FakeDesktop desktop;
     RecordingLauncher launcher;
@@ -61,14 +61,35 @@ public:
 
     MainWindowPorts ports()
     {
-        return MainWindowPorts {config, desktop, scheduler, log, launcher, random, dialogs, pointers, options};
+        return MainWindowPorts {config, settings, windowState, environment, desktop,  scheduler,
+                                log,    launcher, random,      dialogs,     pointers, options};
     }
     AppPorts appPorts()
     {
-        return AppPorts {config,     desktop,   scheduler,   log,      launcher,   random,
-                         dialogs,    http,      cookies,     notifier, statusItem, launcherBadge,
-                         loginItems, shortcuts, updateHttp,  menuBar,  contacts,   contactsAccess,
-                         network,    pointers,  bankDesktop, options};
+        return AppPorts {config,        settings,   windowState, environment, desktop, scheduler, log,
+                         launcher,      random,     dialogs,     http,        cookies, notifier,  statusItem,
+                         launcherBadge, loginItems, shortcuts,   updateHttp,  menuBar, contacts,  contactsAccess,
+                         network,       pointers,   bankDesktop, options};
+    }
+    // The update offers and the tray item, each made from its own parts as the delegate makes
+    // them, the tray's update entry following every decision; the first check is under way.
+    struct OffersAndTray {
+        std::shared_ptr<UpdateOffers> offers;
+        std::shared_ptr<TrayItem> tray;
+    };
+    OffersAndTray startOffersWithTray()
+    {
+        auto offers = std::make_shared<UpdateOffers>(
+            UpdateOffers::Parts {config, scheduler, updateHttp, UpdaterPorts {config, updateHttp, dialogs, launcher}});
+        auto tray = std::make_shared<TrayItem>(
+            TrayItem::Parts {statusItem, launcherBadge, loginItems, *offers, config, settings, environment});
+        offers->onDecided = [weak = std::weak_ptr<TrayItem>(tray)] {
+            if (auto tray = weak.lock()) tray->refresh();
+        };
+        tray->show({});
+        offers->start();
+        scheduler.runDue();
+        return {offers, tray};
     }
     // The launch as the shell runs it, on to the engine's start of the first page's load, which
     // brings up the rest of the launch.

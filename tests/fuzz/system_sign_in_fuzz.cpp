@@ -44,10 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& callback = input[1];
 
     testing::MemorySettings settings;
-    testing::MemorySettings windowState;
     testing::FakeEnvironment environment;
     settings.values["BaseURL"] = "https://w.example";
-    const Config config(settings, windowState, environment);
+    const Config config(settings, environment);
     testing::Journal journal;
     testing::FakeWebView web {WebViewConfig {}, journal};
     testing::FakeWindow window {WindowStyle {}, journal};

@@ -68,10 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A service address built on this base: whatever the base and the values, it stays on the
     // service's host and carries exactly the pairs it was given, each value unchanged.
     testing::MemorySettings settings;
-    testing::MemorySettings windowState;
     testing::FakeEnvironment environment;
     settings.values["BaseURL"] = baseText;
-    const Config config(settings, windowState, environment);
+    const Config config(settings, environment);
     const Url built = config.url(Contract::authRedeem, {{"t", value}, {"next", reference}});
     FUZZ_CHECK(built.host() == config.base().host());
     FUZZ_CHECK(built.port() == config.base().port());

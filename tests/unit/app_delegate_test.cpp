@@ -24,7 +24,6 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
 {
     auto delegate = std::make_shared<AppDelegate>(appPorts());
     delegate->applicationDidFinishLaunching();
-    ASSERT_TRUE(delegate->main());
     const Journal window {
         "menuBar.install",
         "makeWebView",
@@ -52,8 +51,10 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
                       });
     EXPECT_EQ(desktop.journal, everything);
     EXPECT_TRUE(desktop.window->isKey());
-    EXPECT_FALSE(delegate->tray().last());
-    EXPECT_FALSE(delegate->updates().offer());
+    // The tray waits for the first poll's answer, and offers no update before the check's.
+    ASSERT_FALSE(statusItem.rows.empty());
+    EXPECT_EQ(statusItem.rows.front().title, "Nicht angemeldet");
+    for (const auto& row : statusItem.rows) EXPECT_NE(row.action.command, MenuCommand::OpenUpdate) << row.title;
 
     // Only once.
     desktop.webView->report([](WebViewDelegate& view) { view.didStartNavigation(); });
@@ -99,7 +100,7 @@ TEST_F(AppDelegateTest, AnOfflineWindowLoadsTheStartPageOnceTheServiceAnswersOrT
         desktop.webView->report([](WebViewDelegate& view) { view.didStartNavigation(); });
         desktop.webView->commit("about:blank");
         desktop.webView->finish();
-        ASSERT_TRUE(delegate->main()->showsOfflinePage()) << c.name;
+        ASSERT_EQ(desktop.webView->htmlLoads.size(), 1u) << c.name << ": the offline page";
         scheduler.runDue();
         ASSERT_EQ(http.pending.size(), 1u) << c.name << ": the launch's poll";
         desktop.webView->loads.clear();
@@ -131,7 +132,11 @@ TEST_F(AppDelegateTest, ThePollerReadsWhetherItWasPrimedWhenTheDelegateIsMade)
     settings.values["SeenPrimed"] = true;
     auto delegate = std::make_shared<AppDelegate>(appPorts());
     settings.values.erase("SeenPrimed");
-    EXPECT_TRUE(delegate->badge().primed());
+    launchUntilFirstLoadStarted(*delegate);
+    scheduler.runDue();
+    // Primed, the first answer announces the case it has not seen rather than only recording it.
+    http.answer(200, R"({"open":1,"recent":[{"id":5,"lane":"decide","from":"Anna","subject":"Fall 5","summary":""}]})");
+    EXPECT_EQ(notifier.posted.size(), 1u);
 }
 
 TEST_F(AppDelegateTest, ClosingTheLastWindowNeverQuits)

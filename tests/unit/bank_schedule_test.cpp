@@ -18,11 +18,15 @@ protected:
         applications.runningIds.insert(retail);
     }
 
-    std::shared_ptr<AppDelegate> launch()
+    // The schedule made from its own parts and started on a window of its own, as the launch
+    // starts it.
+    std::shared_ptr<BankSchedule> launch()
     {
-        auto delegate = std::make_shared<AppDelegate>(appPorts());
-        launchUntilFirstLoadStarted(*delegate);
-        return delegate;
+        window = MainWindow::create(ports());
+        auto schedule = std::make_shared<BankSchedule>(
+            BankSchedule::Parts {config, settings, environment, bankDesktop, scheduler, log, options.bankFirstRun});
+        schedule->start(window);
+        return schedule;
     }
     // Ends the export under way with nothing to upload, so that the next run may start.
     void endRun()
@@ -30,12 +34,14 @@ protected:
         propertyLists.documents["empty"] = {PropertyList::Array {}};
         scripts.answer("empty");
     }
+
+    std::shared_ptr<MainWindow> window;
 };
 
 TEST_F(BankTimersTest, TheFirstAutomaticRunComesAfterNinetySecondsAndThenEveryThreeHours)
 {
     settings.values["BankSync"] = true;
-    auto delegate = launch();
+    auto schedule = launch();
     scheduler.advance(90s - 1ms);
     EXPECT_TRUE(scripts.runs.empty());
     scheduler.advance(1ms);
@@ -52,7 +58,7 @@ TEST_F(BankTimersTest, TheFirstAutomaticRunComesAfterNinetySecondsAndThenEveryTh
 
 TEST_F(BankTimersTest, EachFiringReadsTheSettingAnew)
 {
-    auto delegate = launch();
+    auto schedule = launch();
     scheduler.advance(90s);
     EXPECT_TRUE(scripts.runs.empty()) << "absent reads as off";
 
@@ -72,7 +78,7 @@ TEST_F(BankTimersTest, EachFiringReadsTheSettingAnew)
 
 TEST_F(BankTimersTest, TheOneShotReadsTheSettingWhenItFiresNotAtLaunch)
 {
-    auto delegate = launch();
+    auto schedule = launch();
     settings.values["BankSync"] = true;
     scheduler.advance(90s);
     EXPECT_EQ(scripts.runs.size(), 1u);
@@ -82,7 +88,7 @@ TEST_F(BankTimersTest, AutomaticRunsLeaveAnApplicationThatIsNotRunningAlone)
 {
     settings.values["BankSync"] = true;
     applications.runningIds.clear();
-    auto delegate = launch();
+    auto schedule = launch();
     scheduler.advance(3h);
     EXPECT_TRUE(scripts.runs.empty());
     EXPECT_TRUE(desktop.webView->scripts.empty());
@@ -91,7 +97,9 @@ TEST_F(BankTimersTest, AutomaticRunsLeaveAnApplicationThatIsNotRunningAlone)
 TEST_F(BankTimersTest, ThePageAsksForAManualRunInTheMainWindow)
 {
     applications.runningIds.clear();
-    auto delegate = launch();
+    // The page's request reaches the schedule through the delegate.
+    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    launchUntilFirstLoadStarted(*delegate);
     desktop.webView->url = "https://workspace.orvanta.example/rechnungen";
     desktop.webView->postMessage("workspace.orvanta.example", {{"action", "syncBank"}});
     ASSERT_EQ(scripts.runs.size(), 1u) << "a manual run may start the application";

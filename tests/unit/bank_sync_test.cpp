@@ -21,8 +21,8 @@ protected:
         applications.runningIds.insert(retail);
     }
 
-    std::shared_ptr<BankSync> bank =
-        BankSync::create(BankSyncPorts {config, applications, scripts, propertyLists, localTime, scheduler, log});
+    std::shared_ptr<BankSync> bank = BankSync::create(
+        BankSyncPorts {config, settings, environment, applications, scripts, propertyLists, localTime, scheduler, log});
     testing::Journal journal;
     std::shared_ptr<testing::FakeWebView> page = std::make_shared<testing::FakeWebView>(WebViewConfig {}, journal);
 

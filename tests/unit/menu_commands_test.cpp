@@ -88,16 +88,16 @@ TEST_F(MenuCommandsTest, ARecentEntryOpensItsCaseOrElseTheFrontOffice)
 
 TEST_F(MenuCommandsTest, ZoomStepsAreExactAndHeldAtTheLimits)
 {
-    using Z = void (AppDelegate::*)();
+    using Z = MenuCommand;
     struct Case {
         const char* name;
         std::vector<Z> steps;
         double expected;
     };
     const auto repeat = [](Z step, int count) { return std::vector<Z>(static_cast<size_t>(count), step); };
-    const Z in = &AppDelegate::zoomIn;
-    const Z out = &AppDelegate::zoomOut;
-    const Z reset = &AppDelegate::zoomReset;
+    const Z in = MenuCommand::ZoomIn;
+    const Z out = MenuCommand::ZoomOut;
+    const Z reset = MenuCommand::ZoomReset;
     const Case cases[] = {
         {"one step up", repeat(in, 1), 1.1},
         {"nine steps up", repeat(in, 9), 1.0 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1},
@@ -112,7 +112,7 @@ TEST_F(MenuCommandsTest, ZoomStepsAreExactAndHeldAtTheLimits)
     };
     for (const auto& c : cases) {
         desktop.webView->zoom = 1.0;
-        for (const Z step : c.steps) (delegate.get()->*step)();
+        for (const Z step : c.steps) delegate->perform(MenuAction {step, std::nullopt});
         EXPECT_EQ(desktop.webView->zoom, c.expected) << c.name;
     }
     EXPECT_GT(1.0 - 0.1 - 0.1 - 0.1 - 0.1, 0.6) << "the table's fourth step down is not yet clamped";
@@ -120,10 +120,10 @@ TEST_F(MenuCommandsTest, ZoomStepsAreExactAndHeldAtTheLimits)
 
 TEST_F(MenuCommandsTest, HistoryAndReloadActOnTheWebView)
 {
-    delegate->goBack();
-    delegate->goBack();
-    delegate->goForward();
-    delegate->reload();
+    for (const MenuCommand command :
+         {MenuCommand::GoBack, MenuCommand::GoBack, MenuCommand::GoForward, MenuCommand::Reload}) {
+        delegate->perform(MenuAction {command, std::nullopt});
+    }
     EXPECT_EQ(desktop.webView->backs, 2);
     EXPECT_EQ(desktop.webView->forwards, 1);
     EXPECT_EQ(desktop.webView->reloads, 1);

@@ -77,7 +77,7 @@ TEST_F(PreferencesTest, AskingWhereToSaveSwitches)
     for (const auto& c : cases) {
         settings.values.erase("DownloadAsk");
         if (c.stored) settings.values["DownloadAsk"] = *c.stored;
-        delegate->preferences().toggleDownloadAsk();
+        delegate->perform(MenuAction {MenuCommand::ToggleDownloadAsk, std::nullopt});
         EXPECT_EQ(settings.values["DownloadAsk"], c.storedAfter) << c.name;
         EXPECT_EQ(shownRow(MenuCommand::ToggleDownloadAsk).checked, c.storedAfter) << c.name;
     }
@@ -112,7 +112,7 @@ TEST_F(DownloadFolderChoiceTest, TheChooserStartsInTheFolderAndSpeaksTheUsersLan
     for (const auto& c : cases) {
         environment.languages = c.languages;
         dialogs.folderRequests.clear();
-        delegate->preferences().chooseDownloadDir();
+        delegate->perform(MenuAction {MenuCommand::ChooseDownloadDir, std::nullopt});
         ASSERT_EQ(dialogs.folderRequests.size(), 1u);
         EXPECT_EQ(dialogs.folderRequests[0].folder, folder / "Downloads");
         EXPECT_EQ(dialogs.folderRequests[0].acceptLabel, c.accept);
@@ -130,7 +130,7 @@ TEST_F(DownloadFolderChoiceTest, AChosenFolderIsStoredAndACancelChangesNothing)
     EXPECT_EQ(settings.values["DownloadDir"], (folder / "Belege").string());
     EXPECT_EQ(shownRow(MenuCommand::ChooseDownloadDir).title, "Download-Ordner: Belege \u2026");
 
-    delegate->preferences().chooseDownloadDir();
+    delegate->perform(MenuAction {MenuCommand::ChooseDownloadDir, std::nullopt});
     EXPECT_EQ(dialogs.folderRequests.back().folder, folder / "Belege") << "the next chooser starts there";
     dialogs.pendingFolder(std::nullopt);
     EXPECT_EQ(settings.values["DownloadDir"], (folder / "Belege").string());

@@ -1,4 +1,5 @@
 #include "app/app_delegate.h"
+#include "app/start_self_test.h"
 #include "fakes/core_fixture.h"
 
 #include <algorithm>
@@ -127,11 +128,13 @@ TEST_F(StartSelfTest, ADelegateGoneBeforeTheOpeningEndsIt)
 TEST_F(StartSelfTest, OnceTheCaseIsOpeningThePictureIsTakenAnyway)
 {
     requestSelfTest("/tmp/orvanta-smoke.png");
-    auto delegate = launch();
+    // The self-test made from its own parts, on a window of its own that the test can let go.
+    auto window = MainWindow::create(ports());
+    startSelfTest(StartSelfTestParts {environment, scheduler, log, options.selfTestPicture}, window);
     scheduler.advance(5s);
     // The picture's step holds the window, so the test ends as it began.
-    std::weak_ptr<MainWindow> weak = delegate->main();
-    delegate.reset();
+    std::weak_ptr<MainWindow> weak = window;
+    window.reset();
     EXPECT_FALSE(weak.expired());
     scheduler.advance(300ms);
     EXPECT_EQ(selfTestLines(), 1u);

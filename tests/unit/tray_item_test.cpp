@@ -84,7 +84,9 @@ TEST_F(StatusItemTest, EachAnswerSetsLabelIconLauncherCountAndMenu)
         EXPECT_EQ(headline(), step.headline) << step.name << ": the menu follows without being asked";
         nextPoll();
     }
-    EXPECT_FALSE(delegate->tray().last());
+    for (const auto& row : statusItem.rows) {
+        EXPECT_NE(row.action.command, MenuCommand::OpenRecent) << row.title << ": the last answer is forgotten";
+    }
 }
 
 TEST_F(StatusItemTest, TheMenuIsBuiltAnewWhenTheHostShowsIt)

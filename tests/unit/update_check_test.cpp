@@ -149,7 +149,7 @@ TEST_F(UpdateCheckDelegateTest, TheLaunchChecksOnceWithAPlainRequestAtTheHostsRo
     EXPECT_FALSE(request.cookieHeader) << "the application adds no cookies";
     EXPECT_EQ(request.timeout, Duration::zero()) << "the session's own limit";
     EXPECT_EQ(request.bodyLimit, 64u * 1024u) << "two short texts";
-    EXPECT_FALSE(delegate->updates().offer()) << "nothing is offered before the answer";
+    EXPECT_FALSE(trayUpdateEntry()) << "nothing is offered before the answer";
 }
 
 TEST_F(UpdateCheckDelegateTest, TheCheckRepeatsEverySixHours)
@@ -195,14 +195,14 @@ TEST_F(UpdateCheckDelegateTest, EachCheckThatReadsARecordDecidesAndEveryFailureL
          UpdateOffer {"99.0.1", "https://downloads.example/o.tar.gz"}},
         {"an older version again", answer(200, recordOf("0.0.0")), std::nullopt},
     };
-    launch();
+    const auto [offers, tray] = startOffersWithTray();
     EXPECT_FALSE(trayUpdateEntry());
     bool first = true;
     for (const auto& step : steps) {
         if (!first) scheduler.advance(6h);
         first = false;
         updateHttp.answer(step.answer);
-        EXPECT_EQ(delegate->updates().offer(), step.expected) << step.name;
+        EXPECT_EQ(offers->offer(), step.expected) << step.name;
         // The tray's menu follows at once, before anyone opens it.
         const std::optional<std::string> entry = step.expected
             ? std::optional<std::string>("Update auf " + step.expected->version + " installieren \u2026")

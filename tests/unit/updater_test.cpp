@@ -190,35 +190,35 @@ TEST_F(UpdaterTest, LaterOrEscapeOpensNothing)
 
 TEST_F(UpdaterTest, AnAddressThatIsNotOnTheWebIsNeverOpened)
 {
-    launch();
+    const auto [offers, tray] = startOffersWithTray();
     updateHttp.answer(200, recordOf("99.0"));
-    delegate->perform(MenuAction {MenuCommand::OpenUpdate, std::nullopt});
+    offers->checkUpdates();
     updateHttp.answer(200, recordOf("99.0", "file:///usr/bin/xterm"));
     EXPECT_EQ(shown().buttons, (std::vector<std::string> {"OK"}));
     dialogs.choose(0);
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_EQ(delegate->updates().offer(), (UpdateOffer {"99.0", "file:///usr/bin/xterm"}))
+    EXPECT_EQ(offers->offer(), (UpdateOffer {"99.0", "file:///usr/bin/xterm"}))
         << "the offer is only kept, never opened";
 }
 
 TEST_F(UpdaterTest, WhatTheUpdaterReadsAlsoDecidesTheTraysOffer)
 {
-    launch();
+    const auto [offers, tray] = startOffersWithTray();
     updateHttp.answer(200, recordOf("99.0"));
-    ASSERT_TRUE(delegate->updates().offer());
+    ASSERT_TRUE(offers->offer());
 
     // A failed check tells the user and leaves the offer.
-    delegate->perform(MenuAction {MenuCommand::OpenUpdate, std::nullopt});
+    offers->checkUpdates();
     updateHttp.answer(404, "<html>Nicht gefunden</html>");
     EXPECT_EQ(shown().title, "Suche nach Updates fehlgeschlagen");
-    EXPECT_TRUE(delegate->updates().offer());
+    EXPECT_TRUE(offers->offer());
     dialogs.choose(0);
 
     // The running version: the dialog says so, and the tray offers nothing any more.
-    delegate->perform(MenuAction {MenuCommand::OpenUpdate, std::nullopt});
+    offers->checkUpdates();
     updateHttp.answer(200, recordOf(Config::version()));
     EXPECT_EQ(shown().title, "Orvanta ist aktuell");
-    EXPECT_FALSE(delegate->updates().offer());
+    EXPECT_FALSE(offers->offer());
     for (const auto& row : statusItem.rows) EXPECT_NE(row.action.command, MenuCommand::OpenUpdate) << row.title;
 }
 
