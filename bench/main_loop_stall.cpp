@@ -100,7 +100,7 @@ double longestStallDuringBankSync(const std::string& exported)
     page->url = "https://w.example/rechnungen";
     testing::RecordingLog log;
     auto bank = BankSync::create(
-        BankSyncPorts {config, settings, environment, applications, scripts, propertyLists, localTime, scheduler, log});
+        BankSyncParts {config, settings, environment, applications, scripts, propertyLists, localTime, scheduler, log});
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     StallMeter meter;

@@ -10,22 +10,22 @@
 
 namespace orvanta {
 
-AppDelegate::AppDelegate(AppPorts ports)
-    : ports_(ports)
-    , badge_(BadgePoller::create(BadgePollerPorts {ports.config, ports.settings, ports.badgeHttp, ports.cookies,
-                                                   ports.notifier, ports.scheduler, ports.options.badgeInterval}))
+AppDelegate::AppDelegate(AppParts parts)
+    : parts_(parts)
+    , badge_(BadgePoller::create(BadgePollerParts {parts.config, parts.settings, parts.badgeHttp, parts.cookies,
+                                                   parts.notifier, parts.scheduler, parts.options.badgeInterval}))
     , updates_(std::make_shared<UpdateOffers>(
-          UpdateOffers::Parts {ports.config, ports.scheduler, ports.updateHttp,
-                               UpdaterPorts {ports.config, ports.updateHttp, ports.dialogs, ports.launcher}}))
-    , contactsSync_(ContactsSync::create(ContactsSyncPorts {ports.config, ports.contacts, ports.contactsAccess,
-                                                            ports.dialogs, ports.scheduler, ports.log}))
-    , bankSchedule_(std::make_shared<BankSchedule>(BankSchedule::Parts {ports.config, ports.settings, ports.environment,
-                                                                        ports.bank, ports.scheduler, ports.log,
-                                                                        ports.options.bankFirstRun}))
-    , tray_(std::make_shared<TrayItem>(TrayItem::Parts {ports.statusItem, ports.launcherBadge, ports.loginItems,
-                                                        *updates_, ports.config, ports.settings, ports.environment}))
+          UpdateOffers::Parts {parts.config, parts.scheduler, parts.updateHttp,
+                               UpdaterParts {parts.config, parts.updateHttp, parts.dialogs, parts.launcher}}))
+    , contactsSync_(ContactsSync::create(ContactsSyncParts {parts.config, parts.contacts, parts.contactsAccess,
+                                                            parts.dialogs, parts.scheduler, parts.log}))
+    , bankSchedule_(std::make_shared<BankSchedule>(BankSchedule::Parts {parts.config, parts.settings, parts.environment,
+                                                                        parts.bank, parts.scheduler, parts.log,
+                                                                        parts.options.bankFirstRun}))
+    , tray_(std::make_shared<TrayItem>(TrayItem::Parts {parts.statusItem, parts.launcherBadge, parts.loginItems,
+                                                        *updates_, parts.config, parts.settings, parts.environment}))
     , preferences_(std::make_shared<Preferences>(
-          Preferences::Parts {ports.loginItems, ports.dialogs, ports.config, ports.settings, ports.environment,
+          Preferences::Parts {parts.loginItems, parts.dialogs, parts.config, parts.settings, parts.environment,
                               into(tray_, &TrayItem::refresh), into(tray_, &TrayItem::forgetRows)}))
 {
     // Every decision about the offer may change the status menu's update entry.
@@ -38,9 +38,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The window's creation starts the first page load, so the page is on its way before the
     // window appears.
-    main_ = MainWindow::create(MainWindowPorts {ports_.config, ports_.settings, ports_.windowState, ports_.environment,
-                                                ports_.desktop, ports_.scheduler, ports_.log, ports_.launcher,
-                                                ports_.random, ports_.dialogs, ports_.pointers, ports_.options});
+    main_ = MainWindow::create(MainWindowParts {parts_.config, parts_.settings, parts_.windowState, parts_.environment,
+                                                parts_.desktop, parts_.scheduler, parts_.log, parts_.launcher,
+                                                parts_.random, parts_.dialogs, parts_.pointers, parts_.options});
     main_->onPageAction = [weak = weak_from_this()](const PageActionKind& action) {
         if (auto self = weak.lock()) self->pageActionHeard(action);
     };
@@ -56,13 +56,13 @@ void AppDelegate::applicationDidFinishLaunching()
     main_->onFirstLoadStarted = [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->bringUpDesktopServices();
     };
-    startSelfTest(StartSelfTestParts {ports_.environment, ports_.scheduler, ports_.log, ports_.options.selfTestPicture},
+    startSelfTest(StartSelfTestParts {parts_.environment, parts_.scheduler, parts_.log, parts_.options.selfTestPicture},
                   main_);
 }
 
 void AppDelegate::buildMainMenu()
 {
-    ports_.menuBar.install(mainMenuBar(language()), [weak = weak_from_this()](MenuCommand command) {
+    parts_.menuBar.install(mainMenuBar(language()), [weak = weak_from_this()](MenuCommand command) {
         if (auto self = weak.lock()) self->perform(MenuAction {command, std::nullopt});
     });
 }
@@ -73,7 +73,7 @@ void AppDelegate::bringUpDesktopServices()
     tray_->show(weak_from_this());
 
     // A press opens the instruction prompt for as long as the delegate lives.
-    instructionShortcut_ = bindQueued(ports_.shortcuts, ports_.scheduler, ports_.log, instructionShortcut(language()),
+    instructionShortcut_ = bindQueued(parts_.shortcuts, parts_.scheduler, parts_.log, instructionShortcut(language()),
                                       [weak = weak_from_this()] {
                                           if (auto self = weak.lock()) self->openCommand();
                                       });
@@ -83,13 +83,13 @@ void AppDelegate::bringUpDesktopServices()
         auto self = weak.lock();
         return self ? self->notificationPresentation() : NotificationPriority::Normal;
     };
-    ports_.notifier.requestAuthorization();
+    parts_.notifier.requestAuthorization();
 
     badge_->onUpdate = into(tray_, &TrayItem::badgeDidUpdate);
     // An offline page in the window gives way to the start page once the service answers again,
     // or once the desktop has the network back.
     badge_->onServiceAnswered = into(main_, &MainWindow::serviceReachable);
-    ports_.network.setOnConnected(into(main_, &MainWindow::serviceReachable));
+    parts_.network.setOnConnected(into(main_, &MainWindow::serviceReachable));
     badge_->start();
 
     updates_->start();
@@ -147,7 +147,7 @@ MainWindow& AppDelegate::mainWindow()
     // a fault of ours: it stops the application here, in every build, rather than reading through
     // a null pointer.
     if (!main_) {
-        ports_.log.line("Orvanta: das Fenster wurde vor dem Start verlangt");
+        parts_.log.line("Orvanta: das Fenster wurde vor dem Start verlangt");
         std::abort();
     }
     return *main_;
@@ -155,7 +155,7 @@ MainWindow& AppDelegate::mainWindow()
 
 Language AppDelegate::language() const
 {
-    return ports_.config.language();
+    return parts_.config.language();
 }
 
 NotificationPriority AppDelegate::notificationPresentation() const

@@ -37,7 +37,7 @@
 namespace orvanta {
 
 // The desktop objects the application works with. All outlive the delegate.
-struct AppPorts {
+struct AppParts {
     // Which service and which language.
     const Config& config;
     // The user settings, the window's remembered state and the session, which the delegate hands
@@ -86,7 +86,7 @@ struct AppPorts {
 class AppDelegate final : public StatusItemDelegate, public std::enable_shared_from_this<AppDelegate> {
 public:
     // Creates the badge poller, which reads whether it was primed, and the roles.
-    explicit AppDelegate(AppPorts ports);
+    explicit AppDelegate(AppParts parts);
 
     // Shows the window with the first page on its way; the rest of the launch follows once the
     // engine has started that page's load (bringUpDesktopServices). With "ORVANTA_SMOKE_OPEN"
@@ -139,7 +139,7 @@ private:
     // Opens the case a recent-case entry carries; an entry without one opens the front office.
     void openRecent(const std::optional<PageTarget>& target);
 
-    AppPorts ports_;
+    AppParts parts_;
     std::shared_ptr<MainWindow> main_;
     // Whether the launch's desktop services are up.
     bool servicesUp_ = false;

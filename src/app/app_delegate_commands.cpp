@@ -39,7 +39,7 @@ void AppDelegate::perform(const MenuAction& action)
     case MenuCommand::OpenUpdate:
     case MenuCommand::CheckUpdates: updates_->checkUpdates(); break;
     // The desktop ends the application, which comes back to applicationWillTerminate.
-    case MenuCommand::Terminate: ports_.desktop.quit(); break;
+    case MenuCommand::Terminate: parts_.desktop.quit(); break;
     }
 }
 

@@ -18,7 +18,7 @@ constexpr Duration firstBankSync = std::chrono::seconds(90);
 
 BankSchedule::BankSchedule(Parts parts)
     : parts_(parts)
-    , bank_(BankSync::create(BankSyncPorts {parts.config, parts.settings, parts.environment, parts.bank.applications,
+    , bank_(BankSync::create(BankSyncParts {parts.config, parts.settings, parts.environment, parts.bank.applications,
                                             parts.bank.scripts, parts.bank.propertyLists, parts.bank.localTime,
                                             parts.scheduler, parts.log}))
 {

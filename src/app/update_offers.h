@@ -25,7 +25,7 @@ public:
         Scheduler& scheduler;
         // The check's own HTTP session, without cookies.
         HttpClient& http;
-        UpdaterPorts updater;
+        UpdaterParts updater;
     };
 
     // Creates the updater.

@@ -53,13 +53,13 @@ UpdaterDialog updaterDialog(const VersionCheck& check, std::string_view runningV
     return failureDialog(std::get<VersionCheckFailure>(check), language);
 }
 
-std::shared_ptr<Updater> Updater::create(UpdaterPorts ports)
+std::shared_ptr<Updater> Updater::create(UpdaterParts parts)
 {
-    return std::shared_ptr<Updater>(new Updater(ports));
+    return std::shared_ptr<Updater>(new Updater(parts));
 }
 
-Updater::Updater(UpdaterPorts ports)
-    : ports_(ports)
+Updater::Updater(UpdaterParts parts)
+    : parts_(parts)
 {
 }
 
@@ -68,7 +68,7 @@ void Updater::checkForUpdates()
     if (busy_) return;
     busy_ = true;
     // The same record as the application's own check, read against the base it came from.
-    const Url base = ports_.config.base();
+    const Url base = parts_.config.base();
     const auto url = versionRecordUrl(base);
     if (!url) {
         show(VersionCheckFailure {VersionCheckFault::NoAnswer, {}, 0});
@@ -79,7 +79,7 @@ void Updater::checkForUpdates()
     // Without a limit a server that trickles its answer would keep the menu's entry dead.
     request.timeout = Contract::requestTimeout;
     request.bodyLimit = Contract::versionRecordBodyLimit;
-    ports_.http.get(request, [weak = weak_from_this(), base](HttpResult result) {
+    parts_.http.get(request, [weak = weak_from_this(), base](HttpResult result) {
         if (auto self = weak.lock()) self->show(readVersionRecord(result, base));
     });
 }
@@ -88,8 +88,8 @@ void Updater::show(const VersionCheck& check)
 {
     if (const auto* record = std::get_if<VersionRecord>(&check); record && onRecord) onRecord(*record);
     // The language and the running version as they are when the dialog shows.
-    const UpdaterDialog dialog = updaterDialog(check, Config::version(), ports_.config.language());
-    ports_.dialogs.askChoice(dialog.choice, [weak = weak_from_this(), page = dialog.downloadPage](std::size_t chosen) {
+    const UpdaterDialog dialog = updaterDialog(check, Config::version(), parts_.config.language());
+    parts_.dialogs.askChoice(dialog.choice, [weak = weak_from_this(), page = dialog.downloadPage](std::size_t chosen) {
         if (auto self = weak.lock()) self->answered(page, chosen);
     });
 }
@@ -98,8 +98,8 @@ void Updater::answered(const std::optional<std::string>& downloadPage, std::size
 {
     busy_ = false;
     if (!downloadPage || chosen != 0) return;
-    if (const LaunchFailure failure = ports_.launcher.openUrl(*downloadPage)) {
-        ports_.dialogs.showAlert(AppTexts::downloadPageFailed.in(ports_.config.language()), *failure);
+    if (const LaunchFailure failure = parts_.launcher.openUrl(*downloadPage)) {
+        parts_.dialogs.showAlert(AppTexts::downloadPageFailed.in(parts_.config.language()), *failure);
     }
 }
 

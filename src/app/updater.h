@@ -30,7 +30,7 @@ struct UpdaterDialog {
 UpdaterDialog updaterDialog(const VersionCheck& check, std::string_view runningVersion, Language language);
 
 // The desktop objects the updater works with. All outlive it.
-struct UpdaterPorts {
+struct UpdaterParts {
     // Which service, which language.
     const Config& config;
     // An HTTP session of its own, without cookies.
@@ -44,7 +44,7 @@ struct UpdaterPorts {
 // a newer version exists, offering its download page in the browser.
 class Updater final : public std::enable_shared_from_this<Updater> {
 public:
-    static std::shared_ptr<Updater> create(UpdaterPorts ports);
+    static std::shared_ptr<Updater> create(UpdaterParts parts);
 
     // Checks now and shows the outcome. While a check or its dialog is under way, another request
     // does nothing: the user already has the answer coming.
@@ -56,11 +56,11 @@ public:
     std::function<void(const VersionRecord&)> onRecord;
 
 private:
-    explicit Updater(UpdaterPorts ports);
+    explicit Updater(UpdaterParts parts);
     void show(const VersionCheck& check);
     void answered(const std::optional<std::string>& downloadPage, std::size_t chosen);
 
-    UpdaterPorts ports_;
+    UpdaterParts parts_;
     bool busy_ = false;
 };
 

@@ -64,14 +64,14 @@ bool isHttps(const Url& url)
 
 } // namespace
 
-std::shared_ptr<BadgePoller> BadgePoller::create(BadgePollerPorts ports)
+std::shared_ptr<BadgePoller> BadgePoller::create(BadgePollerParts parts)
 {
-    return std::shared_ptr<BadgePoller>(new BadgePoller(ports));
+    return std::shared_ptr<BadgePoller>(new BadgePoller(parts));
 }
 
-BadgePoller::BadgePoller(BadgePollerPorts ports)
-    : ports_(ports)
-    , primed_(settings::boolObject(ports_.settings, SettingsKey::seenPrimed, false))
+BadgePoller::BadgePoller(BadgePollerParts parts)
+    : parts_(parts)
+    , primed_(settings::boolObject(parts_.settings, SettingsKey::seenPrimed, false))
 {
 }
 
@@ -79,16 +79,16 @@ void BadgePoller::start()
 {
     poll();
     // A shortened interval puts the poll under stress, so it is kept to exactly.
-    const Duration interval = ports_.interval.value_or(pollInterval);
-    const Duration tolerance = ports_.interval ? Duration::zero() : pollTolerance;
-    timer_ = ports_.scheduler.every(interval, tolerance, [weak = weak_from_this()] {
+    const Duration interval = parts_.interval.value_or(pollInterval);
+    const Duration tolerance = parts_.interval ? Duration::zero() : pollTolerance;
+    timer_ = parts_.scheduler.every(interval, tolerance, [weak = weak_from_this()] {
         if (auto self = weak.lock()) self->poll();
     });
 }
 
 void BadgePoller::poll()
 {
-    ports_.cookies.allCookies([weak = weak_from_this()](std::vector<Cookie> store) {
+    parts_.cookies.allCookies([weak = weak_from_this()](std::vector<Cookie> store) {
         if (auto self = weak.lock()) self->send(store);
     });
 }
@@ -96,7 +96,7 @@ void BadgePoller::poll()
 void BadgePoller::send(const std::vector<Cookie>& store)
 {
     // The endpoint sits at the root of the service's host, whatever path the base URL has.
-    const auto url = ports_.config.base().resolve(Contract::badgeEndpoint);
+    const auto url = parts_.config.base().resolve(Contract::badgeEndpoint);
     if (!url) {
         complete(HttpFailure {"the base URL has no badge address"});
         return;
@@ -104,11 +104,11 @@ void BadgePoller::send(const std::vector<Cookie>& store)
     HttpRequest request;
     request.url = url->str();
     request.headers = {{"Accept", "application/json"}};
-    request.cookieHeader = cookieHeader(selectCookies(store, ports_.config.serviceHost(), isHttps(*url)));
+    request.cookieHeader = cookieHeader(selectCookies(store, parts_.config.serviceHost(), isHttps(*url)));
     request.timeout = Contract::requestTimeout;
     request.bodyLimit = Contract::badgeBodyLimit;
     // Sent also without a cookie: the service then answers that nobody is signed in.
-    ports_.http.get(request, [weak = weak_from_this()](HttpResult result) {
+    parts_.http.get(request, [weak = weak_from_this()](HttpResult result) {
         if (auto self = weak.lock()) self->complete(result);
     });
 }
@@ -125,7 +125,7 @@ void BadgePoller::recordAndAnnounce(const BadgeInfo& info)
 {
     // Read anew for every answer, so that overlapping polls each see what the one before wrote
     // and a case is announced once.
-    std::vector<std::int64_t> seen = readSeenCases(ports_.settings);
+    std::vector<std::int64_t> seen = readSeenCases(parts_.settings);
     const std::unordered_set<std::int64_t> known(seen.begin(), seen.end());
     std::vector<const BadgeInfo::Item*> fresh;
     for (const auto& item : info.recent) {
@@ -133,24 +133,24 @@ void BadgePoller::recordAndAnnounce(const BadgeInfo& info)
     }
     for (const auto* item : fresh) seen.push_back(item->id);
     if (seen.size() > seenCasesKept) seen.erase(seen.begin(), seen.end() - static_cast<std::ptrdiff_t>(seenCasesKept));
-    const bool recorded = ports_.settings.write(SettingsKey::seenCases, seen);
+    const bool recorded = parts_.settings.write(SettingsKey::seenCases, seen);
 
     if (!primed_) {
         // The first answer on this machine only learns what already waits.
         primed_ = true;
-        ports_.settings.write(SettingsKey::seenPrimed, true);
+        parts_.settings.write(SettingsKey::seenPrimed, true);
         return;
     }
-    if (!settings::boolObject(ports_.settings, SettingsKey::notify, true)) return;
+    if (!settings::boolObject(parts_.settings, SettingsKey::notify, true)) return;
     // Cases that could not be recorded as seen would be announced again with every answer; they
     // are announced once the store takes them.
     if (!recorded) return;
 
-    const Language language = ports_.config.language();
+    const Language language = parts_.config.language();
     const size_t count = std::min(fresh.size(), notificationsPerAnswer);
     for (size_t i = 0; i < count; ++i) {
         const auto priority = presentation ? presentation() : NotificationPriority::Normal;
-        ports_.notifier.post(caseNotification(*fresh[i], language, priority));
+        parts_.notifier.post(caseNotification(*fresh[i], language, priority));
     }
 }
 

@@ -17,7 +17,7 @@ namespace orvanta {
 class Config;
 
 // The desktop objects the poller works with. All outlive it.
-struct BadgePollerPorts {
+struct BadgePollerParts {
     // Which service and which language.
     const Config& config;
     // The cases already seen ("SeenCases", "SeenPrimed") and whether they raise notifications
@@ -40,7 +40,7 @@ struct BadgePollerPorts {
 class BadgePoller final : public std::enable_shared_from_this<BadgePoller> {
 public:
     // Reads "SeenPrimed".
-    static std::shared_ptr<BadgePoller> create(BadgePollerPorts ports);
+    static std::shared_ptr<BadgePoller> create(BadgePollerParts parts);
 
     // Polls at once, then every minute.
     void start();
@@ -61,12 +61,12 @@ public:
     bool primed() const { return primed_; }
 
 private:
-    explicit BadgePoller(BadgePollerPorts ports);
+    explicit BadgePoller(BadgePollerParts parts);
     void send(const std::vector<Cookie>& store);
     void complete(const HttpResult& result);
     void recordAndAnnounce(const BadgeInfo& info);
 
-    BadgePollerPorts ports_;
+    BadgePollerParts parts_;
     std::shared_ptr<Cancellable> timer_;
     bool primed_ = false;
 };

@@ -25,30 +25,30 @@ template <typename Large> void letGo(Scheduler& scheduler, Large large)
 
 } // namespace
 
-std::shared_ptr<BankSync> BankSync::create(BankSyncPorts ports)
+std::shared_ptr<BankSync> BankSync::create(BankSyncParts parts)
 {
-    return std::shared_ptr<BankSync>(new BankSync(ports));
+    return std::shared_ptr<BankSync>(new BankSync(parts));
 }
 
-BankSync::BankSync(BankSyncPorts ports)
-    : ports_(ports)
+BankSync::BankSync(BankSyncParts parts)
+    : parts_(parts)
 {
 }
 
 std::optional<std::string> BankSync::bundleId() const
 {
     for (const auto id : Bank::knownIds) {
-        if (ports_.applications.isRegistered(id)) return std::string(id);
+        if (parts_.applications.isRegistered(id)) return std::string(id);
     }
     const std::filesystem::path candidates[] = {
         std::filesystem::path(Bank::systemBundle),
-        ports_.environment.homeFolder() / Bank::homeBundle,
+        parts_.environment.homeFolder() / Bank::homeBundle,
         std::filesystem::path(Bank::setappBundle),
     };
     for (const auto& candidate : candidates) {
         // What a bundle on disk calls itself goes into the script, so it must be a name and
         // nothing more; any other counts as unreadable.
-        const auto id = ports_.applications.bundleIdentifier(candidate);
+        const auto id = parts_.applications.bundleIdentifier(candidate);
         if (id && Bank::isBundleIdentifier(*id)) return id;
     }
     return std::nullopt;
@@ -63,21 +63,21 @@ void BankSync::run(std::weak_ptr<WebView> page, bool manual)
         return;
     }
     // Automatic runs never start the banking application; they work only while it runs.
-    if (!manual && !ports_.applications.isRunning(*id)) return;
+    if (!manual && !parts_.applications.isRunning(*id)) return;
 
     run_ = Run {};
     run_->number = ++runs_;
     run_->page = std::move(page);
     run_->manual = manual;
     const auto number = run_->number;
-    const std::string script = Bank::exportScript(*id, Bank::startDate(ports_.scheduler.wallNow(), ports_.localTime));
+    const std::string script = Bank::exportScript(*id, Bank::startDate(parts_.scheduler.wallNow(), parts_.localTime));
     // The export runs away from the main loop, so the window stays alive while the banking
     // application works; one that never answers ends the run as a failed export.
-    run_->timeout = ports_.scheduler.after(exportTimeout, [weak = weak_from_this(), number] {
+    run_->timeout = parts_.scheduler.after(exportTimeout, [weak = weak_from_this(), number] {
         if (auto self = weak.lock()) self->exportTimedOut(number);
     });
-    auto handle = ports_.scripts.run(
-        script, [weak = weak_from_this(), number, &scheduler = ports_.scheduler](ScriptOutcomeKind outcome) {
+    auto handle = parts_.scripts.run(
+        script, [weak = weak_from_this(), number, &scheduler = parts_.scheduler](ScriptOutcomeKind outcome) {
             if (auto self = weak.lock()) return self->exported(number, std::move(outcome));
             // Nobody is left to read the export.
             if (auto* result = std::get_if<ScriptOutcome::Result>(&outcome)) letGo(scheduler, std::move(result->text));
@@ -90,7 +90,7 @@ void BankSync::exported(std::uint64_t number, ScriptOutcomeKind outcome)
     if (!isCurrent(number)) {
         // A late export.
         if (auto* result = std::get_if<ScriptOutcome::Result>(&outcome))
-            letGo(ports_.scheduler, std::move(result->text));
+            letGo(parts_.scheduler, std::move(result->text));
         return;
     }
     run_->timeout->cancel();
@@ -117,7 +117,7 @@ void BankSync::scriptFailed(const ScriptOutcome::Error& error)
     const std::int64_t number = error.number.value_or(0);
     const std::string message = Bank::lowerCased(error.message.value_or(""));
     // The banking application's message is text to show, never a pattern to format.
-    ports_.log.line(Bank::errorLine(number, message));
+    parts_.log.line(Bank::errorLine(number, message));
     if (run_->manual) {
         finish(Bank::failurePayload(Bank::failureOf(Bank::classify(number, message))));
     } else {
@@ -137,9 +137,9 @@ void BankSync::startUpload(std::string text)
     // text is only moved on the main loop, never read or copied there, and it is freed on the
     // worker. The worker gets only what it reads with, all of which lives as long as the process.
     const auto number = run_->number;
-    ports_.scheduler.background([weak = weak_from_this(), number, text = std::move(text),
-                                 &reader = ports_.propertyLists, &zone = ports_.localTime,
-                                 &scheduler = ports_.scheduler]() mutable {
+    parts_.scheduler.background([weak = weak_from_this(), number, text = std::move(text),
+                                 &reader = parts_.propertyLists, &zone = parts_.localTime,
+                                 &scheduler = parts_.scheduler]() mutable {
         ExportRead read {Bank::readExport(reader, text, zone), std::nullopt};
         std::string().swap(text);
         if (read.records && !read.records->empty())
@@ -154,7 +154,7 @@ void BankSync::startUpload(std::string text)
 
 void BankSync::exportRead(std::uint64_t number, ExportRead read)
 {
-    if (!isCurrent(number)) return letGo(ports_.scheduler, std::move(read));
+    if (!isCurrent(number)) return letGo(parts_.scheduler, std::move(read));
     if (!read.records) return exportFailed();
     // Told to the page for automatic runs too: they found nothing, which is no failure.
     if (read.records->empty()) return finish(Bank::countsPayload({}, !run_->manual));
@@ -169,7 +169,7 @@ void BankSync::exportRead(std::uint64_t number, ExportRead read)
 void BankSync::release(std::vector<Bank::Record> records)
 {
     // Freeing a hundred thousand records takes longer than a frame; a worker does it.
-    if (records.size() > batchSize) letGo(ports_.scheduler, std::move(records));
+    if (records.size() > batchSize) letGo(parts_.scheduler, std::move(records));
 }
 
 void BankSync::upload(size_t start, const std::string& body)
@@ -177,9 +177,9 @@ void BankSync::upload(size_t start, const std::string& body)
     const auto page = run_->page.lock();
     if (!page) return finish(std::nullopt);
     const auto number = run_->number;
-    if (!showsService(ports_.config.serviceHost(), *page)) {
+    if (!showsService(parts_.config.serviceHost(), *page)) {
         // Counted as a page that failed to answer, as the next batch may find the service again.
-        ports_.scheduler.post([weak = weak_from_this(), number, start] {
+        parts_.scheduler.post([weak = weak_from_this(), number, start] {
             if (auto self = weak.lock())
                 self->uploaded(number, start, ScriptResult {false, nullptr, "not the service"});
         });
@@ -203,7 +203,7 @@ void BankSync::uploaded(std::uint64_t number, size_t start, const ScriptResult& 
         return upload(next, *body);
     }
     // The first manual run that uploaded switches the automatic runs on; nothing switches them off.
-    if (run_->manual && !run_->records.empty()) ports_.settings.write(SettingsKey::bankSync, true);
+    if (run_->manual && !run_->records.empty()) parts_.settings.write(SettingsKey::bankSync, true);
     finish(Bank::countsPayload(run_->totals, !run_->manual));
 }
 

@@ -31,7 +31,7 @@ struct BankDesktop {
 };
 
 // The desktop objects bank reconciliation works with. All outlive it.
-struct BankSyncPorts {
+struct BankSyncParts {
     // Which service the records go to.
     const Config& config;
     // Switches the automatic runs on ("BankSync") once a manual run has found records.
@@ -52,7 +52,7 @@ struct BankSyncPorts {
 // at a time, for the whole process: a request while one runs is dropped without a word.
 class BankSync final : public std::enable_shared_from_this<BankSync> {
 public:
-    static std::shared_ptr<BankSync> create(BankSyncPorts ports);
+    static std::shared_ptr<BankSync> create(BankSyncParts parts);
 
     // How long the banking application may take to export before the run counts as failed.
     static constexpr Duration exportTimeout = std::chrono::seconds(120);
@@ -85,7 +85,7 @@ private:
         std::optional<std::string> firstBody;
     };
 
-    explicit BankSync(BankSyncPorts ports);
+    explicit BankSync(BankSyncParts parts);
     void exported(std::uint64_t number, ScriptOutcomeKind outcome);
     void exportTimedOut(std::uint64_t number);
     void scriptFailed(const ScriptOutcome::Error& error);
@@ -102,7 +102,7 @@ private:
     void done(const std::weak_ptr<WebView>& page, const nlohmann::json& payload);
     bool isCurrent(std::uint64_t number) const { return run_ && run_->number == number; }
 
-    BankSyncPorts ports_;
+    BankSyncParts parts_;
     std::optional<Run> run_;
     std::uint64_t runs_ = 0;
 };

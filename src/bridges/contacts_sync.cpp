@@ -82,13 +82,13 @@ std::string contactsDroppedLine()
         std::to_string(contactsReadingsWaiting) + " warten)";
 }
 
-std::shared_ptr<ContactsSync> ContactsSync::create(ContactsSyncPorts ports)
+std::shared_ptr<ContactsSync> ContactsSync::create(ContactsSyncParts parts)
 {
-    return std::shared_ptr<ContactsSync>(new ContactsSync(ports));
+    return std::shared_ptr<ContactsSync>(new ContactsSync(parts));
 }
 
-ContactsSync::ContactsSync(ContactsSyncPorts ports)
-    : ports_(ports)
+ContactsSync::ContactsSync(ContactsSyncParts parts)
+    : parts_(parts)
 {
 }
 
@@ -107,16 +107,16 @@ void ContactsSync::requestAccess(std::function<void(bool)> answer)
 {
     // The decision is read anew for every import, so that one removed while the application runs
     // is asked for again.
-    const ContactsAccess decision = ports_.access.read();
+    const ContactsAccess decision = parts_.access.read();
     if (decision != ContactsAccess::Undecided) {
         // Like the system's answer, the remembered one comes after the request has returned.
-        ports_.scheduler.post(
+        parts_.scheduler.post(
             [answer = std::move(answer), granted = decision == ContactsAccess::Granted] { answer(granted); });
         return;
     }
     waiting_.push_back(std::move(answer));
     if (waiting_.size() > 1) return;
-    ports_.dialogs.askChoice(contactsAccessQuestion(ports_.config.serviceHost(), ports_.config.language()),
+    parts_.dialogs.askChoice(contactsAccessQuestion(parts_.config.serviceHost(), parts_.config.language()),
                              [weak = weak_from_this()](std::size_t chosen) {
                                  if (auto self = weak.lock()) self->userAnswered(chosen);
                              });
@@ -125,7 +125,7 @@ void ContactsSync::requestAccess(std::function<void(bool)> answer)
 void ContactsSync::userAnswered(std::size_t chosen)
 {
     const bool granted = chosen == contactsAllowButton;
-    ports_.access.write(granted ? ContactsAccess::Granted : ContactsAccess::Denied);
+    parts_.access.write(granted ? ContactsAccess::Granted : ContactsAccess::Denied);
     auto waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& answer : waiting) answer(granted);
@@ -136,7 +136,7 @@ void ContactsSync::read(std::weak_ptr<WebView> webView)
     // The turn is kept by the readings, which this object owns, so it is started only while this
     // object lives.
     const bool taken = readings_.take([this, webView] { startReading(webView); });
-    if (!taken) ports_.log.line(contactsDroppedLine());
+    if (!taken) parts_.log.line(contactsDroppedLine());
 }
 
 void ContactsSync::startReading(std::weak_ptr<WebView> webView)
@@ -144,9 +144,9 @@ void ContactsSync::startReading(std::weak_ptr<WebView> webView)
     // The records are built on the reading thread as the contacts come, and reach the main
     // thread only once the reading has ended; until then nothing else touches them.
     auto records = std::make_shared<ContactRecords>();
-    Scheduler& scheduler = ports_.scheduler;
-    const Config& config = ports_.config;
-    ports_.store.readContacts(
+    Scheduler& scheduler = parts_.scheduler;
+    const Config& config = parts_.config;
+    parts_.store.readContacts(
         [records](const Contact& contact) {
             if (auto record = contactRecord(contact)) records->push_back(std::move(*record));
         },

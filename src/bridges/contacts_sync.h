@@ -50,7 +50,7 @@ Choice contactsAccessQuestion(std::string_view serviceHost, Language language);
 inline constexpr std::size_t contactsAllowButton = 1;
 
 // The desktop objects the import works with. All outlive it.
-struct ContactsSyncPorts {
+struct ContactsSyncParts {
     // Which service and which language.
     const Config& config;
     ContactStore& store;
@@ -76,7 +76,7 @@ std::string contactsDroppedLine();
 // finds them all taken is dropped with a line in the log, and the page hears nothing of it.
 class ContactsSync final : public std::enable_shared_from_this<ContactsSync> {
 public:
-    static std::shared_ptr<ContactsSync> create(ContactsSyncPorts ports);
+    static std::shared_ptr<ContactsSync> create(ContactsSyncParts parts);
 
     // Starts one import for the page shown in `webView` and returns at once. Every later step
     // holds the web view weakly and ends without a word once it is gone.
@@ -90,7 +90,7 @@ public:
     static void done(WebView& webView, const nlohmann::json& payload);
 
 private:
-    explicit ContactsSync(ContactsSyncPorts ports);
+    explicit ContactsSync(ContactsSyncParts parts);
     // Answers whether access is granted: at once from the remembered decision, or after the
     // user's answer, which is remembered. Imports that come while the question is open wait for
     // the same answer.
@@ -100,7 +100,7 @@ private:
     void read(std::weak_ptr<WebView> webView);
     void startReading(std::weak_ptr<WebView> webView);
 
-    ContactsSyncPorts ports_;
+    ContactsSyncParts parts_;
     std::vector<std::function<void(bool)>> waiting_;
     ContactsReadings readings_ {contactsReadingsAtOnce, contactsReadingsWaiting};
 };

@@ -135,7 +135,7 @@ int main(int argc, char** argv)
                             *new posix::PosixLocalTime()};
     // The application's one delegate, for the whole process.
     const auto delegate = std::make_shared<AppDelegate>(
-        AppPorts {*config,        *settings,   *windowState, *environment, *desktop, *scheduler, *log,
+        AppParts {*config,        *settings,   *windowState, *environment, *desktop, *scheduler, *log,
                   *launcher,      *random,     *dialogs,     *badgeHttp,   *cookies, *notifier,  *statusItem,
                   *launcherBadge, *loginItems, *shortcuts,   *updateHttp,  *menuBar, *contacts,  *contactsAccess,
                   *network,       *pointers,   bank,         options});

@@ -20,15 +20,15 @@ namespace K = MainWindowConstants;
 
 } // namespace
 
-std::shared_ptr<MainWindow> MainWindow::create(MainWindowPorts ports)
+std::shared_ptr<MainWindow> MainWindow::create(MainWindowParts parts)
 {
-    std::shared_ptr<MainWindow> controller(new MainWindow(ports));
+    std::shared_ptr<MainWindow> controller(new MainWindow(parts));
     controller->finishCreation();
     return controller;
 }
 
-MainWindow::MainWindow(MainWindowPorts ports)
-    : ports_(ports)
+MainWindow::MainWindow(MainWindowParts parts)
+    : parts_(parts)
     , messageHandler_(std::make_shared<WeakHandler>())
 {
     WebViewConfig config;
@@ -38,14 +38,14 @@ MainWindow::MainWindow(MainWindowPorts ports)
     // The swipes cost the memory of a window-sized picture for every page left behind in the
     // history (measured over 440 openings: about 270 MB more than without them), so they are on
     // only while a device that swipes is there to use them.
-    config.backForwardGestures = ports_.pointers.canSwipe();
+    config.backForwardGestures = parts_.pointers.canSwipe();
     config.messageChannel = std::string(Contract::messageChannel);
     config.messageHandler = messageHandler_;
     config.messageLimit = pageMessageLimit;
     config.underPageColour = K::background;
-    config.inspectable = settings::boolValue(ports_.settings, SettingsKey::inspectable);
-    config.mockCaptureDevices = ports_.options.mockCaptureDevices;
-    webView_ = ports_.desktop.makeWebView(config);
+    config.inspectable = settings::boolValue(parts_.settings, SettingsKey::inspectable);
+    config.mockCaptureDevices = parts_.options.mockCaptureDevices;
+    webView_ = parts_.desktop.makeWebView(config);
 
     WindowStyle style;
     style.title = std::string(K::title);
@@ -56,33 +56,33 @@ MainWindow::MainWindow(MainWindowPorts ports)
     style.resizable = true;
     style.overlay = K::overlayStyle;
     style.pill = K::pillStyle;
-    window_ = ports_.desktop.makeWindow(style, *webView_);
+    window_ = parts_.desktop.makeWindow(style, *webView_);
     overlay_ = std::make_shared<LoadingOverlay>(window_->loadingOverlay());
-    hint_ = std::make_shared<HintPill>(window_->hintPill(), ports_.scheduler);
+    hint_ = std::make_shared<HintPill>(window_->hintPill(), parts_.scheduler);
 
-    openings_ = std::make_shared<Openings>(Openings::Parts {ports_.config, ports_.settings, ports_.scheduler,
-                                                            ports_.log, *window_, *webView_, *overlay_, *hint_,
-                                                            ports_.options.traceOpenings});
-    downloads_ = std::make_shared<Downloads>(Downloads::Parts {ports_.config, ports_.settings, ports_.environment,
-                                                               ports_.dialogs, ports_.launcher, ports_.log, *webView_});
-    signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {ports_.config, *webView_, *window_, ports_.scheduler,
-                                                                  ports_.random, ports_.launcher, ports_.log,
+    openings_ = std::make_shared<Openings>(Openings::Parts {parts_.config, parts_.settings, parts_.scheduler,
+                                                            parts_.log, *window_, *webView_, *overlay_, *hint_,
+                                                            parts_.options.traceOpenings});
+    downloads_ = std::make_shared<Downloads>(Downloads::Parts {parts_.config, parts_.settings, parts_.environment,
+                                                               parts_.dialogs, parts_.launcher, parts_.log, *webView_});
+    signIn_ = std::make_shared<SystemSignIn>(SystemSignIn::Parts {parts_.config, *webView_, *window_, parts_.scheduler,
+                                                                  parts_.random, parts_.launcher, parts_.log,
                                                                   into(openings_, &Openings::end)});
     navigation_ = std::make_shared<Navigation>(
-        Navigation::Parts {ports_.config, ports_.launcher, ports_.log, ports_.scheduler, *webView_,
+        Navigation::Parts {parts_.config, parts_.launcher, parts_.log, parts_.scheduler, *webView_,
                            into(downloads_, &Downloads::downloadAndOpen), into(signIn_, &SystemSignIn::start)});
     failures_ = std::make_shared<LoadFailures>(
-        LoadFailures::Parts {ports_.config, *webView_, ports_.scheduler, into(openings_, &Openings::load),
+        LoadFailures::Parts {parts_.config, *webView_, parts_.scheduler, into(openings_, &Openings::load),
                              into(openings_, &Openings::end), into(navigation_, &Navigation::handOff)});
     // Called only while the controller owns the page dialogs; the step it queues holds the
     // controller weakly.
     auto pageHoldsOpening = [this] {
-        ports_.scheduler.after(Duration {0}, [weak = weak_from_this()] {
+        parts_.scheduler.after(Duration {0}, [weak = weak_from_this()] {
             if (auto self = weak.lock()) self->leaveHeldPage();
         });
     };
     pageDialogs_ = std::make_unique<PageDialogs>(
-        PageDialogs::Parts {ports_.config, ports_.dialogs, ports_.scheduler, ports_.log, pageHoldsOpening});
+        PageDialogs::Parts {parts_.config, parts_.dialogs, parts_.scheduler, parts_.log, pageHoldsOpening});
 }
 
 // Runs once the controller is owned, so that it can hand itself out as a (weak) delegate.
@@ -90,15 +90,15 @@ void MainWindow::finishCreation()
 {
     window_->setDelegate(weak_from_this());
     window_->centre();
-    frameAutosave_ = std::make_shared<FrameAutosave>(ports_.windowState, ports_.scheduler,
+    frameAutosave_ = std::make_shared<FrameAutosave>(parts_.windowState, parts_.scheduler,
                                                      std::string(K::frameAutosaveName), K::minimumSize);
     // A frame saved by an earlier run wins over the centred first placement.
     if (const auto saved = frameAutosave_->saved()) window_->setFrame(*saved);
 
     webView_->setDelegate(weak_from_this());
     messageHandler_->target = weak_from_this();
-    ports_.pointers.setOnChanged([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->webView_->setBackForwardGestures(self->ports_.pointers.canSwipe());
+    parts_.pointers.setOnChanged([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->webView_->setBackForwardGestures(self->parts_.pointers.canSwipe());
     });
 
     load(Contract::startPage);
@@ -108,13 +108,13 @@ void MainWindow::open(std::string_view path, const std::string& title)
 {
     // Decided before anything is shown: a reference that is not the service's own page neither
     // raises the window nor starts an opening, and leaves the page and its dialogs as they are.
-    const auto target = decideOpenTarget(ports_.config.base(), path);
+    const auto target = decideOpenTarget(parts_.config.base(), path);
     if (const auto* browser = std::get_if<OpenTarget::InBrowser>(&target)) {
         navigation_->handOff(browser->url);
         return;
     }
     if (std::holds_alternative<OpenTarget::Refused>(target)) {
-        ports_.log.line("Orvanta öffnen: keine Seite des Dienstes, nicht geöffnet: " + logText(path));
+        parts_.log.line("Orvanta öffnen: keine Seite des Dienstes, nicht geöffnet: " + logText(path));
         return;
     }
     lastOpening_ = [path = std::string(path), title](Openings& openings) { openings.open(path, title); };
@@ -168,10 +168,10 @@ void MainWindow::windowDidChangeFrame(const Rect& frame)
 
 void MainWindow::didReceiveScriptMessage(const ScriptMessage& message)
 {
-    const auto action = decodePageMessage(message, ports_.config.serviceHost());
+    const auto action = decodePageMessage(message, parts_.config.serviceHost());
     if (std::holds_alternative<PageAction::Ignore>(action)) return;
     if (const auto* tooLong = std::get_if<PageAction::TooLong>(&action)) {
-        ports_.log.line(tooLongMessageLine(*tooLong));
+        parts_.log.line(tooLongMessageLine(*tooLong));
         return;
     }
     if (const auto* opened = std::get_if<PageAction::Opened>(&action)) {
@@ -227,10 +227,10 @@ void MainWindow::firstLoadEnded()
     // answers. A page cannot be typed into before it has loaded, nor the offline page before
     // the failed load that brings it, so the spelling comes once the first load has ended, or
     // just after, leaving the engine's own steps of that moment to go first.
-    ports_.scheduler.after(Duration {0}, [weak = weak_from_this()] {
+    parts_.scheduler.after(Duration {0}, [weak = weak_from_this()] {
         if (auto self = weak.lock()) {
             self->webView_->setSpellCheckingLanguages(
-                spellCheckingLanguages(self->ports_.environment.preferredLanguages()));
+                spellCheckingLanguages(self->parts_.environment.preferredLanguages()));
         }
     });
 }

@@ -33,7 +33,7 @@
 namespace orvanta {
 
 // The desktop objects and stores the window controller works with. All outlive it.
-struct MainWindowPorts {
+struct MainWindowParts {
     // Which service and which language.
     const Config& config;
     // The user settings: whether the page can be inspected, the openings' timings, the download
@@ -66,7 +66,7 @@ class MainWindow final : public WindowDelegate,
 public:
     // Builds the window and the web view and starts loading the start page. The window is not
     // shown yet.
-    static std::shared_ptr<MainWindow> create(MainWindowPorts ports);
+    static std::shared_ptr<MainWindow> create(MainWindowParts parts);
 
     Window& window() { return *window_; }
     // The page, for the work that runs in it (the bank reconciliation, the contacts import). It is
@@ -159,13 +159,13 @@ private:
     void goAheadOfPage();
     // Ends the page whose script holds the window, and makes the last opening again.
     void leaveHeldPage();
-    explicit MainWindow(MainWindowPorts ports);
+    explicit MainWindow(MainWindowParts parts);
     void finishCreation();
     void firstLoadStarted();
     // Switches the spelling on once, when the first load has ended, either way.
     void firstLoadEnded();
 
-    MainWindowPorts ports_;
+    MainWindowParts parts_;
     std::shared_ptr<WeakHandler> messageHandler_;
     std::unique_ptr<WebView> webView_;
     std::unique_ptr<Window> window_;

@@ -59,14 +59,14 @@ public:
     // What a benchmark or a test would tell the run.
     RunOptions options;
 
-    MainWindowPorts ports()
+    MainWindowParts ports()
     {
-        return MainWindowPorts {config, settings, windowState, environment, desktop,  scheduler,
+        return MainWindowParts {config, settings, windowState, environment, desktop,  scheduler,
                                 log,    launcher, random,      dialogs,     pointers, options};
     }
-    AppPorts appPorts()
+    AppParts appPorts()
     {
-        return AppPorts {config,        settings,   windowState, environment, desktop, scheduler, log,
+        return AppParts {config,        settings,   windowState, environment, desktop, scheduler, log,
                          launcher,      random,     dialogs,     http,        cookies, notifier,  statusItem,
                          launcherBadge, loginItems, shortcuts,   updateHttp,  menuBar, contacts,  contactsAccess,
                          network,       pointers,   bankDesktop, options};
@@ -80,7 +80,7 @@ public:
     OffersAndTray startOffersWithTray()
     {
         auto offers = std::make_shared<UpdateOffers>(
-            UpdateOffers::Parts {config, scheduler, updateHttp, UpdaterPorts {config, updateHttp, dialogs, launcher}});
+            UpdateOffers::Parts {config, scheduler, updateHttp, UpdaterParts {config, updateHttp, dialogs, launcher}});
         auto tray = std::make_shared<TrayItem>(
             TrayItem::Parts {statusItem, launcherBadge, loginItems, *offers, config, settings, environment});
         offers->onDecided = [weak = std::weak_ptr<TrayItem>(tray)] {

@@ -35,7 +35,7 @@ protected:
     {
         if (!poller_) {
             poller_ = BadgePoller::create(
-                BadgePollerPorts {config, settings, http, cookies, notifier, scheduler, options.badgeInterval});
+                BadgePollerParts {config, settings, http, cookies, notifier, scheduler, options.badgeInterval});
             poller_->onUpdate = [this](const std::optional<BadgeInfo>& badge) { updates.push_back(badge); };
         }
         return *poller_;

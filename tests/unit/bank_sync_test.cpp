@@ -22,7 +22,7 @@ protected:
     }
 
     std::shared_ptr<BankSync> bank = BankSync::create(
-        BankSyncPorts {config, settings, environment, applications, scripts, propertyLists, localTime, scheduler, log});
+        BankSyncParts {config, settings, environment, applications, scripts, propertyLists, localTime, scheduler, log});
     testing::Journal journal;
     std::shared_ptr<testing::FakeWebView> page = std::make_shared<testing::FakeWebView>(WebViewConfig {}, journal);
 

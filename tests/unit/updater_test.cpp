@@ -270,7 +270,7 @@ TEST_F(UpdaterTest, ADownloadPageNoApplicationTakesIsReported)
 
 TEST_F(UpdaterTest, AnUpdaterGoneBeforeItsAnswerShowsNothing)
 {
-    auto updater = Updater::create(UpdaterPorts {config, updateHttp, dialogs, launcher});
+    auto updater = Updater::create(UpdaterParts {config, updateHttp, dialogs, launcher});
     updater->checkForUpdates();
     updater.reset();
     updateHttp.answer(200, recordOf("99.0"));
