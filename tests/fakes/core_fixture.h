@@ -64,7 +64,7 @@ public:
         return MainWindowParts {config, settings, windowState, environment, desktop,  scheduler,
                                 log,    launcher, random,      dialogs,     pointers, options};
     }
-    AppParts appPorts()
+    AppParts appParts()
     {
         return AppParts {config,        settings,   windowState, environment, desktop, scheduler, log,
                          launcher,      random,     dialogs,     http,        cookies, notifier,  statusItem,

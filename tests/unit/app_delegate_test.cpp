@@ -12,7 +12,7 @@ class AppDelegateTest : public testing::CoreFixture {
 protected:
     std::shared_ptr<AppDelegate> launch()
     {
-        auto delegate = std::make_shared<AppDelegate>(appPorts());
+        auto delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
         return delegate;
     }
@@ -22,7 +22,7 @@ protected:
 // started that page's load, so that none of it holds the page back or reaches the service first.
 TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
 {
-    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    auto delegate = std::make_shared<AppDelegate>(appParts());
     delegate->applicationDidFinishLaunching();
     const Journal window {
         "menuBar.install",
@@ -64,7 +64,7 @@ TEST_F(AppDelegateTest, LaunchBringsEverythingUpInItsOrder)
 // A first load that fails before it starts (no network at all) brings the rest up too.
 TEST_F(AppDelegateTest, AFirstLoadThatFailsBringsUpTheRestOfTheLaunch)
 {
-    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    auto delegate = std::make_shared<AppDelegate>(appParts());
     delegate->applicationDidFinishLaunching();
     desktop.webView->fail(true,
                           {NavigationError::Kind::Other, "WebKitNetworkError", 1, "offline",
@@ -92,7 +92,7 @@ TEST_F(AppDelegateTest, AnOfflineWindowLoadsTheStartPageOnceTheServiceAnswersOrT
     for (const auto& c : cases) {
         http.requests.clear();
         http.pending.clear();
-        auto delegate = std::make_shared<AppDelegate>(appPorts());
+        auto delegate = std::make_shared<AppDelegate>(appParts());
         delegate->applicationDidFinishLaunching();
         desktop.webView->fail(true,
                               {NavigationError::Kind::Other, "WebKitNetworkError", 1, "Could not connect",
@@ -130,7 +130,7 @@ TEST_F(AppDelegateTest, BecomingActivePollsAtOnce)
 TEST_F(AppDelegateTest, ThePollerReadsWhetherItWasPrimedWhenTheDelegateIsMade)
 {
     settings.values["SeenPrimed"] = true;
-    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    auto delegate = std::make_shared<AppDelegate>(appParts());
     settings.values.erase("SeenPrimed");
     launchUntilFirstLoadStarted(*delegate);
     scheduler.runDue();

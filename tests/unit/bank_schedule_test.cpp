@@ -98,7 +98,7 @@ TEST_F(BankTimersTest, ThePageAsksForAManualRunInTheMainWindow)
 {
     applications.runningIds.clear();
     // The page's request reaches the schedule through the delegate.
-    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    auto delegate = std::make_shared<AppDelegate>(appParts());
     launchUntilFirstLoadStarted(*delegate);
     desktop.webView->url = "https://workspace.orvanta.example/rechnungen";
     desktop.webView->postMessage("workspace.orvanta.example", {{"action", "syncBank"}});

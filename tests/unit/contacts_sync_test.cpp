@@ -404,7 +404,7 @@ TEST_F(ContactsSyncTest, BatchesGoOnlyToTheServicesPage)
 // The page's message reaches the import through the window's message channel.
 TEST_F(ContactsSyncTest, ThePagesSyncContactsMessageStartsAnImport)
 {
-    auto delegate = std::make_shared<AppDelegate>(appPorts());
+    auto delegate = std::make_shared<AppDelegate>(appParts());
     launchUntilFirstLoadStarted(*delegate);
     FakeWebView& view = *desktop.webView;
     view.postMessage("other.example", {{"action", "syncContacts"}});

@@ -27,7 +27,7 @@ class HotKeyTest : public testing::CoreFixture {
 protected:
     std::shared_ptr<AppDelegate> launch()
     {
-        auto delegate = std::make_shared<AppDelegate>(appPorts());
+        auto delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
         return delegate;
     }

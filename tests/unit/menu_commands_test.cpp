@@ -9,7 +9,7 @@ class MenuCommandsTest : public testing::CoreFixture {
 protected:
     MenuCommandsTest()
     {
-        delegate = std::make_shared<AppDelegate>(appPorts());
+        delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
     }
     const std::string& lastLoad() const { return desktop.webView->loads.back().url; }

@@ -13,7 +13,7 @@ class PreferencesTest : public testing::CoreFixture {
 protected:
     PreferencesTest()
     {
-        delegate = std::make_shared<AppDelegate>(appPorts());
+        delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
     }
     // The row of the status menu as the user sees it when opening the menu.

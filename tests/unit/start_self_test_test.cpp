@@ -16,7 +16,7 @@ class StartSelfTest : public testing::CoreFixture {
 protected:
     std::shared_ptr<AppDelegate> launch()
     {
-        auto delegate = std::make_shared<AppDelegate>(appPorts());
+        auto delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
         launched = desktop.journal.size();
         return delegate;

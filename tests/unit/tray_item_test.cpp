@@ -23,7 +23,7 @@ class StatusItemTest : public testing::CoreFixture {
 protected:
     void launch()
     {
-        delegate = std::make_shared<AppDelegate>(appPorts());
+        delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
         scheduler.runDue();
     }

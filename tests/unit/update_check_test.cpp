@@ -118,7 +118,7 @@ class UpdateCheckDelegateTest : public testing::CoreFixture {
 protected:
     void launch()
     {
-        delegate = std::make_shared<AppDelegate>(appPorts());
+        delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
         scheduler.runDue();
     }

@@ -143,7 +143,7 @@ class UpdaterTest : public testing::CoreFixture {
 protected:
     void launch()
     {
-        delegate = std::make_shared<AppDelegate>(appPorts());
+        delegate = std::make_shared<AppDelegate>(appParts());
         launchUntilFirstLoadStarted(*delegate);
         scheduler.runDue();
     }
