@@ -19,7 +19,14 @@ std::string desktopAccelerator(const KeyCombination& keys, std::string_view keys
 
 std::string openCommandLine(std::string_view quotedProgram)
 {
-    return std::string(quotedProgram) + " --" + openCommandOption;
+    // The desktop runs the command as a desktop entry's Exec line, whose field codes (%f, %u, …)
+    // are expanded even between quotes: a % of the path is written as %%.
+    std::string line;
+    for (const char c : quotedProgram) {
+        if (c == '%') line += '%';
+        line += c;
+    }
+    return line + " --" + openCommandOption;
 }
 
 std::optional<std::string> keybindingHolder(const KeyCombination& keys, const std::vector<DesktopKeybinding>& others)

@@ -27,7 +27,8 @@ std::string ownKeybindingPath(std::string_view id);
 std::string desktopAccelerator(const KeyCombination& keys, std::string_view keysym);
 
 // The option of the application's program ("--open-command") that hands the instruction prompt to
-// the running instance; the command written into the entry is the program's quoted path and it.
+// the running instance; the command written into the entry is the program's quoted path and it,
+// in the desktop entry's Exec notation.
 inline constexpr const char* openCommandOption = "open-command";
 std::string openCommandLine(std::string_view quotedProgram);
 

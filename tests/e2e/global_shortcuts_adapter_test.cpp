@@ -369,8 +369,8 @@ TEST_F(GnomeCustomKeybindingsAdapterTest, TheUsersListIsKeptAsItIsWhateverItHold
     const std::string list = "['relative/', '/a//b/', '/no/end', '', '" + unreadable + "', '" + S::users + "']";
     settings.gsettings({"set", S::mediaKeys, "custom-keybindings", list});
 
-    // A path a shell must not split or expand.
-    orvanta::gtk::GnomeCustomKeybindings shortcuts("/opt/Orvanta Desktop/it's $HOME", log);
+    // A path a shell must not split or expand, with what reads as a field code of an Exec line.
+    orvanta::gtk::GnomeCustomKeybindings shortcuts("/opt/Orvanta Desktop/50%u it's $HOME", log);
     auto binding = shortcuts.bind(
         instruction, [] {}, [] {});
     ASSERT_TRUE(binding) << (log.lines.empty() ? "" : log.lines.front());
@@ -379,10 +379,20 @@ TEST_F(GnomeCustomKeybindingsAdapterTest, TheUsersListIsKeptAsItIsWhateverItHold
     GSettings* entry =
         g_settings_new_with_path("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding", S::ours.c_str());
     gchar* command = g_settings_get_string(entry, "command");
+    // The desktop reads it as an Exec line: the field codes first, where only "%%" (a %) may be,
+    // then split as a shell would.
+    std::string expanded;
+    for (const char* c = command; *c != '\0'; ++c) {
+        if (*c == '%') {
+            ASSERT_EQ(c[1], '%') << "a field code in " << command;
+            ++c;
+        }
+        expanded += *c;
+    }
     gchar** argv = nullptr;
-    ASSERT_TRUE(g_shell_parse_argv(command, nullptr, &argv, nullptr)) << command;
+    ASSERT_TRUE(g_shell_parse_argv(expanded.c_str(), nullptr, &argv, nullptr)) << command;
     EXPECT_EQ(std::vector<std::string>(argv, argv + g_strv_length(argv)),
-              (std::vector<std::string> {"/opt/Orvanta Desktop/it's $HOME", "--open-command"}));
+              (std::vector<std::string> {"/opt/Orvanta Desktop/50%u it's $HOME", "--open-command"}));
     g_strfreev(argv);
     g_free(command);
     g_object_unref(entry);

@@ -12,6 +12,9 @@ TEST(DesktopKeybindingsTest, OurEntryHasAFolderOfItsOwnBesideTheUsersAndRunsTheP
 {
     EXPECT_EQ(own, "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/orvanta-instruction/");
     EXPECT_EQ(openCommandLine("'/opt/Orvanta Desktop/orvanta'"), "'/opt/Orvanta Desktop/orvanta' --open-command");
+    // The desktop reads the command as a desktop entry's Exec line, where a % starts a field code
+    // even between quotes.
+    EXPECT_EQ(openCommandLine("'/home/a/50%off/orvanta'"), "'/home/a/50%%off/orvanta' --open-command");
 }
 
 TEST(DesktopKeybindingsTest, TheCombinationIsWrittenAsTheDesktopsSettingsWriteIt)
