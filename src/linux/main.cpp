@@ -1,4 +1,5 @@
 #include "app/app_delegate.h"
+#include "app/desktop_keybindings.h"
 #include "config/config.h"
 #include "config/run_options.h"
 #include "linux/app_indicator_status_item.h"
@@ -30,6 +31,7 @@
 #include "posix/xdg_autostart.h"
 #include "posix/xdg_paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,8 +95,14 @@ int main(int argc, char** argv)
     gtk::settleSessionBus(*log, environment->variable("DBUS_SESSION_BUS_ADDRESS"));
     const RunOptions options =
         readRunOptions([environment](std::string_view name) { return environment->variable(name); });
-    // The trial run of the sandbox runs while the toolkit starts.
-    auto sandboxed = gtk::checkWebSandbox(*log, options.sandboxProbe);
+    // The trial run of the sandbox runs while the toolkit starts. A start that hands the
+    // instruction prompt to the running instance (the hot key's command on GNOME) shows no page
+    // and ends at once, so it runs the trial only if it finds no instance and becomes one.
+    const bool mayHandOver = std::any_of(
+        argv + 1, argv + argc, [](const char* argument) { return argument == std::string("--") + openCommandOption; });
+    auto sandboxed = mayHandOver
+        ? std::function<bool()>([log, probe = options.sandboxProbe] { return gtk::checkWebSandbox(*log, probe)(); })
+        : gtk::checkWebSandbox(*log, options.sandboxProbe);
     auto* settings = new posix::JsonFileSettings(posix::xdg::settingsFile(), log);
     auto* windowState = new posix::JsonFileSettings(posix::xdg::windowStateFile(), log);
     auto* scheduler = new gtk::GlibScheduler();

@@ -314,10 +314,19 @@ TEST_F(HotKeyThroughCustomKeybindingsTest, TheEntryIsThereWhileTheApplicationRun
     app.closeWindow();
     ASSERT_TRUE(waitUntil([&] { return !app.windowShown(); })) << "closing hides the window";
     const size_t records = standIn.recordCount();
+    // A press shows no page of its own, so it tries no sandbox: a trial would leave a bubblewrap
+    // behind at every press.
+    const fs::path trial = profile.root() / "trial-run";
+    const fs::path probe = profile.root() / "bwrap";
+    std::ofstream(probe) << "#!/bin/sh\ntouch '" << trial.string() << "'\nexec bwrap \"$@\"\n";
+    fs::permissions(probe, fs::perms::owner_all);
+    auto pressEnvironment = settings.environment();
+    pressEnvironment["ORVANTA_SANDBOX_PROBE"] = probe.string();
     // The text form's double quotes taken off.
-    Process press({"/bin/sh", "-c", command.substr(1, command.size() - 2)}, settings.environment(),
+    Process press({"/bin/sh", "-c", command.substr(1, command.size() - 2)}, pressEnvironment,
                   profile.root() / "press.log");
     EXPECT_EQ(press.wait(30s), 0) << press.output();
+    EXPECT_FALSE(fs::exists(trial)) << "the press tried the sandbox";
     EXPECT_TRUE(waitUntil([&] { return app.windowShown(); })) << "the window comes back";
     EXPECT_TRUE(waitForPrompt(records)) << "the prompt opens in the page the window shows";
     EXPECT_TRUE(app.running());
