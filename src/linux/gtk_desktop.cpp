@@ -22,8 +22,11 @@ void preferLightAppearance()
 {
     // A theme forced through the environment wins over every setting; GTK reads it again each
     // time the settings below change.
+    bool forcedDark = false;
     if (const char* theme = g_getenv("GTK_THEME"); theme != nullptr) {
-        g_setenv("GTK_THEME", lightVariantOf(theme).c_str(), TRUE);
+        const std::string light = lightVariantOf(theme);
+        forcedDark = light != theme;
+        if (forcedDark) g_setenv("GTK_THEME", light.c_str(), TRUE);
     }
     GtkSettings* settings = gtk_settings_get_default();
     if (settings == nullptr) return;
@@ -34,7 +37,12 @@ void preferLightAppearance()
         if (light != theme) g_object_set(settings, "gtk-theme-name", light.c_str(), nullptr);
         g_free(theme);
     }
-    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+    // Every write of the setting has GTK parse its whole theme again, even of the value it had,
+    // and the window waits for it before the first page is asked for. So it is written only where
+    // the desktop asked for the dark variant, or to have GTK read the theme above once more.
+    gboolean dark = FALSE;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
+    if (dark || forcedDark) g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 
 GtkDesktop::GtkDesktop(GtkApplication* application, WebDataFolders folders, std::function<bool()> sandboxed)
