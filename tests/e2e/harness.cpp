@@ -25,6 +25,13 @@ fs::path buildDir()
     return ORVANTA_BUILD_DIR;
 }
 
+size_t linesContaining(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds step)
 {

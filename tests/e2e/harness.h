@@ -37,6 +37,9 @@ std::optional<unsigned long> swayWindowTitled(pid_t pid, const std::string& titl
 // The id of a floating window of process `pid` on sway, as a dialog over its parent is, or nothing.
 std::optional<unsigned long> swayFloatingWindow(pid_t pid);
 
+// How many times `part` occurs in `text` (a program's output), overlapping ones counted.
+size_t linesContaining(const std::string& text, const std::string& part);
+
 // Polls `condition` until it holds or the time is up; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s,
                std::chrono::milliseconds step = 50ms);

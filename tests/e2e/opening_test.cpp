@@ -14,8 +14,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* startPage = RunningApp::startPage;
-
 // The application with its first page loaded, tracing its loads.
 class OpeningTest : public RunningAppTest {
 protected:
@@ -174,7 +172,7 @@ TEST_F(OpeningTest, APageWhoseProcessEndsIsLoadedAgain)
     ASSERT_FALSE(processes.empty());
     const size_t records = standIn.recordCount();
     for (pid_t pid : processes) ::kill(pid, SIGKILL);
-    EXPECT_TRUE(standIn.waitForNote("loaded", startPage, records)) << "the start page was not loaded again";
+    EXPECT_TRUE(standIn.waitForNote("loaded", RunningApp::startPage, records)) << "the start page was not loaded again";
 }
 
 TEST_F(OpeningTest, ADroppedConnectionShowsTheOfflinePage)
@@ -213,7 +211,7 @@ protected:
 TEST_F(OpeningAtStartTest, AnOpeningWhileTheFirstPageIsLoadingEndsWhenItsCaseReports)
 {
     ASSERT_TRUE(app.start({.waitForWindow = false, .waitForFirstLoad = false}));
-    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor(startPage).empty(); })) << app.output();
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requestsFor(RunningApp::startPage).empty(); })) << app.output();
     ASSERT_TRUE(waitUntil([&] { return app.open("/arbeitsplatz?v=1042", "Angebot"); }, 10s));
     const auto opening = app.waitForOpening(0);
     ASSERT_TRUE(opening) << app.output();

@@ -1,6 +1,7 @@
 #include "other_window.h"
 
 #include "harness.h"
+#include "x11_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -8,14 +9,6 @@
 #include <stdexcept>
 
 namespace e2e {
-namespace {
-
-Display* asDisplay(void* display)
-{
-    return static_cast<Display*>(display);
-}
-
-} // namespace
 
 OtherApplicationWindow::OtherApplicationWindow(const std::string& title)
     : display_(XOpenDisplay(nullptr))

@@ -29,7 +29,7 @@ using orvanta::ScriptDialogReply;
 using orvanta::ScriptDialogRequest;
 using Json = nlohmann::json;
 
-struct RecordingHandler final : orvanta::ScriptMessageHandler {
+struct BodyRecordingHandler final : orvanta::ScriptMessageHandler {
     std::vector<Json> bodies;
     void didReceiveScriptMessage(const orvanta::ScriptMessage& message) override { bodies.push_back(message.body); }
 };
@@ -98,7 +98,7 @@ protected:
         return handler->bodies[index];
     }
     StandIn standIn;
-    std::shared_ptr<RecordingHandler> handler = std::make_shared<RecordingHandler>();
+    std::shared_ptr<BodyRecordingHandler> handler = std::make_shared<BodyRecordingHandler>();
     std::shared_ptr<PageRequestDelegate> delegate = std::make_shared<PageRequestDelegate>();
 };
 

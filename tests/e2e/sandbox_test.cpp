@@ -27,13 +27,6 @@ fs::path seenBy(pid_t pid, const fs::path& path)
     return fs::path("/proc/" + std::to_string(pid) + "/root") / path.relative_path();
 }
 
-size_t linesContaining(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // Without a session bus the desktop's libraries start one of their own for the X display
 // (dbus-launch), as for any program started without one, and it outlives the application. The
 // ones started for the profile's home are ended with it.

@@ -12,13 +12,6 @@ namespace {
 
 const std::string unreadableLine = "Orvanta settings: ";
 
-size_t linesContaining(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 std::string contentsOf(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "x11_window.h"
 
 #include "harness.h"
+#include "x11_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,11 +12,6 @@
 
 namespace e2e {
 namespace {
-
-Display* asDisplay(void* display)
-{
-    return static_cast<Display*>(display);
-}
 
 // A property that holds one 32-bit value of `kind` (CARDINAL, WINDOW).
 std::optional<unsigned long> oneValue(Display* display, Window window, const char* name, Atom kind)

@@ -8,14 +8,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing::PropertyList;
 
-constexpr const char* retail = "com.moneymoney-app.retail";
+constexpr const char* retailApp = "com.moneymoney-app.retail";
 
 class BankTimersTest : public testing::CoreFixture {
 protected:
     BankTimersTest()
     {
-        applications.registered.insert(retail);
-        applications.runningIds.insert(retail);
+        applications.registered.insert(retailApp);
+        applications.runningIds.insert(retailApp);
     }
 
     // The schedule made from its own parts and started on a window of its own, as the launch
