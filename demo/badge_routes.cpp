@@ -37,7 +37,10 @@ void dropConnection(const httplib::Request& request)
 
 // A badge answer that never ends: the record's head, then one item after another, streamed
 // without a length as fast as the client reads, until the client drops the connection or a
-// minute has passed. How much was sent, and which of the two ended it, is noted.
+// minute has passed. How much was sent, and which of the two ended it, is noted. It goes out as
+// plain bytes, which the server does not compress: compressed, the repeated items would fill the
+// connection's buffers with a thousand times what they hold, and the count would tell how long
+// the client kept the connection rather than how much it took.
 void streamEndlessAnswer(const Site& site, httplib::Response& response)
 {
     constexpr auto longest = std::chrono::minutes(1);
@@ -47,7 +50,8 @@ void streamEndlessAnswer(const Site& site, httplib::Response& response)
         items += R"({"id": 1, "lane": "decide", "from": "Endlos", "subject": "Endlos", "summary": ""}, )";
     }
     response.set_chunked_content_provider(
-        "application/json", [site, until, items, sent = 0.0, head = true](size_t, httplib::DataSink& sink) mutable {
+        "application/octet-stream",
+        [site, until, items, sent = 0.0, head = true](size_t, httplib::DataSink& sink) mutable {
             const std::string_view chunk = head ? std::string_view(R"({"open": 1, "recent": [)") : items;
             head = false;
             if (std::chrono::steady_clock::now() >= until) {
